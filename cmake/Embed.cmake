@@ -1,0 +1,30 @@
+# zorv_add_embedded(<target> CONFIG f SHELL_CONFIG f CAPABILITY f WINDOW_ICON f
+#                   TRAY_ICON f CLI_ASSET f SCRIPTS f...)
+# Makes a static library that defines the build-time data the core library
+# asks for (see src/context/embedded.hpp). Each program variant links one.
+function(zorv_add_embedded target)
+  cmake_parse_arguments(E "" "CONFIG;SHELL_CONFIG;CAPABILITY;WINDOW_ICON;TRAY_ICON;CLI_ASSET" "SCRIPTS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target})
+  set(args
+    text:zorv_json:${E_CONFIG}
+    text:shell_config_json:${E_SHELL_CONFIG}
+    text:capability_json:${E_CAPABILITY}
+    rgba:window_icon:${E_WINDOW_ICON}
+    rgba:tray_icon:${E_TRAY_ICON}
+    brotli:cli_js:${E_CLI_ASSET})
+  set(deps ${E_CONFIG} ${E_SHELL_CONFIG} ${E_CAPABILITY} ${E_WINDOW_ICON} ${E_TRAY_ICON} ${E_CLI_ASSET})
+  foreach(s ${E_SCRIPTS})
+    get_filename_component(n ${s} NAME_WE)
+    list(APPEND args script:${n}:${s})
+    list(APPEND deps ${s})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${dir}/embedded.S ${dir}/embedded_index.cpp
+    COMMAND zorv-embed ${dir} ${args}
+    DEPENDS zorv-embed ${deps}
+    COMMENT "Embedding build inputs for ${target}"
+    VERBATIM)
+  add_library(${target} STATIC ${dir}/embedded.S ${dir}/embedded_index.cpp)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  set_source_files_properties(${dir}/embedded.S PROPERTIES OBJECT_DEPENDS "${deps}")
+endfunction()
