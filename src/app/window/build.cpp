@@ -1,6 +1,8 @@
 #include "app/window/build.hpp"
 
 #include <gdk/gdk.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <sys/stat.h>
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/window/engine_hooks.hpp"
 #include "app/window/last_url.hpp"
 #include "shell/runtime.hpp"
 #include "util/url.hpp"
@@ -145,6 +148,14 @@ Result<shell::WindowHandle> build_window(shell::App& app, const ZorvConfig& conf
   auto window = b.build();
   if (!window) return window.error();
 
+  // 8. On Wayland a decorated window gets a header bar of its own.
+  if (!cfg.hide_window_decorations) {
+    shell::call_on_main([&] {
+      if (GtkWindow* gtk = window->gtk_window()) install_wayland_header_bar(gtk);
+      else std::fprintf(stderr, "[Zorv] No GTK window for the title bar: %s\n", "window is closed");
+    });
+  }
+
   // 9. Show at once when asked.
   if (request.show_now) {
     if (auto shown = window->show(); !shown) {
@@ -152,6 +163,12 @@ Result<shell::WindowHandle> build_window(shell::App& app, const ZorvConfig& conf
       return shown.error();
     }
   }
+  // 10. The engine's own hooks: media, permission prompt, error page.
+  shell::call_on_main([&] {
+    if (WebKitWebView* view = window->webkit_view()) attach_webkit_hooks(view);
+    else std::fprintf(stderr, "[Zorv] Failed to access WebKitGTK for media permissions and recovery: %s\n",
+                      "window is closed");
+  });
   return *window;
 }
 

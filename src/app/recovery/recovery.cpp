@@ -1,0 +1,44 @@
+#include "app/recovery/recovery.hpp"
+
+#include <webkit2/webkit2.h>
+
+#include "app/recovery/error_page.hpp"
+#include "app/recovery/reload_budget.hpp"
+#include "util/ui_language.hpp"
+#include "util/url.hpp"
+
+namespace zorv {
+
+std::string host_of(const std::string& address) {
+  auto url = Url::parse(address);
+  if (!url || !url->has_host()) return {};
+  return url->host();
+}
+
+namespace {
+
+void load_error_page(WebKitWebView* view, const std::string& address) {
+  std::string html = error_page_html(host_of(address), ui_language_is_chinese(detect_ui_language()));
+  webkit_web_view_load_alternate_html(view, html.c_str(), address.c_str(), nullptr);
+}
+
+}  // namespace
+
+bool handle_load_failed(WebKitWebView* view, const char* failing_uri, const GError* error) {
+  std::string uri = failing_uri ? failing_uri : "";
+  const char* domain = error ? g_quark_to_string(error->domain) : "";
+  if (!load_failure_shows_error_page(domain ? domain : "", error ? error->code : 0, uri)) return false;
+  load_error_page(view, uri);
+  return true;
+}
+
+void handle_web_process_terminated(WebKitWebView* view) {
+  if (allow_automatic_reload()) {
+    webkit_web_view_reload(view);
+    return;
+  }
+  const char* uri = webkit_web_view_get_uri(view);
+  load_error_page(view, uri ? uri : "");
+}
+
+}  // namespace zorv
