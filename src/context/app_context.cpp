@@ -104,7 +104,7 @@ AppContext assemble_app_context(AssetTable assets) {
   }
   ctx.package = PackageInfo{"quarn", *version, "zorv", "The quarn developers",
                             "The quarn web service in a window of its own"};
-  ctx.authority = std::make_shared<acl::Authority>();
+  ctx.authority = acl::Authority::compiled_or_abort();
   ctx.assets = std::move(assets);
   ctx.default_window_icon = Icon{512, 512, embedded::window_icon_rgba()};
   ctx.tray_icon = Icon{512, 512, embedded::tray_icon_rgba()};

@@ -2,11 +2,15 @@
 
 #include "app/invoke/last_download.hpp"
 #include "app/window/configured.hpp"
+#include "lib/grants.hpp"
 
 namespace zorv {
 
 Result<void> setup_app(shell::App& app, SetupState state) {
-  // Shared state first: the windows draw their numbers from it.
+  // Pages of the configured web service may call the page commands.
+  if (auto granted = grant_configured_origins(*app.context().authority, state.config); !granted) return granted;
+
+  // Shared state: the windows draw their numbers from it.
   app.manage(std::make_shared<LastDownload>());
   app.manage(std::make_shared<MultiWindowState>(state.shell_config, clone_zorv_config(state.config)));
 

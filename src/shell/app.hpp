@@ -64,7 +64,8 @@ class Service {
 struct Invoke;
 
 using PageLoadHandler = std::function<void(App&, const WindowHandle&, const PageLoadEvent&)>;
-using CommandHandler = std::function<void(std::shared_ptr<Invoke>)>;
+// Returns false for a command it does not know.
+using CommandHandler = std::function<bool(std::shared_ptr<Invoke>)>;
 using SetupHook = std::function<Result<void>(App&)>;
 using WindowEventHandler = std::function<void(App&, const WindowHandle&, WindowEvent&)>;
 using RunEventHandler = std::function<void(App&, RunEvent)>;

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "shell/app.hpp"
+#include "shell/bridge.hpp"
 
 namespace zorv::shell {
 
@@ -36,8 +37,8 @@ WebKitWebContext* web_context_for(App& app, const WebContextKey& key) {
   WebKitWebContext* ctx = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   webkit_web_context_set_cache_model(ctx, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+  configure_web_context(app, ctx);
   contexts.emplace(key, ctx);
-  (void)app;
   return ctx;
 }
 

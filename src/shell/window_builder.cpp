@@ -8,6 +8,7 @@
 #include <map>
 #include <tuple>
 
+#include "shell/bridge.hpp"
 #include "shell/runtime.hpp"
 #include "shell/web_context.hpp"
 
@@ -193,6 +194,7 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
                         [](gpointer data, GClosure*) { delete static_cast<Signals*>(data); }, G_CONNECT_DEFAULT);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), sig);
 
+  attach_page_bridge(*app_, handle);
   app_->register_window(handle);
   webkit_web_view_load_uri(view, url_.c_str());
   if (visible_) {

@@ -378,6 +378,15 @@ bool valid_ace_label(const std::string& label) {
   std::string decoded = unicode.get();
   if (decoded.find('.') != std::string::npos) return false;
   if (is_ascii(decoded)) return true;
+  // A label may not begin with a combining mark (GLib does not check this).
+  switch (g_unichar_type(g_utf8_get_char(decoded.c_str()))) {
+    case G_UNICODE_SPACING_MARK:
+    case G_UNICODE_ENCLOSING_MARK:
+    case G_UNICODE_NON_SPACING_MARK:
+      return false;
+    default:
+      break;
+  }
   GString_ again(g_hostname_to_ascii(decoded.c_str()));
   return again && lowercase(again.get()) == label;
 }
@@ -422,6 +431,12 @@ Result<std::string> domain_to_ascii(const std::string& domain) {
       if (is_ascii(label)) {
         ascii += lowercase(label);
         continue;
+      }
+      // GLib maps the joiners U+200C and U+200D to nothing, where UTS #46
+      // keeps them (and then allows them only in a few scripts' contexts):
+      // refuse rather than produce a host other than the one browsers use.
+      if (label.find("\xE2\x80\x8C") != std::string::npos || label.find("\xE2\x80\x8D") != std::string::npos) {
+        return url_error("invalid domain name");
       }
       GString_ converted(g_hostname_to_ascii(label.c_str()));
       if (!converted || std::strchr(converted.get(), '.')) return url_error("invalid domain name");

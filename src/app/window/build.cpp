@@ -13,6 +13,7 @@
 
 #include "app/window/engine_hooks.hpp"
 #include "app/window/last_url.hpp"
+#include "app/window/page_scripts.hpp"
 #include "shell/runtime.hpp"
 #include "util/url.hpp"
 
@@ -131,6 +132,7 @@ Result<shell::WindowHandle> build_window(shell::App& app, const ZorvConfig& conf
   if (auto min = minimum_inner_size(cfg)) b.min_inner_size(min->width, min->height);
   b.drag_drop(false);
   b.initialization_script(config_script, true);
+  for (auto& script : page_script_table(cfg)) b.initialization_script(script.source, script.all_frames);
   b.data_directory(*dir);
   b.theme(cfg.dark_mode ? shell::Theme::Dark : shell::Theme::None);
   if (cfg.hide_window_decorations) b.decorations(false);

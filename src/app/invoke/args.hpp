@@ -1,0 +1,23 @@
+// Taking a page command's arguments from its JSON arguments object, by key.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "util/result.hpp"
+
+namespace zorv {
+
+// The error the page sees when an argument does not decode.
+std::string invalid_argument_text(const std::string& command, const std::string& key, const std::string& reason);
+
+Result<std::string> take_text(const nlohmann::json& args, const std::string& key);
+Result<std::optional<std::string>> take_optional_text(const nlohmann::json& args, const std::string& key);
+Result<std::optional<std::int64_t>> take_optional_integer(const nlohmann::json& args, const std::string& key);
+Result<double> take_number(const nlohmann::json& args, const std::string& key);
+Result<std::uint8_t> take_colour_channel(const nlohmann::json& args, const std::string& key);
+
+}  // namespace zorv

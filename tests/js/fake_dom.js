@@ -1,0 +1,253 @@
+'use strict';
+// A very small stand-in for the browser objects the page scripts touch, plus a
+// loader that runs a real script file from src/scripts in a node:vm context
+// whose `window` is the context's own global, as in a page.
+
+const fs = require('node:fs');
+const path = require('node:path');
+const vm = require('node:vm');
+
+const SCRIPTS_DIR = path.join(__dirname, '..', '..', 'src', 'scripts');
+
+class FakeElement {
+  constructor(doc, tagName) {
+    this.ownerDocument = doc;
+    this.tagName = String(tagName).toUpperCase();
+    this.id = '';
+    this.childNodes = [];
+    this.parentNode = null;
+    this.textContent = '';
+    this.innerHTML = '';
+    this.style = {};
+    this._listeners = {};
+    this._sheet = null;
+  }
+
+  appendChild(child) {
+    if (this.ownerDocument.refuseAppend) {
+      throw new Error('append refused');
+    }
+    if (child.parentNode) {
+      child.parentNode.removeChild(child);
+    }
+    child.parentNode = this;
+    this.childNodes.push(child);
+    return child;
+  }
+
+  removeChild(child) {
+    const index = this.childNodes.indexOf(child);
+    if (index < 0) {
+      throw new Error('NotFoundError: not a child');
+    }
+    this.childNodes.splice(index, 1);
+    child.parentNode = null;
+    return child;
+  }
+
+  addEventListener(type, listener) {
+    (this._listeners[type] = this._listeners[type] || []).push(listener);
+  }
+
+  dispatch(type) {
+    for (const listener of this._listeners[type] || []) {
+      listener.call(this, { type, target: this });
+    }
+  }
+
+  click() {
+    this.dispatch('click');
+  }
+
+  get isConnected() {
+    let node = this;
+    while (node.parentNode) {
+      node = node.parentNode;
+    }
+    return node === this.ownerDocument.documentElement;
+  }
+
+  // Like a browser: a style element has a sheet once it is in the document,
+  // unless the page's policy blocks inline styles.
+  get sheet() {
+    if (this.tagName !== 'STYLE') {
+      return undefined;
+    }
+    if (!this.isConnected || this.ownerDocument.blockInlineStyles) {
+      return null;
+    }
+    if (!this._sheet) {
+      this._sheet = { ownerNode: this, cssText: this.textContent };
+    }
+    return this._sheet;
+  }
+}
+
+class FakeDocument {
+  // options: blockInlineStyles, noHead, noBody, noRoot, noAdoptedList
+  constructor(options = {}) {
+    this.blockInlineStyles = !!options.blockInlineStyles;
+    this.refuseAppend = false;
+    this._listeners = {};
+    this.documentElement = null;
+    this.head = null;
+    this.body = null;
+    if (!options.noRoot) {
+      this.documentElement = new FakeElement(this, 'html');
+      if (!options.noHead) {
+        this.head = this.documentElement.appendChild(new FakeElement(this, 'head'));
+      }
+      if (!options.noBody) {
+        this.body = this.documentElement.appendChild(new FakeElement(this, 'body'));
+      }
+    }
+    this._adopted = [];
+    this.adoptedReads = 0;
+    if (!options.noAdoptedList) {
+      // The browser hands out a fresh array each time and takes a copy of
+      // what is assigned.
+      Object.defineProperty(this, 'adoptedStyleSheets', {
+        get() {
+          this.adoptedReads++;
+          if (this.adoptedGetterThrows) {
+            throw new Error('adopted list unreadable');
+          }
+          return Object.freeze(this._adopted.slice());
+        },
+        set(list) {
+          if (this.adoptedSetterIgnores) {
+            return;
+          }
+          this._adopted = Array.from(list);
+        },
+        configurable: true,
+      });
+    }
+  }
+
+  createElement(tagName) {
+    return new FakeElement(this, tagName);
+  }
+
+  getElementById(id) {
+    const wanted = String(id);
+    const walk = (node) => {
+      if (node.id === wanted) {
+        return node;
+      }
+      for (const child of node.childNodes) {
+        const found = walk(child);
+        if (found) {
+          return found;
+        }
+      }
+      return null;
+    };
+    return this.documentElement ? walk(this.documentElement) : null;
+  }
+
+  addEventListener(type, listener) {
+    (this._listeners[type] = this._listeners[type] || []).push(listener);
+  }
+
+  dispatch(type) {
+    for (const listener of this._listeners[type] || []) {
+      listener.call(this, { type, target: this });
+    }
+  }
+
+  // Every element in the tree with the given tag name, in document order.
+  all(tagName) {
+    const wanted = String(tagName).toUpperCase();
+    const out = [];
+    const walk = (node) => {
+      if (node.tagName === wanted) {
+        out.push(node);
+      }
+      node.childNodes.forEach(walk);
+    };
+    if (this.documentElement) {
+      walk(this.documentElement);
+    }
+    return out;
+  }
+}
+
+class FakeCSSStyleSheet {
+  constructor() {
+    this.cssText = '';
+  }
+
+  replaceSync(text) {
+    if (FakeCSSStyleSheet.replaceThrows) {
+      throw new Error('replaceSync refused');
+    }
+    this.cssText = String(text);
+  }
+}
+FakeCSSStyleSheet.replaceThrows = false;
+
+// setTimeout/clearTimeout on a clock that only moves when told to.
+class FakeClock {
+  constructor() {
+    this.now = 0;
+    this._timers = [];
+    this._nextId = 1;
+    this.setTimeout = (fn, ms) => {
+      const id = this._nextId++;
+      this._timers.push({ id, fn, at: this.now + (Number(ms) || 0) });
+      return id;
+    };
+    this.clearTimeout = (id) => {
+      this._timers = this._timers.filter((t) => t.id !== id);
+    };
+  }
+
+  // Moves the clock forward, running each timer at its own time in order.
+  tick(ms) {
+    const end = this.now + ms;
+    for (;;) {
+      const due = this._timers
+        .filter((t) => t.at <= end)
+        .sort((a, b) => a.at - b.at || a.id - b.id)[0];
+      if (!due) {
+        break;
+      }
+      this._timers = this._timers.filter((t) => t !== due);
+      this.now = due.at;
+      due.fn();
+    }
+    this.now = end;
+  }
+
+  get pending() {
+    return this._timers.length;
+  }
+}
+
+function readScript(name) {
+  return fs.readFileSync(path.join(SCRIPTS_DIR, name), 'utf8');
+}
+
+// Creates a context whose global carries `globals`, with `window` being the
+// global itself.
+function makeContext(globals = {}) {
+  const context = vm.createContext(Object.assign({}, globals));
+  context.window = vm.runInContext('this', context);
+  return context;
+}
+
+function runScript(name, context) {
+  vm.runInContext(readScript(name), context, { filename: name });
+  return context;
+}
+
+module.exports = {
+  FakeElement,
+  FakeDocument,
+  FakeCSSStyleSheet,
+  FakeClock,
+  makeContext,
+  runScript,
+  readScript,
+};
