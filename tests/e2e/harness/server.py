@@ -1,0 +1,275 @@
+"""A loopback HTTP server that is at once the program's proxy and every
+origin the test documents name (app.test, other.test, ...).
+
+The test documents set "proxy_url" to PROXY_URL, so the web views send each
+request for http://app.test/... to this server in absolute form
+("GET http://app.test/mine HTTP/1.1"); the origin is taken from that request
+line, or from the Host header for requests in origin form.
+
+    server.route("app.test", "/mine", body="<p>hi</p>")
+    server.route("app.test", "/x", status=302, headers={"Location": "/y"})
+    server.route("app.test", "/dyn", handler=lambda req: Response(body=req.path))
+    server.route_never_finishing("app.test", "/never")
+    gate = server.hold("app.test", "/slow", body="...")   # answers on gate.release()
+    req = server.wait_for_request("app.test", "/mine", timeout=10)
+    req.header("User-Agent")
+
+Unknown routes answer 404; CONNECT (tunnels for https) answers 405 and closes.
+Every response carries "Cache-Control: no-store". Every request is recorded.
+"""
+
+import http.server
+import socketserver
+import threading
+import time
+import urllib.parse
+from dataclasses import dataclass, field
+
+PROXY_HOST = "127.0.0.1"
+PROXY_PORT = 47801
+PROXY_URL = "http://%s:%d" % (PROXY_HOST, PROXY_PORT)
+
+
+@dataclass
+class Request:
+    method: str
+    host: str          # lower case, without a default port
+    path: str          # without the query
+    query: str
+    target: str        # the request line's target as sent
+    headers: list      # [(name, value), ...] in the order received
+    body: bytes
+    time: float        # time.monotonic() when the request was read
+
+    def header(self, name, default=None):
+        name = name.lower()
+        for k, v in self.headers:
+            if k.lower() == name:
+                return v
+        return default
+
+    def __str__(self):
+        return "%s %s%s%s" % (self.method, self.host, self.path, "?" + self.query if self.query else "")
+
+
+@dataclass
+class Response:
+    status: int = 200
+    body: bytes = b""
+    headers: dict = field(default_factory=dict)
+    content_type: str = "text/html; charset=utf-8"
+    # Sends the headers and body, announces body_missing more bytes in
+    # Content-Length and keeps the connection open until the server stops.
+    hold_open: bool = False
+    body_missing: int = 1 << 20
+
+    def __post_init__(self):
+        if isinstance(self.body, str):
+            self.body = self.body.encode("utf-8")
+
+
+class Gate:
+    """Holds back a response until release(); `arrived` is set when the first
+    request reached the route (its time in arrived_at)."""
+
+    def __init__(self):
+        self.arrived = threading.Event()
+        self.arrived_at = None
+        self.released = threading.Event()
+        self.released_at = None
+
+    def release(self):
+        self.released_at = time.monotonic()
+        self.released.set()
+
+
+def _normalise_host(host):
+    host = (host or "").strip().lower()
+    if host.endswith(":80"):
+        host = host[:-3]
+    return host
+
+
+class _Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "zorv-e2e"
+    sys_version = ""
+
+    def log_message(self, fmt, *args):  # keep the test output quiet
+        pass
+
+    def _record(self):
+        target = self.path
+        if target.startswith(("http://", "https://")):
+            parts = urllib.parse.urlsplit(target)
+            host = parts.netloc
+        else:
+            parts = urllib.parse.urlsplit("http://placeholder" + (target if target.startswith("/") else "/" + target))
+            host = self.headers.get("Host", "")
+        if self.command == "CONNECT":
+            host, path, query = target, "", ""
+        else:
+            path, query = parts.path or "/", parts.query
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length > 0 else b""
+        req = Request(self.command, _normalise_host(host), path, query, target,
+                      list(self.headers.items()), body, time.monotonic())
+        self.server.owner._add(req)
+        return req
+
+    def _send(self, resp):
+        self.send_response(resp.status)
+        headers = {"Content-Type": resp.content_type}
+        headers.update(resp.headers)
+        headers["Cache-Control"] = "no-store"
+        length = len(resp.body) + (resp.body_missing if resp.hold_open else 0)
+        headers["Content-Length"] = str(length)
+        for k, v in headers.items():
+            if v is not None:
+                self.send_header(k, v)
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(resp.body)
+        self.wfile.flush()
+        if resp.hold_open:
+            self.server.owner._stopping.wait()
+            self.close_connection = True
+
+    def _serve(self):
+        try:
+            req = self._record()
+            if self.command == "CONNECT":
+                self.close_connection = True
+                self._send(Response(405, "tunnels are not served here\n", {"Connection": "close"},
+                                    content_type="text/plain"))
+                return
+            self._send(self.server.owner._respond(req))
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True
+
+    do_GET = do_POST = do_HEAD = do_PUT = do_DELETE = do_OPTIONS = do_PATCH = do_CONNECT = _serve
+
+
+class _ThreadingServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+class TestServer:
+    def __init__(self, host=PROXY_HOST, port=PROXY_PORT):
+        self._address = (host, port)
+        self._lock = threading.Condition()
+        self._routes = {}
+        self._requests = []
+        self._stopping = threading.Event()
+        self._httpd = None
+        self._thread = None
+
+    @property
+    def url(self):
+        return "http://%s:%d" % self._address
+
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
+    def start(self):
+        try:
+            self._httpd = _ThreadingServer(self._address, _Handler)
+        except OSError as e:
+            raise RuntimeError("cannot listen on %s:%d (%s); run the test through run_isolated.py"
+                               % (self._address + (e,))) from e
+        self._httpd.owner = self
+        self._thread = threading.Thread(target=self._httpd.serve_forever,
+                                        kwargs={"poll_interval": 0.1}, daemon=True)
+        self._thread.start()
+        return self
+
+    def stop(self):
+        # Releases held connections and gates (they poll this event).
+        self._stopping.set()
+        if self._httpd is not None:
+            self._httpd.shutdown()
+            self._httpd.server_close()
+            self._httpd = None
+
+    # -- routes -------------------------------------------------------------
+
+    def route(self, host, path, response=None, *, handler=None, **response_fields):
+        """Serves (host, path): a fixed Response (or the fields of one:
+        status=, body=, headers=, content_type=), or handler(Request) -> Response."""
+        if handler is None:
+            fixed = response if response is not None else Response(**response_fields)
+            handler = lambda req, fixed=fixed: fixed  # noqa: E731
+        with self._lock:
+            self._routes[(_normalise_host(host), path)] = handler
+
+    def route_never_finishing(self, host, path, body="<!doctype html><title>loading</title><p>Loading"):
+        """A page whose body never ends: headers and part of the body are sent,
+        then the connection is held until the server stops."""
+        self.route(host, path, Response(body=body, hold_open=True))
+
+    def hold(self, host, path, response=None, **response_fields):
+        """Like route(), but each answer waits until the returned Gate is released."""
+        gate = Gate()
+        fixed = response if response is not None else Response(**response_fields)
+
+        def handler(req):
+            if not gate.arrived.is_set():
+                gate.arrived_at = req.time
+                gate.arrived.set()
+            while not gate.released.wait(0.1):
+                if self._stopping.is_set():
+                    break
+            return fixed
+
+        self.route(host, path, handler=handler)
+        return gate
+
+    def _respond(self, req):
+        with self._lock:
+            handler = self._routes.get((req.host, req.path))
+        if handler is None:
+            return Response(404, "no route for %s\n" % req, content_type="text/plain")
+        return handler(req)
+
+    # -- recorded requests --------------------------------------------------
+
+    def _add(self, req):
+        with self._lock:
+            self._requests.append(req)
+            self._lock.notify_all()
+
+    @property
+    def requests(self):
+        with self._lock:
+            return list(self._requests)
+
+    def requests_for(self, host, path, method=None):
+        host = _normalise_host(host)
+        return [r for r in self.requests
+                if r.host == host and r.path == path and (method is None or r.method == method)]
+
+    def wait_for_request(self, host, path, timeout, method="GET"):
+        """The first request for (host, path) with that method; waits for it."""
+        host = _normalise_host(host)
+        deadline = time.monotonic() + timeout
+        with self._lock:
+            while True:
+                for r in self._requests:
+                    if r.host == host and r.path == path and (method is None or r.method == method):
+                        return r
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise TimeoutError("no %s %s%s within %.1f s; requests seen:\n%s"
+                                       % (method or "request", host, path, timeout, self.describe()))
+                self._lock.wait(left)
+
+    def describe(self):
+        with self._lock:
+            reqs = list(self._requests)
+        return "\n".join("  %s (target %s)" % (r, r.target) for r in reqs) or "  (none)"

@@ -1,0 +1,310 @@
+"""X helpers for the test session (xprop, xwininfo, xdotool).
+
+A "client window" is a top-level window that the window manager manages,
+i.e. one listed in the root window's _NET_CLIENT_LIST: with openbox that
+means the program has mapped (shown) it.
+
+    w = wait_for_window(session, app.pid, timeout=10)
+    w.inner_size()     # (width, height) of the client area
+    w.title()          # _NET_WM_NAME
+    w.close()          # polite close through the window manager
+
+    watcher = ClientListWatcher(session).start()   # records every change
+    ...
+    watcher.first_seen()   # (time, window id, pid) of the first window shown
+"""
+
+import ctypes
+import ctypes.util
+import re
+import subprocess
+import threading
+import time
+
+from . import procs
+
+
+def _xprop(session, args, check=False):
+    return session.run(["xprop"] + args, check=check).stdout
+
+
+def client_windows(session):
+    """Ids of the windows the window manager manages, in its list order."""
+    out = _xprop(session, ["-root", "_NET_CLIENT_LIST"])
+    return [int(x, 16) for x in re.findall(r"0x[0-9a-fA-F]+", out)]
+
+
+def window_pid(session, wid):
+    out = _xprop(session, ["-id", str(wid), "_NET_WM_PID"])
+    m = re.search(r"=\s*(\d+)", out)
+    return int(m.group(1)) if m else None
+
+
+def windows_of(session, pid):
+    """Managed (shown) windows whose _NET_WM_PID is pid."""
+    return [Window(session, w) for w in client_windows(session) if window_pid(session, w) == pid]
+
+
+def wait_for_window(session, pid, timeout, app=None):
+    """The first shown window of process pid; TimeoutError when none appears.
+
+    With app given, fails at once when the program ends before that."""
+    def found():
+        if app is not None and not app.running():
+            raise AssertionError("the program ended (%s) before showing a window; stderr:\n%s"
+                                 % (app.status_text(), app.stderr_text()))
+        wins = windows_of(session, pid)
+        return wins[0] if wins else None
+    return procs.wait_until(found, timeout, interval=0.05,
+                            message="no window of pid %d shown within %.1f s" % (pid, timeout))
+
+
+class Window:
+    def __init__(self, session, wid):
+        self.session = session
+        self.id = wid
+
+    def __repr__(self):
+        return "Window(0x%x)" % self.id
+
+    # -- queries ------------------------------------------------------------
+
+    def info(self):
+        """xwininfo's fields as a dict of str (e.g. "Width", "Map State")."""
+        out = self.session.run(["xwininfo", "-id", str(self.id)], check=False).stdout
+        fields = {}
+        for line in out.splitlines():
+            key, sep, value = line.strip().partition(":")
+            if sep:
+                fields[key.strip()] = value.strip()
+        return fields
+
+    def inner_size(self):
+        """The size of the program's own window (its client area, without the
+        window manager's frame)."""
+        f = self.info()
+        return int(f["Width"]), int(f["Height"])
+
+    def position(self):
+        """Absolute position of the client area's upper-left corner."""
+        f = self.info()
+        return int(f["Absolute upper-left X"]), int(f["Absolute upper-left Y"])
+
+    def map_state(self):
+        return self.info().get("Map State")
+
+    def is_viewable(self):
+        return self.map_state() == "IsViewable"
+
+    def prop(self, name):
+        """The raw text of one property as xprop prints it, or None if unset."""
+        out = _xprop(self.session, ["-id", str(self.id), name])
+        if "not found" in out or "no such atom" in out or "=" not in out:
+            return None
+        return out.split("=", 1)[1].strip()
+
+    def title(self):
+        raw = self.prop("_NET_WM_NAME")
+        return _unquote(raw) if raw is not None else None
+
+    def wm_class(self):
+        raw = self.prop("WM_CLASS")
+        return re.findall(r'"((?:[^"\\]|\\.)*)"', raw) if raw else []
+
+    def pid(self):
+        return window_pid(self.session, self.id)
+
+    def net_wm_state(self):
+        raw = self.prop("_NET_WM_STATE") or ""
+        return set(s.strip() for s in raw.split(",") if s.strip())
+
+    # -- actions ------------------------------------------------------------
+
+    def _xdotool(self, *args):
+        self.session.run(["xdotool"] + [str(a) for a in args])
+
+    def move(self, x, y):
+        """Moves the window's frame (the window manager's decoration) to x, y;
+        position() then reports the client area, inside the frame."""
+        self._xdotool("windowmove", "--sync", self.id, x, y)
+
+    def resize(self, width, height):
+        self._xdotool("windowsize", "--sync", self.id, width, height)
+
+    def activate(self):
+        self._xdotool("windowactivate", "--sync", self.id)
+
+    def minimize(self):
+        self._xdotool("windowminimize", "--sync", self.id)
+
+    def key(self, *keys):
+        """Types key combinations (xdotool names, e.g. "ctrl+r") into this window."""
+        self.activate()
+        self._xdotool("key", "--clearmodifiers", *keys)
+
+    def close(self):
+        """Asks the window manager to close the window (_NET_CLOSE_WINDOW), as
+        a click on the title bar's close button would."""
+        send_client_message(self.session.display, self.id, "_NET_CLOSE_WINDOW", [0, 2, 0, 0, 0])
+
+
+def _unquote(raw):
+    m = re.match(r'^"(.*)"$', raw, re.S)
+    if not m:
+        return raw
+    return re.sub(r"\\(.)", r"\1", m.group(1))
+
+
+# -- client messages through libX11 -------------------------------------------
+
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+_CLIENT_MESSAGE = 33
+_SUBSTRUCTURE_REDIRECT_AND_NOTIFY = (1 << 20) | (1 << 19)
+
+
+def send_client_message(display, wid, message_type, data):
+    """Sends an EWMH client message about window wid to the root window."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(_XEvent)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        raise RuntimeError("cannot open display %s" % display)
+    try:
+        ev = _XEvent()
+        ev.xclient.type = _CLIENT_MESSAGE
+        ev.xclient.send_event = 1
+        ev.xclient.window = wid
+        ev.xclient.message_type = x11.XInternAtom(dpy, message_type.encode(), 0)
+        ev.xclient.format = 32
+        for i, v in enumerate(data[:5]):
+            ev.xclient.data[i] = v
+        root = x11.XDefaultRootWindow(dpy)
+        if not x11.XSendEvent(dpy, root, 0, _SUBSTRUCTURE_REDIRECT_AND_NOTIFY, ctypes.byref(ev)):
+            raise RuntimeError("XSendEvent failed")
+        x11.XFlush(dpy)
+    finally:
+        x11.XCloseDisplay(dpy)
+
+
+# -- watching the list of shown windows --------------------------------------
+
+class Appearance:
+    """One stretch of time during which a window was listed (shown)."""
+
+    def __init__(self, wid, shown_at):
+        self.id = wid
+        self.shown_at = shown_at
+        self.pid = None          # _NET_WM_PID, looked up just after it was listed
+        self.gone_at = None      # when it left the list (hidden or destroyed)
+
+    def __repr__(self):
+        return "Appearance(0x%x, pid=%s, shown_at=%.3f, gone_at=%s)" % (
+            self.id, self.pid, self.shown_at, self.gone_at)
+
+
+class ClientListWatcher:
+    """Records every change of the window manager's client list, as it
+    happens (xprop -spy), with the process id of each newly listed window.
+
+    Use it to tell when a window appeared, or that none ever did, even for a
+    program that shows a window only briefly. X reuses window ids across
+    programs, so each listing of a window is its own Appearance."""
+
+    def __init__(self, session):
+        self.session = session
+        self.changes = []        # [(monotonic time, [window ids])]
+        self.appearances = []    # [Appearance] in the order they were listed
+        self._current = {}       # window id -> its Appearance while listed
+        self._lock = threading.Lock()
+        self._ready = threading.Event()
+        self._proc = None
+        self._thread = None
+
+    def start(self):
+        self._proc = subprocess.Popen(
+            ["xprop", "-root", "-spy", "_NET_CLIENT_LIST"], env=self.session.env,
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        self._thread = threading.Thread(target=self._read, daemon=True)
+        self._thread.start()
+        # xprop prints the current value first; after that every change is seen.
+        if not self._ready.wait(10):
+            self.stop()
+            raise RuntimeError("xprop -spy printed nothing")
+        return self
+
+    def _read(self):
+        for line in self._proc.stdout:
+            now = time.monotonic()
+            ids = [int(x, 16) for x in re.findall(rb"0x[0-9a-fA-F]+", line)]
+            new = []
+            with self._lock:
+                self.changes.append((now, ids))
+                for wid in list(self._current):
+                    if wid not in ids:
+                        self._current.pop(wid).gone_at = now
+                for wid in ids:
+                    if wid not in self._current:
+                        a = Appearance(wid, now)
+                        self._current[wid] = a
+                        self.appearances.append(a)
+                        new.append(a)
+            self._ready.set()
+            for a in new:
+                a.pid = window_pid(self.session, a.id)
+
+    def stop(self):
+        if self._proc is not None:
+            procs.stop_group(self._proc, grace=1.0)
+            self._proc.stdout.close()
+            self._proc = None
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
+    def windows_seen(self, pid=None, since=None):
+        """[(time shown, window id, pid)] of every window ever listed,
+        optionally only of process pid and only those shown at or after since."""
+        with self._lock:
+            items = [(a.shown_at, a.id, a.pid) for a in self.appearances]
+        return [i for i in items
+                if (pid is None or i[2] == pid) and (since is None or i[0] >= since)]
+
+    def first_seen(self, pid=None, since=None):
+        seen = self.windows_seen(pid, since)
+        return seen[0] if seen else None
+
+    def shown_at(self, window, timeout=5):
+        """When the window (a Window or an id) was last listed; waits for the
+        watcher to catch up when it has not read that change yet."""
+        wid = getattr(window, "id", window)
+
+        def lookup():
+            with self._lock:
+                a = self._current.get(wid)
+            return a.shown_at if a else None
+        return procs.wait_until(lookup, timeout, interval=0.02,
+                                message="window 0x%x is not listed" % wid)
