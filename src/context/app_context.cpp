@@ -90,7 +90,7 @@ AssetTable embedded_asset_table() {
   t.assets.emplace("/cli.js", embedded::cli_js_brotli());
   // Hash of the script asset in Content-Security-Policy hash-source form. No
   // policy is emitted, so it is carried only for completeness.
-  t.global_hashes.push_back("'sha256-Y2xpLmpzIGlzIHNlcnZlZCBmcm9tIHRoZSBhc3NldCB0YWI='");
+  t.global_hashes.push_back("'sha256-oy6Oh6AMPykqvBZ/olyHe12h1O5jOGmNnHg5nv+n/Lw='");
   return t;
 }
 

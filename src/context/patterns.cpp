@@ -862,6 +862,7 @@ Result<UrlPattern> UrlPattern::parse(std::string_view text) {
   if (!init) return init.error();
   auto& fields = *init;
   if (!fields[Protocol]) return pattern_error("no scheme (relative patterns need a base URL)");
+  if (fields[Protocol]->empty()) return pattern_error("no scheme");
   // As the standard processes a URLPatternInit: one trailing ':' off the
   // protocol, one leading '?' off the search and one leading '#' off the hash.
   auto strip = [](std::optional<std::string>& field, bool leading, char c) {

@@ -18,7 +18,8 @@ constexpr std::string_view kNotLiteral = "Remote IPC requires a literal HTTP or 
 Result<std::string> origin_pattern(const std::string& address) {
   auto url = Url::parse(address);
   if (!url) return url.error();
-  if (!url->has_host()) return Error(ErrorKind::InvalidInput, std::string(kNoHost));
+  // A file address's empty host ("file:///x") counts as no host.
+  if (!url->has_host() || url->host().empty()) return Error(ErrorKind::InvalidInput, std::string(kNoHost));
   if (url->scheme() != "http" && url->scheme() != "https")
     return Error(ErrorKind::InvalidInput, std::string(kNotLiteral));
   const std::string& host = url->host();

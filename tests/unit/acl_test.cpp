@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "context/acl.hpp"
@@ -176,7 +178,9 @@ TEST(AclManifests, ShellManifestsCarryTheirKeysAndDefaultSets) {
     SCOPED_TRACE(std::string(key) + " " + id);
     const auto& perms = all.at(key).permissions;
     ASSERT_TRUE(perms.contains(id));
-    if (*command) EXPECT_EQ(perms.at(id).allow, std::vector<std::string>{command});
+    if (*command) {
+      EXPECT_EQ(perms.at(id).allow, std::vector<std::string>{command});
+    }
   }
   EXPECT_EQ(all.at("shell").permissions.at("deny-open").deny, std::vector<std::string>{"open"});
 }
@@ -192,7 +196,7 @@ TEST(AclManifests, CommandKey) {
       {"core:window", "close", "plugin:window|close"},
       {"core:path", "resolve_directory", "plugin:path|resolve_directory"},
       {"notification", "notify", "plugin:notification|notify"},
-      {"core", "ping", "plugin:|ping"},
+      {"core", "ping", "plugin:core|ping"},
       {"window-state", "filename", "plugin:window-state|filename"},
   };
   for (const Case& c : cases) EXPECT_EQ(command_key(c.manifest, c.command), c.key) << c.manifest;
@@ -269,7 +273,9 @@ TEST(AclCompiled, FiftyKeysFiftyFiveGrantsNoDenied) {
       EXPECT_TRUE(g.windows.empty());
       EXPECT_EQ(g.webviews, (std::vector<std::string>{"zorv", "zorv-*"}));
     }
-    if (doubled) EXPECT_EQ(grants[0], grants[1]);
+    if (doubled) {
+      EXPECT_EQ(grants[0], grants[1]);
+    }
   }
 }
 
@@ -413,7 +419,9 @@ TEST(AclCheck, RemotePagesNeedTheRemoteCapabilityForTheirOrigin) {
   for (const Case& c : cases) {
     auto r = authority->check("set_zoom", "zorv", c.webview, Origin{false, c.url});
     EXPECT_EQ(r.ok(), c.admitted) << c.url << " in " << c.webview;
-    if (!r.ok()) EXPECT_EQ(r.error().message, "Command set_zoom not allowed by ACL");
+    if (!r.ok()) {
+      EXPECT_EQ(r.error().message, "Command set_zoom not allowed by ACL");
+    }
   }
   // Local content keeps its grants.
   EXPECT_TRUE(authority->check("set_zoom", "zorv", "zorv", kLocal).ok());

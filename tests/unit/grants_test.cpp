@@ -32,7 +32,8 @@ ZorvConfig config_of(std::vector<Win> windows) {
 
 std::size_t grant_count(const acl::Authority& a) {
   std::size_t n = 0;
-  for (const auto& [key, grants] : a.tables().allowed) n += grants.size();
+  const acl::ResolvedTables tables = a.tables();
+  for (const auto& [key, grants] : tables.allowed) n += grants.size();
   return n;
 }
 
@@ -121,8 +122,9 @@ TEST(GrantsAdd, ConfiguredOriginsMayCallTheGrantedCommands) {
 
   // 55 local grants, and 55 for each of the two patterns.
   EXPECT_EQ(grant_count(*authority), 165u);
-  EXPECT_EQ(authority->tables().allowed.size(), 50u);
-  const auto& notify = authority->tables().allowed.at("plugin:notification|notify");
+  const acl::ResolvedTables tables = authority->tables();
+  EXPECT_EQ(tables.allowed.size(), 50u);
+  const auto& notify = tables.allowed.at("plugin:notification|notify");
   ASSERT_EQ(notify.size(), 6u);
   EXPECT_EQ(notify[2].remote_pattern, "https://app.test/*");
   EXPECT_FALSE(notify[2].local);

@@ -49,12 +49,12 @@ Result<std::optional<std::string>> take_optional_text(const nlohmann::json& args
 Result<std::optional<std::int64_t>> take_optional_integer(const nlohmann::json& args, const std::string& key) {
   const auto* v = find(args, key);
   if (!v || v->is_null()) return std::optional<std::int64_t>{};
-  if (v->is_number_integer()) return std::optional<std::int64_t>{v->get<std::int64_t>()};
   if (v->is_number_unsigned()) {
     auto u = v->get<std::uint64_t>();
     if (u > static_cast<std::uint64_t>(INT64_MAX)) return bad("integer out of range for i64");
     return std::optional<std::int64_t>{static_cast<std::int64_t>(u)};
   }
+  if (v->is_number_integer()) return std::optional<std::int64_t>{v->get<std::int64_t>()};
   return bad("invalid type: " + kind_of(*v) + ", expected i64");
 }
 
@@ -68,9 +68,12 @@ Result<double> take_number(const nlohmann::json& args, const std::string& key) {
 Result<std::uint8_t> take_colour_channel(const nlohmann::json& args, const std::string& key) {
   const auto* v = find(args, key);
   if (!v) return bad("missing required key " + key);
-  if (v->is_number_unsigned() || v->is_number_integer()) {
+  if (v->is_number_unsigned()) {
+    if (v->get<std::uint64_t>() > 255) return bad("integer out of range for u8");
+    return static_cast<std::uint8_t>(v->get<std::uint64_t>());
+  }
+  if (v->is_number_integer()) {
     auto n = v->get<std::int64_t>();
-    if (v->is_number_unsigned() && v->get<std::uint64_t>() > 255) return bad("integer out of range for u8");
     if (n < 0 || n > 255) return bad("integer out of range for u8");
     return static_cast<std::uint8_t>(n);
   }

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include "context/app_context.hpp"
+#include "context/shell_config.hpp"
+#include "context/embedded.hpp"
+
+namespace zorv {
+namespace {
+
+TEST(Context, CompiledConfigurationAndPackage) {
+  AppContext ctx = create_app_context(embedded_asset_table());
+  EXPECT_EQ(ctx.config.product_name, "quarn");
+  EXPECT_EQ(ctx.config.identifier, "com.zorv.a7442af");
+  EXPECT_EQ(ctx.config.version, "1.0.0");
+  EXPECT_TRUE(ctx.config.windows.empty());
+  ASSERT_TRUE(ctx.config.tray_icon.has_value());
+  EXPECT_EQ(ctx.config.tray_icon->id, "zorv-tray");
+  EXPECT_EQ(ctx.config.tray_icon->icon_path, "png/dorvan_512.png");
+  EXPECT_FALSE(ctx.config.expose_global_api);
+  EXPECT_FALSE(ctx.config.csp.has_value());
+  EXPECT_EQ(ctx.package.name, "quarn");
+  EXPECT_EQ(ctx.package.version.major, 1u);
+  EXPECT_EQ(ctx.package.version.minor, 0u);
+  EXPECT_EQ(ctx.package.version.patch, 0u);
+  EXPECT_TRUE(ctx.package.version.pre.empty());
+  ASSERT_NE(ctx.authority, nullptr);
+}
+
+TEST(Context, IconsAreDistinct512SquareRgba) {
+  AppContext ctx = create_app_context(embedded_asset_table());
+  for (const Icon* icon : {&ctx.default_window_icon, &ctx.tray_icon}) {
+    EXPECT_EQ(icon->width, 512);
+    EXPECT_EQ(icon->height, 512);
+    EXPECT_EQ(icon->rgba.size(), 1048576u);
+  }
+  EXPECT_FALSE(std::equal(ctx.default_window_icon.rgba.begin(), ctx.default_window_icon.rgba.end(),
+                          ctx.tray_icon.rgba.begin()));
+  // Pixels stay in the program's constant data.
+  EXPECT_EQ(ctx.default_window_icon.rgba.data(), embedded::window_icon_rgba().data());
+}
+
+TEST(Context, AssetTableHoldsOnlyTheCliScript) {
+  AssetTable t = embedded_asset_table();
+  auto cli = t.get("/cli.js");
+  ASSERT_TRUE(cli.has_value());
+  EXPECT_GT(cli->size(), 1000u);
+  for (const char* missing : {"/", "/index.html", "cli.js", "/CLI.js"}) EXPECT_FALSE(t.get(missing)) << missing;
+  ASSERT_EQ(t.global_hashes.size(), 1u);
+  EXPECT_EQ(t.global_hashes[0].size(), 53u);
+  EXPECT_TRUE(t.page_hashes.empty());
+}
+
+std::size_t g_seen_stack = 0;
+
+TEST(Context, MadeOnAnEightMebibyteThread) {
+  // The context thread's own stack size, observed from inside it.
+  struct Probe {
+    static void* run(void*) {
+      pthread_attr_t attr;
+      pthread_getattr_np(pthread_self(), &attr);
+      pthread_attr_getstacksize(&attr, &g_seen_stack);
+      pthread_attr_destroy(&attr);
+      return nullptr;
+    }
+  };
+  EXPECT_EQ(kContextStackSize, 8u * 1024 * 1024);
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kContextStackSize);
+  pthread_t t;
+  ASSERT_EQ(pthread_create(&t, &attr, Probe::run, nullptr), 0);
+  pthread_join(t, nullptr);
+  pthread_attr_destroy(&attr);
+  EXPECT_GE(g_seen_stack, kContextStackSize);
+}
+
+TEST(Context, SemverTable) {
+  struct Case {
+    const char* text;
+    bool ok;
+  } cases[] = {{"1.0.0", true}, {"10.20.30", true}, {"1.0.0-rc.1+b5", true}, {"1.0", false},
+               {"01.0.0", false}, {"1.0.0-", false}, {"a.b.c", false}, {"1.0.0.0", false}};
+  for (auto& c : cases) EXPECT_EQ(parse_semver(c.text).ok(), c.ok) << c.text;
+  auto v = parse_semver("1.2.3-rc.1+b5");
+  ASSERT_TRUE(v.ok());
+  EXPECT_EQ(v->pre, "rc.1");
+  EXPECT_EQ(v->build, "b5");
+}
+
+TEST(Context, EmbeddedShellDocumentReads) {
+  auto cfg = parse_shell_config(embedded::shell_config_json());
+  ASSERT_TRUE(cfg.ok()) << cfg.error().message;
+  EXPECT_EQ(cfg->product_name, "quarn");
+  EXPECT_EQ(cfg->identifier, "com.zorv.a7442af");
+  EXPECT_EQ(cfg->main_binary_name, "zorv-quarn");
+  // The document has no tray entry; only the compiled configuration has one.
+  EXPECT_FALSE(cfg->tray_icon.has_value());
+  EXPECT_FALSE(parse_shell_config("{\"productName\": \"x\"}").ok());
+  EXPECT_FALSE(parse_shell_config("[").ok());
+}
+
+}  // namespace
+}  // namespace zorv

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+
+#include "app/invoke/args.hpp"
+#include "app/invoke/commands.hpp"
+#include "app/window/build.hpp"
+#include "app/window/configured.hpp"
+#include "app/window/last_url.hpp"
+#include "lib/lifecycle.hpp"
+#include "lib/run.hpp"
+#include "shell/services/single_instance.hpp"
+#include "shell/services/window_state.hpp"
+#include "shell/shell_commands.hpp"
+#include "shell/window_builder.hpp"
+
+namespace zorv {
+namespace {
+
+WindowConfig window(double w, double h) {
+  WindowConfig c;
+  c.width = w;
+  c.height = h;
+  return c;
+}
+
+TEST(WindowSize, RuleAgainstTheWorkArea) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::optional<MonitorArea> monitor;
+    InnerSize expected;
+  } cases[] = {
+      {"no monitor", std::nullopt, {1200, 780}},
+      {"1366x768 at 1", MonitorArea{1366, 768, 1}, {1200, 728}},
+      {"2880x1800 at 2", MonitorArea{2880, 1800, 2}, {1200, 780}},
+      {"small screen", MonitorArea{1000, 600, 1}, {1000, 560}},
+      {"height of 40", MonitorArea{1366, 40, 1}, {1200, 780}},
+      {"no width", MonitorArea{0, 768, 1}, {1200, 780}},
+      {"NaN work area", MonitorArea{nan, 768, 1}, {1200, 780}},
+  };
+  for (auto& c : cases) EXPECT_EQ(initial_inner_size(window(1200, 780), c.monitor), c.expected) << c.name;
+}
+
+TEST(WindowSize, MinimumFallsBackToTheConfiguredSize) {
+  WindowConfig c = window(1200, 780);
+  EXPECT_FALSE(minimum_inner_size(c));
+  c.min_height = 500;
+  EXPECT_EQ(minimum_inner_size(c), (InnerSize{1200, 500}));
+  c.min_width = 640;
+  EXPECT_EQ(minimum_inner_size(c), (InnerSize{640, 500}));
+}
+
+TEST(WindowBuild, BrowserArgumentsTitleAndPageConfiguration) {
+  WindowConfig c = window(1200, 780);
+  EXPECT_EQ(browser_arguments(c), "--disable-blink-features=AutomationControlled");
+  c.ignore_certificate_errors = true;
+  c.enable_wasm = true;
+  EXPECT_EQ(browser_arguments(c),
+            "--disable-blink-features=AutomationControlled --ignore-certificate-errors "
+            "--enable-features=SharedArrayBuffer --enable-unsafe-webgpu");
+
+  ShellConfig shell;
+  shell.product_name = "quarn";
+  EXPECT_EQ(window_title(c, shell), "quarn");
+  c.title = "";
+  EXPECT_EQ(window_title(c, shell), "");
+  c.title.reset();
+  shell.product_name.reset();
+  EXPECT_EQ(window_title(c, shell), "");
+
+  c.site_styles = false;
+  std::string main = page_config_script(c, false);
+  std::string popup = page_config_script(c, true);
+  EXPECT_EQ(main.rfind("window.zorvConfig = {\"activation_shortcut\":", 0), 0u);
+  EXPECT_NE(main.find("\"site_styles\":true"), std::string::npos);
+  EXPECT_EQ(main.find("page_popup"), std::string::npos);
+  auto at = [&](const std::string& key) { return popup.find("\"" + key + "\""); };
+  EXPECT_LT(at("new_window"), at("page_popup"));
+  EXPECT_LT(at("page_popup"), at("password_autosave"));
+  EXPECT_NE(popup.back(), ';');
+}
+
+TEST(WindowBuild, AppRelativeAddresses) {
+  EXPECT_EQ(shell::resolve_app_url("https://www.example.com/mine"), "https://www.example.com/mine");
+  EXPECT_EQ(shell::resolve_app_url("index.html"), "zorv://localhost/index.html");
+  EXPECT_EQ(shell::resolve_app_url("/index.html"), "zorv://localhost/index.html");
+}
+
+TEST(WindowBuild, DataDirectoryUnderTheConfigDir) {
+  ShellConfig shell;
+  shell.product_name = "quarn";
+  setenv("XDG_CONFIG_HOME", "/tmp/zorv-cfg", 1);
+  EXPECT_EQ(*webview_data_directory(shell), "/tmp/zorv-cfg/quarn");
+  shell.product_name.reset();
+  EXPECT_EQ(*webview_data_directory(shell), "/tmp/zorv-cfg/zorv");
+  setenv("XDG_CONFIG_HOME", "relative/dir", 1);
+  setenv("HOME", "/tmp/zorv-home", 1);
+  EXPECT_EQ(*webview_data_directory(shell), "/tmp/zorv-home/.config/zorv");
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("HOME");
+  auto none = webview_data_directory(shell);
+  ASSERT_FALSE(none.ok());
+  EXPECT_EQ(none.error().kind, ErrorKind::NotFound);
+  EXPECT_EQ(none.error().message.rfind("Failed to resolve config dir: ", 0), 0u);
+}
+
+TEST(WindowBuild, DirectoryThatCannotBeMade) {
+  std::string file = testing::TempDir() + "/zorv-plain-file";
+  std::ofstream(file) << "x";
+  auto r = ensure_directory(file + "/sub");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message.rfind("Can't create dir " + file + "/sub: ", 0), 0u);
+  EXPECT_TRUE(ensure_directory(testing::TempDir()).ok());
+}
+
+TEST(Windows, NumbersAreSharedAndStartAtOne) {
+  MultiWindowState s(ShellConfig{}, ZorvConfig{});
+  EXPECT_EQ(s.next_window_number(), 1u);
+  EXPECT_EQ(s.next_window_number(), 2u);
+  EXPECT_EQ(std::string(kWindowLabelPrefix) + std::to_string(s.next_window_number()), "zorv-3");
+}
+
+TEST(Windows, PopupsKeepNoState) {
+  EXPECT_TRUE(persists_window_state("zorv"));
+  EXPECT_TRUE(persists_window_state("zorv-2"));
+  EXPECT_FALSE(persists_window_state("zorv-popup-1"));
+  EXPECT_TRUE(persists_window_state("zorv-popupx"));
+}
+
+TEST(Startup, ValuesAndWindowStateFlags) {
+  ZorvConfig c;
+  c.windows.push_back(window(1200, 780));
+  c.windows[0].url_type = "web";
+  StartupValues v = startup_values(c);
+  EXPECT_TRUE(v.keep_last_url);
+  EXPECT_FALSE(v.start_hidden);
+  c.windows[0].start_to_tray = true;
+  EXPECT_FALSE(startup_values(c).start_hidden);
+  c.system_tray.linux = true;
+  EXPECT_TRUE(startup_values(c).start_hidden);
+  EXPECT_EQ(window_state_flags(false), 23u);
+  EXPECT_EQ(window_state_flags(true), 32u);
+}
+
+TEST(Startup, EmptyWindowListEndsTheProcess) {
+  EXPECT_DEATH(startup_values(ZorvConfig{}), "index 0");
+}
+
+TEST(SingleInstance, NamesFromTheIdentifier) {
+  EXPECT_EQ(shell::single_instance_bus_name("com.zorv.a7442af"), "com.zorv.a7442af.SingleInstance");
+  EXPECT_EQ(shell::single_instance_object_path("com.zorv.a7442af"), "/com/zorv/a7442af/SingleInstance");
+}
+
+class StateFile : public testing::Test {
+ protected:
+  std::string path = testing::TempDir() + "/zorv-state-" + std::to_string(::getpid()) + ".json";
+  void TearDown() override { std::remove(path.c_str()); }
+  void write(const std::string& text) { std::ofstream(path) << text; }
+};
+
+TEST_F(StateFile, MergeKeepsOtherWindowsAndRoundTrips) {
+  shell::SavedWindowState a{800, 600, 10, 20, false, false, true, false};
+  shell::SavedWindowState b{1024, 700, 30, 40, true, false, true, false};
+  ASSERT_TRUE(shell::merge_window_state_file(path, {{"zorv", a}}).ok());
+  ASSERT_TRUE(shell::merge_window_state_file(path, {{"zorv-1", b}}).ok());
+  auto read = shell::read_window_state_file(path);
+  ASSERT_TRUE(read.ok());
+  ASSERT_EQ(read->size(), 2u);
+  EXPECT_EQ(read->at("zorv").width, 800);
+  EXPECT_EQ(read->at("zorv-1").maximized, true);
+}
+
+TEST_F(StateFile, DamagedOrForeignFilesAreErrorsAndMissingIsEmpty) {
+  auto missing = shell::read_window_state_file(path + ".none");
+  ASSERT_TRUE(missing.ok());
+  EXPECT_TRUE(missing->empty());
+  for (const char* text : {"{not json", "[1,2]", "{\"zorv\": {\"width\": \"wide\"}}", "{\"zorv\": 5}"}) {
+    write(text);
+    EXPECT_FALSE(shell::read_window_state_file(path).ok()) << text;
+  }
+  // A damaged file is replaced whole by the next save.
+  write("{not json");
+  ASSERT_TRUE(shell::merge_window_state_file(path, {{"zorv", shell::SavedWindowState{1, 2, 3, 4}}}).ok());
+  EXPECT_TRUE(shell::read_window_state_file(path).ok());
+}
+
+class LastUrlFile : public StateFile {};
+
+TEST_F(LastUrlFile, RestoreRules) {
+  struct Case {
+    const char* text;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"https://app.example/x?q=1", "https://app.example/x?q=1"},
+      {"https://app.example/x\n", "https://app.example/x"},
+      {"  http://APP.example  ", "http://app.example/"},
+      {"ftp://files.example/a", std::nullopt},
+      {"mailto:a@b.c", std::nullopt},
+      {"not an address", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (auto& c : cases) {
+    write(c.text);
+    EXPECT_EQ(restore_last_url_from(path), c.expected) << c.text;
+  }
+  EXPECT_EQ(restore_last_url_from(path + ".missing"), std::nullopt);
+  write(std::string("https://a.example/\xff"));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(restore_last_url_from(path), std::nullopt);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("[Zorv] Could not read the last URL: "), std::string::npos);
+  std::string dir = path + ".d";
+  ::mkdir(dir.c_str(), 0755);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(restore_last_url_from(dir), std::nullopt);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("[Zorv] Could not read the last URL: "), std::string::npos);
+  ::rmdir(dir.c_str());
+}
+
+TEST(CommandArgs, DecodingTable) {
+  auto args = nlohmann::json::parse(R"({"i": 5, "f": 5.0, "e": 1e2, "s": "5", "n": null, "big": 18446744073709551615,
+                                        "c0": 0, "c255": 255, "c256": 256, "cm": -1, "cf": 255.0})");
+  EXPECT_EQ(*take_optional_integer(args, "i"), 5);
+  EXPECT_FALSE(take_optional_integer(args, "f").ok());
+  EXPECT_FALSE(take_optional_integer(args, "e").ok());
+  EXPECT_FALSE(take_optional_integer(args, "s").ok());
+  EXPECT_FALSE(take_optional_integer(args, "big").ok());
+  EXPECT_EQ(*take_optional_integer(args, "n"), std::nullopt);
+  EXPECT_EQ(*take_optional_integer(args, "absent"), std::nullopt);
+  EXPECT_EQ(*take_optional_integer(nlohmann::json::array(), "i"), std::nullopt);
+  EXPECT_EQ(*take_number(args, "f"), 5.0);
+  EXPECT_EQ(*take_number(args, "i"), 5.0);
+  EXPECT_FALSE(take_number(args, "s").ok());
+  EXPECT_FALSE(take_number(args, "n").ok());
+  EXPECT_EQ(*take_text(args, "s"), "5");
+  EXPECT_FALSE(take_text(args, "i").ok());
+  EXPECT_FALSE(take_text(args, "absent").ok());
+  EXPECT_EQ(*take_optional_text(args, "n"), std::nullopt);
+  EXPECT_FALSE(take_optional_text(args, "i").ok());
+  EXPECT_EQ(*take_colour_channel(args, "c0"), 0);
+  EXPECT_EQ(*take_colour_channel(args, "c255"), 255);
+  for (const char* bad : {"c256", "cm", "cf", "s", "absent"}) EXPECT_FALSE(take_colour_channel(args, bad).ok()) << bad;
+  EXPECT_EQ(invalid_argument_text("set_zoom", "percent", "why"), "invalid args `percent` for command `set_zoom`: why");
+}
+
+TEST(Commands, ZoomFactorIsClamped) {
+  struct Case {
+    double percent, factor;
+  } cases[] = {{100, 1.0}, {150.5, 1.505}, {10, 0.3}, {250, 2.0}, {0, 0.3}, {-50, 0.3}};
+  for (auto& c : cases) EXPECT_DOUBLE_EQ(zoom_factor(c.percent), c.factor) << c.percent;
+}
+
+TEST(Commands, ShellOpenAcceptsOnlyWebMailAndPhoneAddresses) {
+  EXPECT_EQ(shell::openable_address("https://example.org/x"), "https://example.org/x");
+  EXPECT_EQ(shell::openable_address("mailto:a@example.org"), "mailto:a@example.org");
+  EXPECT_TRUE(shell::openable_address("tel:+123"));
+  for (const char* bad : {"file:///etc/passwd", "/etc/passwd", "javascript:alert(1)", "ftp://x.example/",
+                          "smb://host/share", "relative/path", ""})
+    EXPECT_FALSE(shell::openable_address(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace zorv
