@@ -1,0 +1,249 @@
+"""The native bridge as pages see it: the configured origin may call native
+commands, other origins are refused, subframes get no handle at all, the
+shell command only opens web addresses, and quit_app saves state and ends
+the program."""
+
+import json
+import os
+import stat
+import time
+import urllib.parse
+
+from harness import E2ETestCase, Response, describe_status
+from harness.procs import wait_until
+
+REFUSED = "Command set_zoom not allowed by ACL"
+APP_ID = "com.zorv.a7442af"
+
+# Runs body (an async function's statements, which fill the object r) once
+# the page has loaded and reports r to /report-<name> of the page's origin.
+def reporting_page(name, body, extra_html=""):
+    return """<!doctype html><title>bridge</title>%s
+<script>
+async function zorvTestRun() {
+  const r = {};
+  const sleep = ms => new Promise(res => setTimeout(res, ms));
+  try {
+%s
+  } catch (e) { r.uncaught = String(e); }
+  (new Image()).src = '/report-%s?x=' + encodeURIComponent(JSON.stringify(r));
+}
+window.addEventListener('load', () => setTimeout(zorvTestRun, 300));
+</script>""" % (extra_html, body, name)
+
+
+INVOKE_HELPER = """
+    async function call(name, args) {
+      try {
+        const v = await window.__ZORV_NATIVE__.core.invoke(name, args);
+        return {ok: true, value: v === undefined ? null : v};
+      } catch (e) {
+        return {ok: false, type: typeof e, error: String(e)};
+      }
+    }
+"""
+
+
+class BridgeTestCase(E2ETestCase):
+
+    def setUp(self):
+        super().setUp()
+        for host in ("app.test", "other.test"):
+            for name in ("zoom", "refused", "frame", "top", "shell"):
+                self.server.route(host, "/report-" + name,
+                                  handler=lambda req: Response(status=204))
+
+    def report(self, app, host, name, timeout=20):
+        try:
+            req = self.server.wait_for_request(host, "/report-" + name, timeout=timeout)
+        except Exception as e:
+            self.fail("no report %s from %s (%s); program %s; stderr:\n%s"
+                      % (name, host, e, app.status_text(), app.stderr_text()))
+        query = urllib.parse.parse_qs(req.query)
+        return json.loads(query["x"][0])
+
+
+class GrantedOrigin(BridgeTestCase):
+
+    def test_configured_origin_changes_the_zoom(self):
+        self.server.route("app.test", "/mine", body=reporting_page("zoom", INVOKE_HELPER + """
+    await sleep(700);
+    r.type = typeof window.__ZORV_NATIVE__;
+    r.frozen = Object.isFrozen(window.__ZORV_NATIVE__);
+    r.before = window.innerWidth;
+    r.call = await call('set_zoom', {percent: 150});
+    for (let i = 0; i < 30 && window.innerWidth === r.before; i++) await sleep(100);
+    r.after = window.innerWidth;
+"""))
+        app = self.start_app("basic")
+        self.wait_for_window(app)
+        r = self.report(app, "app.test", "zoom")
+        self.assertEqual(r.get("type"), "object", r)
+        self.assertTrue(r.get("frozen"), r)
+        self.assertTrue(r["call"]["ok"], r)
+        self.assertEqual(r["before"], 1200, r)
+        # 1200 CSS pixels at 150 % become about 800.
+        self.assertTrue(790 <= r["after"] <= 810, r)
+
+    def test_other_origin_is_refused(self):
+        self.server.route("app.test", "/mine", body=reporting_page(
+            "unused", "    location.href = 'http://other.test/page';"))
+        self.server.route("other.test", "/page", body=reporting_page("refused", INVOKE_HELPER + """
+    await sleep(300);
+    r.type = typeof window.__ZORV_NATIVE__;
+    r.before = window.innerWidth;
+    r.call = await call('set_zoom', {percent: 150});
+    await sleep(800);
+    r.after = window.innerWidth;
+"""))
+        app = self.start_app("basic")
+        self.wait_for_window(app)
+        r = self.report(app, "other.test", "refused")
+        self.assertEqual(r["call"], {"ok": False, "type": "string", "error": REFUSED}, r)
+        self.assertEqual(r["before"], r["after"], "a refused call changed the zoom: %s" % r)
+
+
+FRAME_PROBE = """
+    const seen = {};
+    const grab = (label, f) => {
+      try { const v = f(); seen[label] = v === undefined ? 'undefined' : (v === null ? 'null' : typeof v); }
+      catch (e) { seen[label] = 'threw ' + (e && e.name); }
+    };
+    grab('native', () => window.__ZORV_NATIVE__);
+    grab('ipc', () => window.__ZORV_IPC__);
+    grab('topNative', () => window.top.__ZORV_NATIVE__);
+    grab('parentIpc', () => window.parent.__ZORV_IPC__);
+    grab('handlers', () => window.webkit && window.webkit.messageHandlers);
+    grab('webkit', () => window.webkit);
+    r.seen = seen;
+    // Whatever handle was found is used.
+    const attempts = [];
+    for (const h of [() => window.__ZORV_NATIVE__.core, () => window.__ZORV_IPC__,
+                     () => window.top.__ZORV_NATIVE__.core]) {
+      try {
+        const target = h();
+        if (target && target.invoke) { await target.invoke('set_zoom', {percent: 150}); attempts.push('invoked'); }
+      } catch (e) { attempts.push('failed ' + (e && e.name)); }
+    }
+    // Forged bridge messages to the top page.
+    const forged = [
+      {cmd: 'set_zoom', args: {percent: 150}},
+      {cmd: 'set_zoom', payload: {percent: 150}, callback: 1, error: 2},
+      {__ZORV_IPC__: true, cmd: 'set_zoom', args: {percent: 150}},
+      JSON.stringify({cmd: 'set_zoom', args: {percent: 150}}),
+    ];
+    for (const m of forged) {
+      try { window.parent.postMessage(m, '*'); window.top.postMessage(m, '*'); attempts.push('posted'); }
+      catch (e) { attempts.push('post failed ' + e); }
+    }
+    r.attempts = attempts;
+"""
+
+
+class Subframes(BridgeTestCase):
+
+    def test_cross_origin_frame_gets_no_handle(self):
+        top = reporting_page("top", """
+    r.type = typeof window.__ZORV_NATIVE__;
+    r.before = window.innerWidth;
+    // Wait for the frame to have tried everything, then some more.
+    for (let i = 0; i < 100 && !window.zorvFrameDone; i++) await sleep(100);
+    await sleep(1500);
+    r.frameDone = !!window.zorvFrameDone;
+    r.after = window.innerWidth;
+""", extra_html="""<iframe src="http://other.test/frame" width="400" height="200"></iframe>
+<script>window.addEventListener('message', e => {
+  if (e.data === 'zorv-frame-done') window.zorvFrameDone = true;
+});</script>""")
+        frame = reporting_page("frame", FRAME_PROBE + """
+    window.parent.postMessage('zorv-frame-done', '*');
+""")
+        self.server.route("app.test", "/mine", body=top)
+        self.server.route("other.test", "/frame", body=frame)
+        app = self.start_app("basic")
+        self.wait_for_window(app)
+        f = self.report(app, "other.test", "frame")
+        t = self.report(app, "app.test", "top")
+
+        self.assertEqual(f["seen"], {
+            "native": "undefined",
+            "ipc": "undefined",
+            "topNative": "threw SecurityError",
+            "parentIpc": "threw SecurityError",
+            "handlers": "undefined",
+            "webkit": "undefined",
+        }, f)
+        self.assertNotIn("invoked", f["attempts"], f)
+        self.assertNotIn("uncaught", f, f)
+        self.assertEqual(t["type"], "object", t)
+        self.assertTrue(t["frameDone"], t)
+        self.assertEqual(t["before"], t["after"], "the frame changed the top page's zoom: %s" % t)
+
+
+HANDLER_SCRIPT = """#!/bin/sh
+printf '%s\\n' "$1" >> "$(dirname "$0")/opened.txt"
+"""
+
+
+class ShellOpen(BridgeTestCase):
+
+    def install_fake_https_handler(self):
+        """Makes a script that records its argument the session's default
+        handler of https addresses; returns the file it writes to."""
+        apps = os.path.join(self.session.data_home, "applications")
+        os.makedirs(apps, exist_ok=True)
+        script = os.path.join(self.session.home, "fake-browser")
+        with open(script, "w") as f:
+            f.write(HANDLER_SCRIPT)
+        os.chmod(script, stat.S_IRWXU)
+        with open(os.path.join(apps, "fake-browser.desktop"), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Fake Browser\n"
+                    "Exec=%s %%u\nMimeType=x-scheme-handler/https;x-scheme-handler/http;\n"
+                    "NoDisplay=true\n" % script)
+        with open(os.path.join(self.session.config_home, "mimeapps.list"), "w") as f:
+            f.write("[Default Applications]\nx-scheme-handler/https=fake-browser.desktop\n"
+                    "x-scheme-handler/http=fake-browser.desktop\n")
+        return os.path.join(self.session.home, "opened.txt")
+
+    def test_only_web_addresses_are_opened(self):
+        opened = self.install_fake_https_handler()
+        self.server.route("app.test", "/mine", body=reporting_page("shell", INVOKE_HELPER + """
+    r.file = await call('plugin:shell|open', {path: 'file:///etc/passwd'});
+    r.https = await call('plugin:shell|open', {path: 'https://example.org/x'});
+"""))
+        app = self.start_app("basic")
+        self.wait_for_window(app)
+        r = self.report(app, "app.test", "shell")
+        self.assertFalse(r["file"]["ok"], r)
+        self.assertTrue(r["https"]["ok"], r)
+        try:
+            wait_until(lambda: os.path.exists(opened), timeout=10)
+        except TimeoutError:
+            self.fail("the default handler never got the address; stderr:\n" + app.stderr_text())
+        time.sleep(0.5)
+        with open(opened) as f:
+            self.assertEqual(f.read().splitlines(), ["https://example.org/x"])
+        self.assertTrue(app.running(), "the program ended: " + app.status_text())
+
+
+class Quit(BridgeTestCase):
+
+    def test_quit_app_saves_state_and_exits_0(self):
+        self.server.route("app.test", "/mine", body=reporting_page("unused", INVOKE_HELPER + """
+    await sleep(500);
+    await call('quit_app', {});
+"""))
+        app = self.start_app("basic")
+        self.wait_for_window(app)
+        status = app.wait(timeout=20)
+        self.assertEqual(status, 0, "%s; stderr:\n%s" % (describe_status(status), app.stderr_text()))
+        state = os.path.join(self.session.config_home, APP_ID, ".window-state.json")
+        last = os.path.join(self.session.data_home, APP_ID, "last-url.txt")
+        self.assertTrue(os.path.isfile(state), "no %s" % state)
+        with open(state) as f:
+            text = f.read()
+        self.assertIn("zorv", text)
+        json.loads(text)
+        self.assertTrue(os.path.isfile(last), "no %s" % last)
+        with open(last) as f:
+            self.assertEqual(f.read().strip(), "http://app.test/mine")
