@@ -9,6 +9,7 @@
 #include <glib.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 

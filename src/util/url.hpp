@@ -10,13 +10,19 @@
 // Input is UTF-8; invalid byte sequences are read as U+FFFD, as a browser
 // would have done when it turned the bytes into a string.
 //
-// Limits: non-ASCII domains go through GLib's IDNA conversion
+// Limits of domain to ASCII: hosts that are ASCII already are lowercased and
+// checked here, and a label starting with "xn--" must decode as Punycode to a
+// valid label. Non-ASCII labels go through GLib's IDNA conversion
 // (g_hostname_to_ascii), which maps and normalises like UTS #46 for ordinary
-// names but does not apply its joiner (CONTEXTJ) and bidi rules: such a host
-// is converted where a browser would refuse it. Hosts that are ASCII already
-// are lowercased and checked here; a label starting with "xn--" must decode as
-// Punycode. Parsing with a non-UTF-8 query encoding is not supported (URLs
-// here always come from UTF-8 documents).
+// names, with these differences from browsers:
+//   - the bidi rule is not checked: a label mixing right-to-left and
+//     left-to-right letters is converted where browsers refuse it;
+//   - labels holding U+200C or U+200D are refused (browsers accept them in
+//     the few contexts where UTS #46 allows them);
+//   - a non-ASCII label whose Punycode form is longer than 63 characters is
+//     refused (browsers accept it; DNS cannot resolve it).
+// Parsing with a non-UTF-8 query encoding is not supported (URLs here always
+// come from UTF-8 documents).
 #pragma once
 
 #include <cstdint>

@@ -204,6 +204,14 @@ const cases = [
   ['http://ex%ef%bc%85.com/'],
   ['http://%ff.com/'],
   ['http://%e4%b8%ad.com/'],
+  ['http://ü.example.。/'],
+  ['http://ⓐ.com/'],
+  ['http://a⒈com/'],
+  ['http://\u0301a.com/'],
+  ['http://\u200dx.com/'],
+  ['http://xn--abc-.com/'],
+  ['http://a.xn--.b/'],
+  ['http://xn--tda.xn--bcher-kva.de/'],
 
   // User information.
   ['https://user:pass@example.com/'],

@@ -241,6 +241,21 @@ TEST(UrlHost, ParseHostAlone) {
   }
 }
 
+// Where GLib's IDNA conversion falls short of UTS #46 the parser refuses
+// rather than guess, except for the bidi rule (see url.hpp).
+TEST(UrlHost, DocumentedIdnaLimits) {
+  // U+200D after a virama is valid in browsers; refused here.
+  EXPECT_FALSE(Url::parse("http://\xe0\xa4\x95\xe0\xa5\x8d\xe2\x80\x8d.test/").ok());
+  // A 100-letter non-ASCII label: accepted by browsers, refused here.
+  std::string long_label;
+  for (int i = 0; i < 100; ++i) long_label += "\xc3\xbc";
+  EXPECT_FALSE(Url::parse("http://" + long_label + ".test/").ok());
+  // Arabic letters mixed with Latin ones: browsers refuse, this parser converts.
+  auto mixed = Url::parse("http://\xd8\xa7" "a.test/");
+  ASSERT_TRUE(mixed.ok());
+  EXPECT_EQ(mixed->host().substr(0, 4), "xn--");
+}
+
 TEST(UrlPercentEncoding, SetsDifferWhereTheStandardSays) {
   const std::string sample = std::string("a ~\"#<>`?{}^'/:;=@[\\]|$%&+,") + "\x01\x7f\xc3\xbc";
   struct Case {
