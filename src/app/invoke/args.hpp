@@ -21,3 +21,25 @@ Result<double> take_number(const nlohmann::json& args, const std::string& key);
 Result<std::uint8_t> take_colour_channel(const nlohmann::json& args, const std::string& key);
 
 }  // namespace zorv
+
+namespace zorv {
+
+// The argument record of `send_notification`.
+struct NotificationParams {
+  std::string id, title, body, icon;
+  bool silent = false;
+  bool operator==(const NotificationParams&) const = default;
+};
+
+// The argument record of `download_file`.
+struct DownloadFileParams {
+  std::string url, filename;
+  std::optional<std::string> language, user_agent, page_url;
+  bool operator==(const DownloadFileParams&) const = default;
+};
+
+// Records come as an object by key or as an array of the fields in order.
+Result<NotificationParams> take_notification_params(const nlohmann::json& args, const std::string& key);
+Result<DownloadFileParams> take_download_file_params(const nlohmann::json& args, const std::string& key);
+
+}  // namespace zorv

@@ -36,13 +36,32 @@ void not_available(const InvokePtr& inv) {
 bool dispatch_command(const InvokePtr& inv) {
   const std::string& name = inv->command;
   shell::App& app = *inv->app;
+  // Downloads, notifications and the launcher badge take their arguments
+  // as they will, then answer that they are not available yet.
   if (name == "download_file") {
-    shell::Runtime::get().spawn([inv] { not_available(inv); });
+    shell::Runtime::get().spawn([inv] {
+      if (took(inv, "params", take_download_file_params(inv->args, "params"))) not_available(inv);
+    });
     return true;
   }
-  if (name == "send_notification" || name == "close_notification" || name == "increment_dock_badge" ||
-      name == "set_dock_badge" || name == "set_dock_badge_label" || name == "clear_dock_badge") {
+  if (name == "send_notification") {
+    if (took(inv, "params", take_notification_params(inv->args, "params"))) not_available(inv);
+    return true;
+  }
+  if (name == "close_notification") {
+    if (took(inv, "id", take_text(inv->args, "id"))) not_available(inv);
+    return true;
+  }
+  if (name == "increment_dock_badge" || name == "clear_dock_badge") {
     not_available(inv);
+    return true;
+  }
+  if (name == "set_dock_badge") {
+    if (took(inv, "count", take_optional_integer(inv->args, "count"))) not_available(inv);
+    return true;
+  }
+  if (name == "set_dock_badge_label") {
+    if (took(inv, "label", take_optional_text(inv->args, "label"))) not_available(inv);
     return true;
   }
   if (name == "update_theme_mode") {

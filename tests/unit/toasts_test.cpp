@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/invoke/args.hpp"
+#include "app/invoke/toasts.hpp"
+
+namespace zorv {
+namespace {
+
+class ToastLocale : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* v : {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) unsetenv(v);
+  }
+  void TearDown() override { SetUp(); }
+};
+
+TEST_F(ToastLocale, LanguageTextDecides) {
+  struct Case {
+    std::optional<std::string> language;
+    bool chinese;
+  } cases[] = {{"zh-TW", true}, {"en-HK", true}, {"en-CN", true}, {"ZH-cn", false},
+               {"", false},     {"en-US", false}, {"zh", true}};
+  setenv("LANG", "zh_CN.UTF-8", 1);
+  for (auto& c : cases)
+    EXPECT_EQ(download_message(DownloadMessage::Failed, c.language), c.chinese ? "下载失败~" : "Download failed~")
+        << *c.language;
+}
+
+TEST_F(ToastLocale, EnvironmentOrderStartsWithLang) {
+  EXPECT_EQ(download_message(DownloadMessage::Started, std::nullopt), "Start downloading~");
+  setenv("LANG", "zh_CN.UTF-8", 1);
+  setenv("LC_ALL", "en_US.UTF-8", 1);
+  EXPECT_EQ(download_message(DownloadMessage::Started, std::nullopt), "开始下载中~");
+  setenv("LANG", "", 1);
+  setenv("LC_ALL", "zh_CN.UTF-8", 1);
+  EXPECT_EQ(download_message(DownloadMessage::Started, std::nullopt), "Start downloading~");
+  unsetenv("LANG");
+  EXPECT_EQ(download_message(DownloadMessage::CannotSave, std::nullopt), "无法保存到下载目录~");
+}
+
+TEST(Toast, ScriptEncodesItsText) {
+  EXPECT_EQ(toast_script("Download failed~"), "zorvToast(\"Download failed~\");");
+  EXPECT_EQ(toast_script("Download successful, click to show in folder~", "reveal_download"),
+            "zorvToast(\"Download successful, click to show in folder~\", \"reveal_download\");");
+  EXPECT_EQ(toast_script("a\"); alert(1); (\"\\\n"), "zorvToast(\"a\\\"); alert(1); (\\\"\\\\\\n\");");
+  EXPECT_EQ(toast_script("下载失败~"), "zorvToast(\"下载失败~\");");
+}
+
+TEST(CommandRecords, NotificationParams) {
+  auto ok = nlohmann::json::parse(R"({"o": {"id":"a","title":"t","body":"b","icon":"","extra":1},
+      "a4": ["a","t","b","i"], "a5": ["a","t","b","i",true], "a3": ["a","t","b"], "a6": ["a","t","b","i",true,1],
+      "nosilent": {"id":"a","title":"t","body":"b","icon":"i","silent":null}, "missing": {"title":"t"},
+      "num": 5, "str": "x"})");
+  EXPECT_EQ(*take_notification_params(ok, "o"), (NotificationParams{"a", "t", "b", "", false}));
+  EXPECT_EQ(*take_notification_params(ok, "a4"), (NotificationParams{"a", "t", "b", "i", false}));
+  EXPECT_TRUE(take_notification_params(ok, "a5")->silent);
+  auto short_array = take_notification_params(ok, "a3");
+  ASSERT_FALSE(short_array.ok());
+  EXPECT_NE(short_array.error().message.find("struct NotificationParams with 5 elements"), std::string::npos);
+  EXPECT_FALSE(take_notification_params(ok, "a6").ok());
+  EXPECT_FALSE(take_notification_params(ok, "nosilent").ok());
+  auto missing = take_notification_params(ok, "missing");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_NE(missing.error().message.find("`id`"), std::string::npos);
+  for (const char* k : {"num", "str"}) {
+    auto r = take_notification_params(ok, k);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().message.find("struct NotificationParams"), std::string::npos);
+  }
+  EXPECT_FALSE(take_notification_params(ok, "absent").ok());
+}
+
+TEST(CommandRecords, DownloadFileParams) {
+  auto j = nlohmann::json::parse(R"({"o": {"url":"https://a/x","filename":"x","language":null,"other":1},
+      "full": {"url":"u","filename":"f","language":"en","user_agent":"ua","page_url":"p"},
+      "a5": ["u","f",null,null,"p"], "a4": ["u","f",null,null], "bad": {"url":"u","filename":3},
+      "nourl": {"filename":"f"}, "num": 1})");
+  EXPECT_EQ(*take_download_file_params(j, "o"), (DownloadFileParams{"https://a/x", "x", {}, {}, {}}));
+  EXPECT_EQ(take_download_file_params(j, "full")->user_agent, "ua");
+  EXPECT_EQ(take_download_file_params(j, "a5")->page_url, "p");
+  auto a4 = take_download_file_params(j, "a4");
+  ASSERT_FALSE(a4.ok());
+  EXPECT_NE(a4.error().message.find("struct DownloadFileParams with 5 elements"), std::string::npos);
+  EXPECT_FALSE(take_download_file_params(j, "bad").ok());
+  EXPECT_NE(take_download_file_params(j, "nourl").error().message.find("missing field `url`"), std::string::npos);
+  EXPECT_NE(take_download_file_params(j, "num").error().message.find("struct DownloadFileParams"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorv
