@@ -78,6 +78,27 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer da
   return TRUE;
 }
 
+// An asset that is an HTML document is served as one whatever its name;
+// otherwise its name decides.
+std::string asset_mime_type(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::string mime = "application/octet-stream";
+  gboolean uncertain = FALSE;
+  gchar* by_data = g_content_type_guess(nullptr, bytes.data(), bytes.size(), &uncertain);
+  gchar* by_data_mime = by_data ? g_content_type_get_mime_type(by_data) : nullptr;
+  if (by_data_mime && g_strcmp0(by_data_mime, "text/html") == 0) {
+    mime = by_data_mime;
+  } else {
+    gchar* by_name = g_content_type_guess(path.c_str(), nullptr, 0, nullptr);
+    gchar* by_name_mime = by_name ? g_content_type_get_mime_type(by_name) : nullptr;
+    if (by_name_mime) mime = by_name_mime;
+    g_free(by_name_mime);
+    g_free(by_name);
+  }
+  g_free(by_data_mime);
+  g_free(by_data);
+  return mime;
+}
+
 void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
   auto* app = static_cast<App*>(data);
   std::string path = webkit_uri_scheme_request_get_path(request);
@@ -109,12 +130,9 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
     g_error_free(err);
     return;
   }
-  const char* mime = path.size() > 3 && path.compare(path.size() - 3, 3, ".js") == 0 ? "text/javascript"
-                     : path.size() > 5 && path.compare(path.size() - 5, 5, ".html") == 0 ? "text/html"
-                                                                                           : "application/octet-stream";
   GBytes* bytes = g_bytes_new(out.data(), out.size());
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(out.size()), mime);
+  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(out.size()), asset_mime_type(path, out).c_str());
   g_object_unref(stream);
   g_bytes_unref(bytes);
 }
@@ -161,9 +179,6 @@ std::string web_extension_directory() {
 void configure_web_context(App& app, WebKitWebContext* context) {
   g_signal_connect(context, "initialize-web-extensions", G_CALLBACK(on_initialize_extensions), nullptr);
   webkit_web_context_register_uri_scheme(context, kAssetScheme, serve_asset, &app, nullptr);
-  WebKitSecurityManager* sec = webkit_web_context_get_security_manager(context);
-  webkit_security_manager_register_uri_scheme_as_secure(sec, kAssetScheme);
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(sec, kAssetScheme);
 }
 
 void attach_page_bridge(App& app, const WindowHandle& window) {

@@ -19,7 +19,10 @@ namespace {
 
 void load_error_page(WebKitWebView* view, const std::string& address) {
   std::string html = error_page_html(host_of(address), ui_language_is_chinese(detect_ui_language()));
-  webkit_web_view_load_alternate_html(view, html.c_str(), address.c_str(), nullptr);
+  // The page stands under the failed address, so that its button reloads
+  // that address (with no base the document would be about:blank, and a
+  // reload would stay blank).
+  webkit_web_view_load_alternate_html(view, html.c_str(), address.c_str(), address.empty() ? nullptr : address.c_str());
 }
 
 }  // namespace

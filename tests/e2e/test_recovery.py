@@ -1,0 +1,110 @@
+"""Recovering from trouble: a page that cannot be reached shows our error
+page, whose button tries again; a crashed web content process reloads the
+page, but not endlessly."""
+
+import os
+import signal
+import time
+
+from harness import E2ETestCase, TestServer
+from harness.procs import wait_until
+
+PAGE = "<!doctype html><title>Mine</title><p>the service's page</p>"
+
+
+def _session_of(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        stat = f.read()
+    # Fields after the command name (which may hold spaces) in parentheses.
+    return int(stat.rsplit(")", 1)[1].split()[3])
+
+
+def web_processes(app):
+    """Ids of the web content processes the program started (they share its session)."""
+    found = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        pid = int(name)
+        try:
+            with open("/proc/%d/cmdline" % pid, "rb") as f:
+                cmd = f.read()
+            if b"WebKitWebProcess" in cmd and _session_of(pid) == app.pid:
+                found.append(pid)
+        except (FileNotFoundError, ProcessLookupError, IndexError, ValueError):
+            continue
+    return found
+
+
+# The service of configs/recovery_offline.json, reached without a proxy.
+SERVICE_PORT = 47802
+SERVICE_HOST = "127.0.0.1:%d" % SERVICE_PORT
+
+
+class ErrorPage(E2ETestCase):
+
+    def test_try_again_loads_the_page_once_the_service_is_back(self):
+        app = self.start_app("recovery_offline")
+        win = self.wait_for_window(app, timeout=10)
+        time.sleep(1.5)  # the refused connection has failed the load
+        self.assertEqual(win.title(), "quarn")
+        self.assertTrue(app.running())
+
+        # The service comes up; nothing asks for the page until the button does.
+        service = TestServer(port=SERVICE_PORT)
+        self.addCleanup(service.stop)
+        service.start()
+        service.route(SERVICE_HOST, "/mine", body=PAGE)
+        time.sleep(1.5)
+        self.assertEqual(service.requests, [], "the page was asked for without the button")
+
+        # "Try Again" sits 47 px below the middle of the 1200x780 window.
+        x, y = win.position()
+        w, h = win.inner_size()
+        win.activate()
+        self.session.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2 + 47),
+                          "click", "1"])
+        try:
+            service.wait_for_request(SERVICE_HOST, "/mine", timeout=8)
+        except TimeoutError:
+            self.fail("\"Try Again\" did not load the page again; stderr:\n" + app.stderr_text())
+        self.assertTrue(app.running())
+
+
+class WebProcessCrash(E2ETestCase):
+
+    def test_two_crashes_reload_the_page_and_a_third_does_not(self):
+        self.server.route("app.test", "/mine", body=PAGE)
+        app = self.start_app("basic")
+        self.wait_for_window(app)
+        self.server.wait_for_request("app.test", "/mine", timeout=10)
+
+        for crash in (1, 2, 3):
+            with self.subTest(crash=crash):
+                try:
+                    victims = wait_until(lambda: web_processes(app), 10)
+                except TimeoutError:
+                    self.fail("no web content process of the program is running")
+                before = len(self.server.requests_for("app.test", "/mine"))
+                time.sleep(0.5)
+                for pid in victims:
+                    os.kill(pid, signal.SIGKILL)
+                if crash < 3:
+                    try:
+                        wait_until(lambda: len(self.server.requests_for(
+                            "app.test", "/mine")) > before, 10)
+                    except TimeoutError:
+                        self.fail("crash %d did not reload the page:\n%s\nstderr:\n%s"
+                                  % (crash, self.server.describe(), app.stderr_text()))
+                    time.sleep(1.0)  # the reloaded page finishes
+                else:
+                    time.sleep(3.0)
+                    self.assertEqual(len(self.server.requests_for("app.test", "/mine")), before,
+                                     "the third crash within a minute reloaded the page again")
+                self.assertTrue(app.running(), "the program ended (%s); stderr:\n%s"
+                                % (app.status_text(), app.stderr_text()))
+
+
+if __name__ == "__main__":
+    import unittest
+    unittest.main()

@@ -1,0 +1,208 @@
+"""A window's life across runs: its saved size and place, a damaged state
+file, the last address visited, a second launch, and hiding on close."""
+
+import json
+import os
+import subprocess
+import time
+
+from harness import E2ETestCase, describe_status
+from harness.procs import wait_until
+
+APP_ID = "com.zorv.a7442af"
+PAGE = "<!doctype html><title>Mine</title><p>the service's page</p>"
+OTHER = "<!doctype html><title>Other</title><p>another page</p>"
+# The frame openbox draws around the client area: the client's place may be
+# off by this much from the frame's place that was saved.
+FRAME_SLACK = 40
+
+
+class _Base(E2ETestCase):
+
+    def setUp(self):
+        super().setUp()
+        self.server.route("app.test", "/mine", body=PAGE)
+        self.server.route("app.test", "/other", body=OTHER)
+
+    @property
+    def state_path(self):
+        return os.path.join(self.session.config_home, APP_ID, ".window-state.json")
+
+    @property
+    def last_url_path(self):
+        return os.path.join(self.session.data_home, APP_ID, "last-url.txt")
+
+    def write_file(self, path, text):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+
+    def quit(self, app):
+        status = app.terminate(timeout=10)
+        self.assertEqual(status, 0, "ended with %s; stderr:\n%s"
+                         % (describe_status(status), app.stderr_text()))
+
+    def wait_for_size(self, win, size, timeout=5):
+        try:
+            wait_until(lambda: win.inner_size() == size, timeout)
+        except TimeoutError:
+            pass
+        self.assertEqual(win.inner_size(), size)
+
+
+class Geometry(_Base):
+
+    def test_size_and_place_come_back_at_the_next_start(self):
+        app = self.start_app("basic", log_name="app-first")
+        win = self.wait_for_window(app)
+        win.resize(900, 600)
+        win.move(150, 120)
+        self.wait_for_size(win, (900, 600))
+        moved_to = win.position()
+        time.sleep(0.7)  # let the program see the last configure event
+        self.quit(app)
+
+        with open(self.state_path) as f:
+            state = json.load(f)
+        self.assertIn("zorv", state)
+        self.assertEqual((state["zorv"]["width"], state["zorv"]["height"]), (900, 600), state)
+        self.assertFalse(state["zorv"]["maximized"])
+
+        app = self.start_app("basic", log_name="app-second")
+        win = self.wait_for_window(app)
+        self.wait_for_size(win, (900, 600))
+        x, y = win.position()
+        self.assertLessEqual(abs(x - moved_to[0]), FRAME_SLACK, (x, y, moved_to))
+        self.assertLessEqual(abs(y - moved_to[1]), FRAME_SLACK, (x, y, moved_to))
+        self.quit(app)
+
+    def test_a_place_off_every_monitor_is_dropped_but_the_size_kept(self):
+        self.write_file(self.state_path, json.dumps({"zorv": {
+            "width": 700, "height": 500, "x": 5000, "y": 5000, "maximized": False,
+            "visible": True, "decorated": True, "fullscreen": False}}))
+        app = self.start_app("basic")
+        win = self.wait_for_window(app)
+        self.wait_for_size(win, (700, 500))
+        x, y = win.position()
+        self.assertTrue(0 <= x < 1920 and 0 <= y < 1080,
+                        "the window was placed at %d,%d, off the 1920x1080 screen" % (x, y))
+
+    def test_a_damaged_state_file_does_not_stop_start_up(self):
+        self.write_file(self.state_path, "{not json")
+        app = self.start_app("basic")
+        win = self.wait_for_window(app)
+        self.assertTrue(win.is_viewable())
+        self.assertEqual(win.inner_size(), (1200, 780))
+        self.server.wait_for_request("app.test", "/mine", timeout=10)
+        lines = [l for l in app.stderr_text().splitlines() if l.startswith("[Zorv] ")]
+        self.assertEqual(len(lines), 1, "expected one note about the state file:\n"
+                         + app.stderr_text())
+
+
+class LastAddress(_Base):
+
+    def test_the_last_address_is_saved_and_opened_at_the_next_start(self):
+        self.server.route("app.test", "/mine", body=PAGE.replace(
+            "<p>", "<script>setTimeout(() => location.href = '/other', 300)</script><p>"))
+        app = self.start_app("basic", log_name="app-first")
+        self.wait_for_window(app)
+        self.server.wait_for_request("app.test", "/other", timeout=10)
+        time.sleep(0.5)  # the navigation is committed
+        self.quit(app)
+        with open(self.last_url_path, "rb") as f:
+            self.assertEqual(f.read(), b"http://app.test/other")
+
+        self.server.route("app.test", "/mine", body=PAGE)
+        before = len(self.server.requests)
+        app = self.start_app("basic", log_name="app-second")
+        self.wait_for_window(app)
+        wait_until(lambda: len(self.server.requests) > before, 10)
+        first = self.server.requests[before]
+        self.assertEqual((first.host, first.path), ("app.test", "/other"), self.server.describe())
+        time.sleep(0.5)
+        self.assertNotIn("/mine", [r.path for r in self.server.requests[before:]],
+                         "the configured page was opened as well:\n" + self.server.describe())
+
+    def test_an_unusable_last_address_starts_at_the_configured_page(self):
+        cases = [
+            # (name, how to spoil the file, what standard error must hold)
+            ("ftp address", lambda p: self.write_file(p, "ftp://app.test/other"), None),
+            ("directory", lambda p: os.makedirs(p), "[Zorv] Could not read the last URL:"),
+        ]
+        for name, spoil, note in cases:
+            with self.subTest(name):
+                path = self.last_url_path
+                if os.path.isdir(path):
+                    os.rmdir(path)
+                elif os.path.exists(path):
+                    os.remove(path)
+                spoil(path)
+                before = len(self.server.requests)
+                app = self.start_app("basic", log_name="app-" + name.replace(" ", "-"))
+                self.wait_for_window(app)
+                wait_until(lambda: len(self.server.requests) > before, 10)
+                first = self.server.requests[before]
+                self.assertEqual((first.host, first.path), ("app.test", "/mine"),
+                                 self.server.describe())
+                if note:
+                    self.assertIn(note, app.stderr_text())
+                app.stop()
+
+
+class SecondLaunch(_Base):
+
+    def _second_launch(self, variant):
+        second = self.start_app(variant, log_name="app-second")
+        status = second.wait(timeout=10)
+        self.assertEqual(status, 0, "the second launch ended with %s; stderr:\n%s"
+                         % (describe_status(status), second.stderr_text()))
+        self.assertLess(second.ended_at - second.started_at, 8.0)
+        self.assertEqual(self.windows.windows_seen(pid=second.pid), [],
+                         "the second launch showed a window of its own")
+
+    def test_a_second_launch_hands_over_and_opens_no_window(self):
+        app = self.start_app("basic", log_name="app-first")
+        win = self.wait_for_window(app)
+        self._second_launch("basic")
+        time.sleep(1.0)
+        wins = self.windows.windows_seen()
+        self.assertEqual([w[1] for w in wins], [win.id], "windows seen: %s" % wins)
+        self.assertTrue(app.running())
+        self.assertTrue(win.is_viewable())
+
+    def test_with_multiple_windows_a_second_launch_opens_another_window(self):
+        app = self.start_app("life_multi", log_name="app-first")
+        win = self.wait_for_window(app)
+        self._second_launch("life_multi")
+
+        def others():
+            return [w for w in self.windows.windows_seen(pid=app.pid) if w[1] != win.id]
+        try:
+            wait_until(others, 15)
+        except TimeoutError:
+            self.fail("no second window; seen %s; stderr:\n%s"
+                      % (self.windows.windows_seen(), app.stderr_text()))
+        self.assertTrue(app.running())
+        self.assertTrue(win.is_viewable())
+
+
+class HideOnClose(_Base):
+
+    def test_closing_hides_the_window_and_the_program_keeps_running(self):
+        app = self.start_app("life_hide")
+        win = self.wait_for_window(app)
+        time.sleep(0.5)
+        win.close()
+        try:
+            wait_until(lambda: not win.is_viewable(), 5)
+        except TimeoutError:
+            self.fail("the window is still shown after closing it; stderr:\n" + app.stderr_text())
+        time.sleep(1.0)
+        self.assertTrue(app.running(), "the program ended (%s); stderr:\n%s"
+                        % (app.status_text(), app.stderr_text()))
+        self.quit(app)
+
+
+if __name__ == "__main__":
+    import unittest
+    unittest.main()
