@@ -47,6 +47,9 @@ class PageCommands(CommandsTestCase):
     r.otherLabel = await call('plugin:window|minimize', {label: 'zorv-7'});
     r.theme = await call('plugin:window|theme', {label: 'zorv'});
     r.openFile = await call('plugin:shell|open', {path: 'file:///etc/passwd', with: '/bin/sh'});
+    r.label = window.__ZORV_IPC__.metadata.currentWindow.label;
+    try { r.handleFullscreen = await window.__ZORV_NATIVE__.window.getCurrentWindow().isFullscreen(); }
+    catch (e) { r.handleFullscreen = 'error: ' + String(e); }
 """))
         app = self.start_app("basic")
         self.wait_for_window(app)
@@ -72,6 +75,8 @@ class PageCommands(CommandsTestCase):
         self.assertFalse(r["otherLabel"]["ok"])
         self.assertIn(r["theme"]["value"], ("light", "dark"))
         self.assertFalse(r["openFile"]["ok"])
+        self.assertEqual(r["label"], "zorv")
+        self.assertIs(r["handleFullscreen"], False)
         self.assertTrue(app.running())
 
     def test_toast_shows_in_the_page(self):

@@ -54,10 +54,13 @@ void sync_header_bar_layout(GtkWindow* window, GParamSpec*, gpointer data) {
 
 }  // namespace
 
+bool g_use_mock_capture_devices = false;
+
 void attach_webkit_hooks(WebKitWebView* view) {
   if (WebKitSettings* settings = webkit_web_view_get_settings(view)) {
     webkit_settings_set_enable_media_stream(settings, TRUE);
     webkit_settings_set_enable_webrtc(settings, TRUE);
+    if (g_use_mock_capture_devices) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
   }
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
