@@ -37,16 +37,8 @@ std::uint32_t window_state_flags(bool fullscreen) {
   return fullscreen ? kFullscreen : (kSize | kPosition | kMaximized | kDecorations);
 }
 
-void run() {
-  configure_display_environment();
-  ZorvConfig config = load_zorv_config();
-  ShellConfig shell_config = load_shell_config();
-  AppContext context = create_app_context(embedded_asset_table());
-
-  shell::AppBuilder builder;
-  StartupValues v = startup_values(config);
-  RevealFlag revealed = std::make_shared<std::atomic<bool>>(false);
-
+void register_handlers(shell::AppBuilder& builder, const StartupValues& v, const RevealFlag& revealed,
+                       ZorvConfig config, ShellConfig shell_config) {
   builder.service(make_window_state_service(window_state_flags(v.fullscreen)));
   builder.service(std::make_shared<shell::OAuthService>());
   builder.service(std::make_shared<shell::HttpService>());
@@ -60,11 +52,22 @@ void run() {
     handle_page_load(state, app, w, ev);
   });
   builder.invoke_handler(make_command_dispatcher());
-  builder.setup([state = SetupState{shell_config, std::move(config), v.activation_shortcut, revealed, v.tray_enabled,
-                                    v.fullscreen, v.multi_window, v.start_hidden}](shell::App& app) mutable {
-    return setup_app(app, std::move(state));
-  });
+  builder.setup([state = SetupState{std::move(shell_config), std::move(config), v.activation_shortcut, revealed,
+                                    v.tray_enabled, v.fullscreen, v.multi_window, v.start_hidden}](
+                    shell::App& app) mutable { return setup_app(app, std::move(state)); });
   builder.on_window_event(make_window_event_handler(revealed, v.keep_last_url, v.hide_on_close));
+}
+
+void run() {
+  configure_display_environment();
+  ZorvConfig config = load_zorv_config();
+  ShellConfig shell_config = load_shell_config();
+  AppContext context = create_app_context(embedded_asset_table());
+
+  StartupValues v = startup_values(config);
+  RevealFlag revealed = std::make_shared<std::atomic<bool>>(false);
+  shell::AppBuilder builder;
+  register_handlers(builder, v, revealed, std::move(config), std::move(shell_config));
 
   auto app = builder.build(std::move(context));
   if (!app) {

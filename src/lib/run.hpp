@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+#include "context/shell_config.hpp"
+#include "lib/reveal.hpp"
+#include "shell/app.hpp"
 #include "util/config.hpp"
 
 namespace zorv {
@@ -26,6 +29,11 @@ StartupValues startup_values(const ZorvConfig& config);
 // The window-state flags: full screen only for a full-screen window, else
 // size, position, maximized and decorations.
 std::uint32_t window_state_flags(bool fullscreen);
+
+// Registers the shell's services and the program's handlers, in their
+// fixed order, on the builder.
+void register_handlers(shell::AppBuilder& builder, const StartupValues& values, const RevealFlag& revealed,
+                       ZorvConfig config, ShellConfig shell_config);
 
 // Never returns.
 [[noreturn]] void run();

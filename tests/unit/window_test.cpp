@@ -265,3 +265,27 @@ TEST(Commands, ShellOpenAcceptsOnlyWebMailAndPhoneAddresses) {
 
 }  // namespace
 }  // namespace zorv
+
+namespace zorv {
+namespace {
+
+TEST(Startup, ServicesAndHandlersInTheirFixedOrder) {
+  auto revealed = std::make_shared<std::atomic<bool>>(false);
+  StartupValues v;
+  shell::AppBuilder single;
+  register_handlers(single, v, revealed, ZorvConfig{}, ShellConfig{});
+  EXPECT_EQ(single.registration_order(),
+            (std::vector<std::string>{"service:window-state", "service:oauth", "service:http", "service:shell",
+                                      "service:notification", "service:opener", "service:single-instance",
+                                      "page-load", "invoke", "setup", "window-event"}));
+  v.multi_instance = true;
+  shell::AppBuilder multi;
+  register_handlers(multi, v, revealed, ZorvConfig{}, ShellConfig{});
+  EXPECT_EQ(multi.registration_order().size(), 10u);
+  EXPECT_EQ(std::count(multi.registration_order().begin(), multi.registration_order().end(),
+                       "service:single-instance"),
+            0);
+}
+
+}  // namespace
+}  // namespace zorv
