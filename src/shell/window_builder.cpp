@@ -39,6 +39,22 @@ GdkPixbuf* icon_pixbuf(const Icon& icon) {
                                   icon.width * 4, nullptr, nullptr);
 }
 
+// The window icon in the sizes desktops ask for. X11 drops an icon list
+// larger than one property request allows (a 512x512 image alone is), so
+// the list is made of scaled copies of the icon. Made once, kept for the run.
+GList* window_icon_list(const Icon& icon) {
+  static GList* list = [&] {
+    GList* l = nullptr;
+    GdkPixbuf* full = icon_pixbuf(icon);
+    if (!full) return l;
+    for (int size : {256, 128, 64, 48, 32, 16})
+      if (size <= icon.width) l = g_list_append(l, gdk_pixbuf_scale_simple(full, size, size, GDK_INTERP_BILINEAR));
+    g_object_unref(full);
+    return l;
+  }();
+  return list;
+}
+
 struct Signals {
   AppHandle app;
   WindowHandle handle;
@@ -169,10 +185,7 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
   gtk_window_set_keep_above(w, always_on_top_);
   gtk_window_set_decorated(w, decorations_);
   if (maximized_) gtk_window_maximize(w);
-  if (GdkPixbuf* icon = icon_pixbuf(app_->context().default_window_icon)) {
-    gtk_window_set_icon(w, icon);
-    g_object_unref(icon);
-  }
+  if (GList* icons = window_icon_list(app_->context().default_window_icon)) gtk_window_set_icon_list(w, icons);
   if (theme_ == Theme::Dark)
     g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
   else if (theme_ == Theme::Light)

@@ -8,6 +8,7 @@ import signal
 import time
 
 from harness import E2ETestCase, describe_status
+from harness.x11 import _xprop
 
 LINUX_USER_AGENT = ("Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 "
                     "(KHTML, like Gecko) Version/26.0 Safari/605.1.15")
@@ -58,6 +59,11 @@ class MainWindowReveal(E2ETestCase):
         self.assertTrue(win.is_viewable())
         self.assertEqual(win.inner_size(), (1200, 780))
         self.assertEqual(win.title(), "quarn")
+        # The product's icon, in sizes made from its 512x512 image: the first
+        # two numbers of the property are the first icon's width and height.
+        icon = _xprop(self.session, ["-id", str(win.id), "-f", "_NET_WM_ICON", "32c", " $0 x $1\n",
+                                     "_NET_WM_ICON"])
+        self.assertIn("256 x 256", icon, "the window has no icon of its own")
         request = self.server.requests_for("app.test", "/mine")[-1]
         self.assertEqual(request.method, "GET")
         self.assertEqual(request.target, "http://app.test/mine",
