@@ -4,7 +4,6 @@ asks again after the dialog was closed without a choice, and lets a page
 list the media devices only once something was allowed."""
 
 import json
-import time
 import urllib.parse
 
 from harness import E2ETestCase, Response, TestServer, Window
@@ -21,7 +20,13 @@ SITE = "127.0.0.1:%d" % SITE_PORT
 PAGE = """<!doctype html><title>media</title>
 <script>
 function report(name, obj) {
-  (new Image()).src = '/report-' + name + '?x=' + encodeURIComponent(JSON.stringify(obj));
+  // Settles once the server has answered, so that a navigation after it
+  // cannot cancel the report.
+  return new Promise(done => {
+    const img = new Image();
+    img.onload = img.onerror = done;
+    img.src = '/report-' + name + '?x=' + encodeURIComponent(JSON.stringify(obj));
+  });
 }
 async function camera() {
   try {
@@ -50,14 +55,24 @@ window.addEventListener('load', () => setTimeout(() => zorvTestRun().catch(
   e => report('uncaught', {error: String(e)})), 300));
 </script>"""
 
+# The engine itself remembers answers for the document that asked, so the
+# program's own memory shows in a new document of the same site: /again.
 ASK_TWICE = """
-  report('devices-before', await devices());
-  report('first', await camera());
-  report('second', await camera());
-  report('devices-after', await devices());
+  await report('devices-before', await devices());
+  await report('first', await camera());
+  await report('second', await camera());
+  location.href = '/again';
+"""
+ASK_ONCE = """
+  await report('first', await camera());
+  location.href = '/again';
+"""
+AGAIN = """
+  await report('again', await camera());
+  await report('devices-after', await devices());
 """
 
-STEPS = ("devices-before", "first", "second", "devices-after", "uncaught")
+STEPS = ("devices-before", "first", "second", "again", "devices-after", "uncaught")
 
 
 class MediaTestCase(E2ETestCase):
@@ -72,6 +87,7 @@ class MediaTestCase(E2ETestCase):
 
     def start_page(self, body, env=None):
         self.site.route(SITE, "/mine", body=PAGE % body)
+        self.site.route(SITE, "/again", body=PAGE % AGAIN)
         app = self.start_app("mock_media_loopback", env=env)
         main = self.wait_for_window(app)
         return app, main
@@ -87,14 +103,17 @@ class MediaTestCase(E2ETestCase):
     def has_report(self, name):
         return bool(self.site.requests_for(SITE, "/report-" + name))
 
-    def new_windows(self, app, main, since=None):
-        return [Window(self.session, wid) for _, wid, _ in self.windows.windows_seen(app.pid, since)
+    def new_windows(self, app, main):
+        return [Window(self.session, wid) for _, wid, _ in self.windows.windows_seen(app.pid)
                 if wid != main.id]
 
-    def wait_for_dialog(self, app, main, since=None, timeout=15):
-        """The program's next window besides its main one: the prompt."""
+    def wait_for_dialog(self, app, main, nth=1, timeout=15):
+        """The nth window the program showed besides its main one: a prompt."""
+        def found():
+            wins = self.new_windows(app, main)
+            return wins[nth - 1] if len(wins) >= nth else None
         try:
-            dialog = wait_until(lambda: (self.new_windows(app, main, since) or [None])[-1], timeout)
+            dialog = wait_until(found, timeout)
         except TimeoutError:
             self.fail("no prompt appeared; program %s; stderr:\n%s"
                       % (app.status_text(), app.stderr_text()))
@@ -116,42 +135,6 @@ class MediaTestCase(E2ETestCase):
         dialog.key("Escape")
 
 
-if __name__ == "__main__":
-    import unittest
-    unittest.main()
-
-
-# Prints, as JSON, the texts of the labels and buttons of the windows that
-# process argv[1] shows, as the accessibility bus reports them.
-READ_TEXTS = """
-import json, sys
-import gi
-gi.require_version('Atspi', '2.0')
-from gi.repository import Atspi
-pid = int(sys.argv[1])
-found = {'labels': [], 'buttons': []}
-def walk(node, depth=0):
-    if node is None or depth > 40:
-        return
-    role = node.get_role()
-    if role == Atspi.Role.LABEL and node.get_name():
-        found['labels'].append(node.get_name())
-    elif role == Atspi.Role.PUSH_BUTTON and node.get_name():
-        found['buttons'].append(node.get_name())
-    for i in range(node.get_child_count()):
-        walk(node.get_child_at_index(i), depth + 1)
-desktop = Atspi.get_desktop(0)
-for i in range(desktop.get_child_count()):
-    app = desktop.get_child_at_index(i)
-    if app is not None and app.get_process_id() == pid:
-        for j in range(app.get_child_count()):
-            win = app.get_child_at_index(j)
-            if win.get_role() in (Atspi.Role.ALERT, Atspi.Role.DIALOG):
-                walk(win)
-print(json.dumps(found))
-"""
-
-
 class Prompt(MediaTestCase):
 
     def prompts(self, app, main):
@@ -162,14 +145,16 @@ class Prompt(MediaTestCase):
         before = self.report(app, "devices-before")
         dialog = self.wait_for_dialog(app, main)
         self.assertEqual(dialog.prop("_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG")
-        self.assertIn("0x%x" % main.id, dialog.prop("WM_TRANSIENT_FOR") or "")
+        transient = self.session.run(["xprop", "-id", str(dialog.id), "WM_TRANSIENT_FOR"]).stdout
+        self.assertIn("window id # 0x%x" % main.id, transient)
         self.assertFalse(self.has_report("first"), "the request was answered before the prompt")
         self.press(dialog, "allow")
 
         self.assertEqual(self.report(app, "first"), {"ok": True, "tracks": ["video"]})
         self.assertEqual(self.report(app, "second"), {"ok": True, "tracks": ["video"]})
+        self.assertEqual(self.report(app, "again"), {"ok": True, "tracks": ["video"]})
         after = self.report(app, "devices-after")
-        self.assertEqual(len(self.prompts(app, main)), 1, "the second request asked again")
+        self.assertEqual(len(self.prompts(app, main)), 1, "a later request asked again")
         # Before anything was allowed the page may list devices, but without names.
         self.assertTrue(before["ok"], before)
         self.assertEqual(before["labelled"], 0, before)
@@ -184,23 +169,24 @@ class Prompt(MediaTestCase):
 
         self.assertEqual(self.report(app, "first"), {"ok": False, "error": "NotAllowedError"})
         self.assertEqual(self.report(app, "second"), {"ok": False, "error": "NotAllowedError"})
+        self.assertEqual(self.report(app, "again"), {"ok": False, "error": "NotAllowedError"})
         after = self.report(app, "devices-after")
-        self.assertEqual(len(self.prompts(app, main)), 1, "the refused request asked again")
+        self.assertEqual(len(self.prompts(app, main)), 1, "a later request asked again")
         # A refusal does not open the device list.
         self.assertEqual(after.get("labelled"), 0, after)
         self.assertTrue(app.running(), app.stderr_text())
 
     def test_closing_the_prompt_refuses_once_and_asks_again(self):
-        app, main = self.start_page(ASK_TWICE)
+        app, main = self.start_page(ASK_ONCE)
         first = self.wait_for_dialog(app, main)
         self.dismiss(first)
         self.assertEqual(self.report(app, "first"), {"ok": False, "error": "NotAllowedError"})
         wait_until(lambda: not first.is_viewable(), 5)
 
-        second = self.wait_for_dialog(app, main, since=self.windows.shown_at(first) + 0.001)
-        self.assertFalse(self.has_report("second"), "the second request was answered without asking")
+        second = self.wait_for_dialog(app, main, nth=2)
+        self.assertFalse(self.has_report("again"), "the next request was answered without asking")
         self.press(second, "allow")
-        self.assertEqual(self.report(app, "second"), {"ok": True, "tracks": ["video"]})
+        self.assertEqual(self.report(app, "again"), {"ok": True, "tracks": ["video"]})
         self.report(app, "devices-after")
         self.assertEqual(len(self.prompts(app, main)), 2)
 
@@ -242,26 +228,33 @@ class PromptTexts(MediaTestCase):
 
     CASES = [
         ("C.UTF-8", "127.0.0.1 wants to use your camera", ["Don't Allow", "Allow"]),
-        ("zh_CN.UTF-8", "127.0.0.1 \u60f3\u4f7f\u7528\u6444\u50cf\u5934", ["\u4e0d\u5141\u8bb8", "\u5141\u8bb8"]),
+        ("zh_CN.UTF-8", "127.0.0.1 想使用摄像头", ["不允许", "允许"]),
         # Traditional Chinese gets the same (simplified) texts.
-        ("zh_TW.UTF-8", "127.0.0.1 \u60f3\u4f7f\u7528\u6444\u50cf\u5934", ["\u4e0d\u5141\u8bb8", "\u5141\u8bb8"]),
+        ("zh_TW.UTF-8", "127.0.0.1 想使用摄像头", ["不允许", "允许"]),
     ]
 
     def read_texts(self, app):
-        out = self.session.run(["/usr/bin/python3", "-c", READ_TEXTS, str(app.pid)], timeout=20)
-        return json.loads(out.stdout)
+        """The prompt's texts once its buttons are in the accessible tree
+        (which fills in a moment after the window is shown)."""
+        def read():
+            out = self.session.run(["/usr/bin/python3", "-c", READ_TEXTS, str(app.pid)],
+                                   timeout=20, check=False)
+            if out.returncode != 0:
+                return None  # the bus was not ready yet
+            texts = json.loads(out.stdout)
+            return texts if texts["buttons"] else None
+        try:
+            return wait_until(read, 15, interval=0.3)
+        except TimeoutError:
+            self.fail("the prompt's texts could not be read; stderr:\n" + app.stderr_text())
 
     def test_texts_follow_the_language(self):
         for lang, message, buttons in self.CASES:
             with self.subTest(lang=lang):
                 app, main = self.start_page(ASK_TWICE, env={"LANG": lang})
                 self.wait_for_dialog(app, main)
-                # The accessible tree fills in a moment after the window is shown.
-                texts = wait_until(lambda: (lambda t: t if t["buttons"] else None)(self.read_texts(app)),
-                                   10, interval=0.3)
-                self.assertEqual(texts, {"labels": [message], "buttons": buttons})
+                self.assertEqual(self.read_texts(app), {"labels": [message], "buttons": buttons})
                 app.stop()
-                self.site.route(SITE, "/mine", body="")  # replaced by the next start_page
 
 
 if __name__ == "__main__":

@@ -1,0 +1,124 @@
+"""Loads that fail without deserving our error page: a load cancelled by a
+newer navigation and a failed about: address leave the web view as the
+engine leaves it. A refused connection, for comparison, does show the page."""
+
+import json
+import os
+import subprocess
+import time
+import urllib.parse
+
+from harness import E2ETestCase, Response
+from harness.procs import wait_until
+
+BLANK = "<!doctype html><title>blank</title><body style='background:#fff'></body>"
+
+
+def reporting_page(title, body):
+    """A white page that runs body (async statements) after load; report(name, obj)
+    sends obj to /report-<name> and settles once the server answered."""
+    return """<!doctype html><title>%s</title><body style="background:#fff">
+<script>
+function report(name, obj) {
+  return new Promise(done => {
+    const img = new Image();
+    img.onload = img.onerror = done;
+    img.src = '/report-' + name + '?x=' + encodeURIComponent(JSON.stringify(obj));
+  });
+}
+const sleep = ms => new Promise(res => setTimeout(res, ms));
+window.addEventListener('load', () => setTimeout(async () => {
+%s
+}, 200));
+</script></body>""" % (title, body)
+
+
+class LoadFailureCase(E2ETestCase):
+
+    def setUp(self):
+        super().setUp()
+        for name in ("c", "c-later", "a"):
+            self.server.route("app.test", "/report-" + name, handler=lambda req: Response(status=204))
+
+    def report(self, app, name, timeout=15):
+        try:
+            req = self.server.wait_for_request("app.test", "/report-" + name, timeout=timeout)
+        except TimeoutError as e:
+            self.fail("no report %s (%s); program %s; stderr:\n%s"
+                      % (name, e, app.status_text(), app.stderr_text()))
+        return json.loads(urllib.parse.parse_qs(req.query)["x"][0])
+
+    def button_brightness(self, win):
+        """Mean brightness (0 dark .. 1 white) of the spot where the error
+        page's dark "Try Again" button sits: 47 px below the window's middle."""
+        path = os.path.join(self.session.logs_dir, "probe-%d.png" % time.monotonic_ns())
+        self.session.run(["import", "-window", str(win.id), path], timeout=20)
+        w, h = win.inner_size()
+        out = subprocess.run(["convert", path, "-crop", "30x8+%d+%d" % (w // 2 - 15, h // 2 + 43),
+                              "+repage", "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"],
+                             capture_output=True, text=True, timeout=20, check=True)
+        return float(out.stdout.strip())
+
+    def assert_no_error_page(self, app, win):
+        brightness = self.button_brightness(win)
+        self.assertGreater(brightness, 0.9, "the error page's button shows (brightness %.2f); stderr:\n%s"
+                           % (brightness, app.stderr_text()))
+
+
+class ErrorPageShown(LoadFailureCase):
+
+    def test_refused_connection_shows_the_button(self):
+        # The probe's counterpart: the service of recovery_offline.json is down.
+        app = self.start_app("recovery_offline")
+        win = self.wait_for_window(app)
+        try:
+            wait_until(lambda: self.button_brightness(win) < 0.4, 10, interval=0.3)
+        except TimeoutError:
+            self.fail("the error page's button never showed (brightness %.2f); stderr:\n%s"
+                      % (self.button_brightness(win), app.stderr_text()))
+
+
+class NoErrorPage(LoadFailureCase):
+
+    def test_load_cancelled_by_a_newer_navigation(self):
+        slow = self.server.hold("app.test", "/slow", body=BLANK)
+        self.server.route("app.test", "/mine", body=reporting_page("A", """
+  location.href = '/slow';
+  await sleep(700);           // the slow page has been asked for and is still loading
+  location.href = '/c';
+"""))
+        self.server.route("app.test", "/c", body=reporting_page("C", """
+  await report('c', {href: location.href, title: document.title});
+  await sleep(1500);
+  await report('c-later', {href: location.href, title: document.title});
+"""))
+        app = self.start_app("basic")
+        win = self.wait_for_window(app)
+        self.assertTrue(slow.arrived.wait(15), "the slow page was never asked for:\n" + self.server.describe())
+        c = self.report(app, "c")
+        self.assertEqual(c, {"href": "http://app.test/c", "title": "C"})
+        self.assertGreater(self.server.wait_for_request("app.test", "/c", 1).time, slow.arrived_at)
+        # The page stays: nothing replaced it once the cancelled load was reported.
+        self.assertEqual(self.report(app, "c-later"), c)
+        self.assertFalse(slow.released.is_set())
+        self.assert_no_error_page(app, win)
+        self.assertTrue(app.running(), app.stderr_text())
+
+    def test_failed_about_address(self):
+        self.server.route("app.test", "/mine", body=reporting_page("A", """
+  await report('a', {href: location.href});
+  location.href = 'about:nonexistent';
+"""))
+        app = self.start_app("basic")
+        win = self.wait_for_window(app)
+        self.assertEqual(self.report(app, "a"), {"href": "http://app.test/mine"})
+        # The engine refuses the address (a policy failure) and then shows an
+        # empty document under it; neither is ours to cover with the error page.
+        time.sleep(2.0)
+        self.assert_no_error_page(app, win)
+        self.assertTrue(app.running(), app.stderr_text())
+
+
+if __name__ == "__main__":
+    import unittest
+    unittest.main()
