@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -45,13 +46,24 @@ struct ThreadJob {
   std::optional<AppContext> result;
 };
 
+std::atomic<std::size_t> g_context_stack_size{0};
+
 void* context_thread(void* arg) {
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    std::size_t size = 0;
+    pthread_attr_getstacksize(&attr, &size);
+    g_context_stack_size.store(size);
+    pthread_attr_destroy(&attr);
+  }
   auto* job = static_cast<ThreadJob*>(arg);
   job->result.emplace(assemble_app_context(std::move(job->assets)));
   return nullptr;
 }
 
 }  // namespace
+
+std::size_t last_context_thread_stack_size() { return g_context_stack_size.load(); }
 
 Result<SemVer> parse_semver(std::string_view text) {
   SemVer v;

@@ -66,6 +66,9 @@ AppContext assemble_app_context(AssetTable assets);
 // for it. Every failure ends the process.
 AppContext create_app_context(AssetTable assets);
 
+// The stack size the last context thread had, as seen from inside it.
+std::size_t last_context_thread_stack_size();
+
 // The stack size of the context thread.
 inline constexpr std::size_t kContextStackSize = 8u * 1024u * 1024u;
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include "context/app_context.hpp"
 #include "context/shell_config.hpp"
@@ -51,28 +50,12 @@ TEST(Context, AssetTableHoldsOnlyTheCliScript) {
   EXPECT_TRUE(t.page_hashes.empty());
 }
 
-std::size_t g_seen_stack = 0;
-
 TEST(Context, MadeOnAnEightMebibyteThread) {
-  // The context thread's own stack size, observed from inside it.
-  struct Probe {
-    static void* run(void*) {
-      pthread_attr_t attr;
-      pthread_getattr_np(pthread_self(), &attr);
-      pthread_attr_getstacksize(&attr, &g_seen_stack);
-      pthread_attr_destroy(&attr);
-      return nullptr;
-    }
-  };
   EXPECT_EQ(kContextStackSize, 8u * 1024 * 1024);
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, kContextStackSize);
-  pthread_t t;
-  ASSERT_EQ(pthread_create(&t, &attr, Probe::run, nullptr), 0);
-  pthread_join(t, nullptr);
-  pthread_attr_destroy(&attr);
-  EXPECT_GE(g_seen_stack, kContextStackSize);
+  AppContext ctx = create_app_context(embedded_asset_table());
+  // The thread that made it had an 8 MiB stack.
+  EXPECT_GE(last_context_thread_stack_size(), kContextStackSize);
+  EXPECT_LT(last_context_thread_stack_size(), 2 * kContextStackSize);
 }
 
 TEST(Context, SemverTable) {
