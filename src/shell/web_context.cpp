@@ -27,6 +27,13 @@ WebKitWebContext* web_context_for(App& app, const WebContextKey& key) {
     manager = webkit_website_data_manager_new("base-data-directory", key.data_dir.c_str(), "base-cache-directory",
                                               cache.c_str(), nullptr);
   }
+  if (!key.incognito && !key.data_dir.empty()) {
+    // Without this the engine keeps cookies in memory only, and every start
+    // would sign the user out of the service.
+    std::string cookies = key.data_dir + "/cookies.sqlite";
+    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
+                                                 cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  }
   if (!key.proxy.empty()) {
     WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(key.proxy.c_str(), nullptr);
     webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
