@@ -206,3 +206,56 @@ class HideOnClose(_Base):
 if __name__ == "__main__":
     import unittest
     unittest.main()
+
+
+class PlaceDoesNotCreep(_Base):
+
+    def test_the_place_is_the_same_after_each_restart(self):
+        app = self.start_app("basic", log_name="app-0")
+        win = self.wait_for_window(app)
+        win.move(300, 200)
+        wait_until(lambda: win.position() != (0, 0), 5)
+        time.sleep(0.7)
+        first = win.position()
+        self.quit(app)
+        places = [first]
+        for i in range(1, 3):
+            app = self.start_app("basic", log_name="app-%d" % i)
+            win = self.wait_for_window(app)
+            time.sleep(0.7)
+            places.append(win.position())
+            self.quit(app)
+        self.assertEqual(places[1], places[0], places)
+        self.assertEqual(places[2], places[0], places)
+
+
+MAXIMIZE = """<!doctype html><title>Mine</title><script>
+window.addEventListener('load', () => setTimeout(
+  () => window.__ZORV_NATIVE__.window.getCurrentWindow().maximize(), 500));
+</script>"""
+
+
+class Maximized(_Base):
+
+    def maximized(self, win):
+        state = win.net_wm_state()
+        return "_NET_WM_STATE_MAXIMIZED_VERT" in state and "_NET_WM_STATE_MAXIMIZED_HORZ" in state
+
+    def test_a_maximised_window_comes_back_maximised_with_its_normal_size_kept(self):
+        self.server.route("app.test", "/mine", body=MAXIMIZE)
+        app = self.start_app("basic", log_name="app-first")
+        win = self.wait_for_window(app)
+        wait_until(lambda: self.maximized(win), 10)
+        time.sleep(0.7)
+        self.quit(app)
+        with open(self.state_path) as f:
+            state = json.load(f)["zorv"]
+        self.assertTrue(state["maximized"], state)
+        # The size kept is the one the window had before it was maximised.
+        self.assertEqual((state["width"], state["height"]), (1200, 780), state)
+
+        self.server.route("app.test", "/mine", body=PAGE)
+        app = self.start_app("basic", log_name="app-second")
+        win = self.wait_for_window(app)
+        wait_until(lambda: self.maximized(win), 10)
+        self.quit(app)
