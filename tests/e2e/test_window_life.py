@@ -42,6 +42,15 @@ class _Base(E2ETestCase):
         self.assertEqual(status, 0, "ended with %s; stderr:\n%s"
                          % (describe_status(status), app.stderr_text()))
 
+    def _second_launch(self, variant):
+        second = self.start_app(variant, log_name="app-second")
+        status = second.wait(timeout=10)
+        self.assertEqual(status, 0, "the second launch ended with %s; stderr:\n%s"
+                         % (describe_status(status), second.stderr_text()))
+        self.assertLess(second.ended_at - second.started_at, 8.0)
+        self.assertEqual(self.windows.windows_seen(pid=second.pid), [],
+                         "the second launch showed a window of its own")
+
     def wait_for_size(self, win, size, timeout=5):
         try:
             wait_until(lambda: win.inner_size() == size, timeout)
@@ -151,15 +160,6 @@ class LastAddress(_Base):
 
 class SecondLaunch(_Base):
 
-    def _second_launch(self, variant):
-        second = self.start_app(variant, log_name="app-second")
-        status = second.wait(timeout=10)
-        self.assertEqual(status, 0, "the second launch ended with %s; stderr:\n%s"
-                         % (describe_status(status), second.stderr_text()))
-        self.assertLess(second.ended_at - second.started_at, 8.0)
-        self.assertEqual(self.windows.windows_seen(pid=second.pid), [],
-                         "the second launch showed a window of its own")
-
     def test_a_second_launch_hands_over_and_opens_no_window(self):
         app = self.start_app("basic", log_name="app-first")
         win = self.wait_for_window(app)
@@ -200,12 +200,14 @@ class HideOnClose(_Base):
         time.sleep(1.0)
         self.assertTrue(app.running(), "the program ended (%s); stderr:\n%s"
                         % (app.status_text(), app.stderr_text()))
+        # A second launch brings the hidden window back.
+        self._second_launch("life_hide")
+        try:
+            wait_until(win.is_viewable, 5)
+        except TimeoutError:
+            self.fail("a second launch did not bring the hidden window back")
         self.quit(app)
 
-
-if __name__ == "__main__":
-    import unittest
-    unittest.main()
 
 
 class PlaceDoesNotCreep(_Base):
@@ -259,3 +261,7 @@ class Maximized(_Base):
         win = self.wait_for_window(app)
         wait_until(lambda: self.maximized(win), 10)
         self.quit(app)
+
+if __name__ == "__main__":
+    import unittest
+    unittest.main()
