@@ -74,6 +74,13 @@ class Url {
   const std::string& username() const { return username_; }
   const std::string& password() const { return password_; }
   bool has_credentials() const { return !username_.empty() || !password_.empty(); }
+  // The same address without user name and password.
+  Url without_credentials() const {
+    Url copy = *this;
+    copy.username_.clear();
+    copy.password_.clear();
+    return copy;
+  }
 
   // The serialised host: a lowercased ASCII domain, an IPv4 address in dotted
   // decimal, an IPv6 address in brackets, an opaque host, or empty. An empty

@@ -221,6 +221,15 @@ TEST_F(LastUrlFile, RestoreRules) {
   ::rmdir(dir.c_str());
 }
 
+TEST(LastUrl, WhatIsWritten) {
+  EXPECT_EQ(last_url_text("https://app.example/x?q=1#/inbox"), "https://app.example/x?q=1#/inbox");
+  EXPECT_EQ(last_url_text("http://app.example:8080/"), "http://app.example:8080/");
+  EXPECT_EQ(last_url_text("https://user:secret@app.example/x"), "https://app.example/x");
+  for (const char* skipped : {"about:blank", "file:///home/u/x.html", "zorv://localhost/cli.js", "ftp://f.example/",
+                              "data:text/html,x", ""})
+    EXPECT_EQ(last_url_text(skipped), std::nullopt) << skipped;
+}
+
 TEST(CommandArgs, DecodingTable) {
   auto args = nlohmann::json::parse(R"({"i": 5, "f": 5.0, "e": 1e2, "s": "5", "n": null, "big": 18446744073709551615,
                                         "c0": 0, "c255": 255, "c256": 256, "cm": -1, "cf": 255.0})");

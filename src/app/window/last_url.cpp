@@ -38,6 +38,17 @@ Result<void> write_whole(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+std::optional<std::string> last_url_text(const std::string& address) {
+  auto parsed = Url::parse(address);
+  if (!parsed || !is_web_scheme(parsed->scheme())) return std::nullopt;
+  // A user name and password in the address are credentials: they are not
+  // written to disk. Otherwise the engine's own text is kept as it is.
+  if (parsed->has_credentials()) {
+    return parsed->without_credentials().href();
+  }
+  return address;
+}
+
 std::optional<std::string> current_url(const shell::WindowHandle& window) {
   auto url = window.url();
   if (!url) return std::nullopt;
@@ -55,14 +66,13 @@ void save_last_url(shell::App& app) {
     return;
   }
   std::string path = *dir + "/" + kLastUrlFileName;
-  auto parsed = Url::parse(*address);
-  if (!parsed || !is_web_scheme(parsed->scheme())) return;
+  auto text = last_url_text(*address);
+  if (!text) return;
   if (g_mkdir_with_parents(dir->c_str(), 0777) != 0) {
     std::fprintf(stderr, "[Zorv] Could not save the last URL: %s\n", g_strerror(errno));
     return;
   }
-  // The engine's own text of the address, as it gives it.
-  if (auto r = write_whole(path, *address); !r)
+  if (auto r = write_whole(path, *text); !r)
     std::fprintf(stderr, "[Zorv] Could not save the last URL: %s\n", r.error().message.c_str());
 }
 

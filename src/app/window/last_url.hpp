@@ -10,6 +10,10 @@ namespace zorv {
 
 inline constexpr const char* kLastUrlFileName = "last-url.txt";
 
+// What is written for an address: none unless it is http or https; the
+// engine's text, less any user name and password.
+std::optional<std::string> last_url_text(const std::string& address);
+
 // The window's current address, or none when it cannot be read.
 std::optional<std::string> current_url(const shell::WindowHandle& window);
 
