@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "context/app_context.hpp"
+#include "shell/downloads.hpp"
 #include "shell/window.hpp"
 #include "util/result.hpp"
 
@@ -157,6 +158,8 @@ class App : public std::enable_shared_from_this<App> {
   void dispatch_window_event(const WindowHandle& w, WindowEvent& ev);
   void dispatch_page_load(const WindowHandle& w, const PageLoadEvent& ev);
   const CommandHandler& command_handler() const { return command_; }
+  void set_download_hook(const WindowHandle& w, DownloadHook hook);
+  DownloadHook download_hook_of(const WindowHandle& w) const;
 
  private:
   friend class AppBuilder;
@@ -174,6 +177,7 @@ class App : public std::enable_shared_from_this<App> {
 
   mutable std::mutex windows_mutex_;
   std::map<std::string, WindowHandle> windows_;
+  std::map<const WindowCore*, DownloadHook> download_hooks_;
   mutable std::mutex state_mutex_;
   std::map<std::type_index, std::shared_ptr<void>> state_;
   bool exiting_ = false;

@@ -137,6 +137,7 @@ WindowBuilder& WindowBuilder::decorations(bool d) { decorations_ = d; return *th
 WindowBuilder& WindowBuilder::additional_browser_args(std::string args) { browser_args_ = std::move(args); return *this; }
 WindowBuilder& WindowBuilder::proxy_url(std::string url) { proxy_ = std::move(url); return *this; }
 WindowBuilder& WindowBuilder::focused(bool f) { focused_ = f; return *this; }
+WindowBuilder& WindowBuilder::download_hook(DownloadHook hook) { download_hook_ = std::move(hook); return *this; }
 
 Result<WindowHandle> WindowBuilder::build() {
   if (on_main_thread()) return build_on_main();
@@ -208,6 +209,7 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), sig);
 
   attach_page_bridge(*app_, handle);
+  if (download_hook_) app_->set_download_hook(handle, download_hook_);
   app_->register_window(handle);
   webkit_web_view_load_uri(view, url_.c_str());
   if (visible_) {

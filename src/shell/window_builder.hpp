@@ -52,6 +52,7 @@ class WindowBuilder {
   WindowBuilder& additional_browser_args(std::string args);
   WindowBuilder& proxy_url(std::string url);
   WindowBuilder& focused(bool f);
+  WindowBuilder& download_hook(DownloadHook hook);
 
   // What the builder was given, for inspection.
   const std::string& label() const { return label_; }
@@ -86,6 +87,7 @@ class WindowBuilder {
   std::string browser_args_;
   std::string proxy_;
   bool focused_ = false;
+  DownloadHook download_hook_;
 };
 
 }  // namespace zorv::shell

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/invoke/args.hpp"
+#include "app/invoke/download_handler.hpp"
 #include "app/invoke/toasts.hpp"
 
 namespace zorv {
@@ -86,6 +87,31 @@ TEST(CommandRecords, DownloadFileParams) {
   EXPECT_FALSE(take_download_file_params(j, "bad").ok());
   EXPECT_NE(take_download_file_params(j, "nourl").error().message.find("missing field `url`"), std::string::npos);
   EXPECT_NE(take_download_file_params(j, "num").error().message.find("struct DownloadFileParams"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorv
+
+
+namespace zorv {
+namespace {
+
+TEST(DownloadName, SuggestedThenAddressThenDefault) {
+  struct Case {
+    const char* proposed;
+    const char* url;
+    const char* expected;
+  } cases[] = {
+      {"/home/u/Downloads/report.pdf", "blob:https://app.test/1234", "report.pdf"},
+      {"/home/u/Downloads/", "https://app.test/files/a.zip", "a.zip"},
+      {"", "https://app.test/files/a.zip", "a.zip"},
+      {"", "https://app.test/files/", "download"},
+      {"", "data:application/octet-stream,abc", "download"},
+      {"", "blob:https://app.test/1234", "download"},
+      {"/home/u/Downloads/caf\xc3\xa9.txt", "https://app.test/x", "caf\xc3\xa9.txt"},
+      {"/home/u/Downloads/bad\xff.txt", "https://app.test/x", "bad\xef\xbf\xbd.txt"},
+  };
+  for (auto& c : cases) EXPECT_EQ(download_name(c.proposed, c.url), c.expected) << c.proposed << " " << c.url;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/invoke/download_handler.hpp"
 #include "app/window/engine_hooks.hpp"
 #include "app/window/last_url.hpp"
 #include "app/window/page_scripts.hpp"
@@ -145,6 +146,8 @@ Result<shell::WindowHandle> build_window(shell::App& app, const ZorvConfig& conf
       b.inner_size(*request.features->width, *request.features->height);
     b.focused(true);
   }
+
+  b.download_hook(make_download_hook(app.handle()));
 
   // 7. Build.
   auto window = b.build();

@@ -1,0 +1,95 @@
+"""Downloads the engine starts itself: the file lands in the download
+directory under the first free name, the page shows a toast, and the
+toast's action shows the file in the desktop's file manager (a stand-in
+owning org.freedesktop.FileManager1 on the private bus)."""
+
+import os
+import threading
+import time
+
+import dbus
+import dbus.mainloop.glib
+import dbus.service
+from gi.repository import GLib
+
+from harness import E2ETestCase, Response
+from harness.procs import wait_until
+
+# The page downloads a blob as report.pdf, waits for the finishing toast and
+# clicks it; it reports the toast's text to the test server.
+PAGE = """<!doctype html><title>downloads</title><script>
+window.addEventListener('load', () => setTimeout(() => {
+  const blob = new Blob(['%PDF-1.4 the report'], {type: 'application/pdf'});
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(blob);
+  a.download = 'report.pdf';
+  document.body.appendChild(a);
+  a.click();
+  const started = Date.now();
+  const poll = setInterval(() => {
+    const toast = Array.from(document.body.querySelectorAll('div'))
+      .find(d => d.textContent.indexOf('Download') === 0);
+    if (toast) {
+      clearInterval(poll);
+      (new Image()).src = '/toast?text=' + encodeURIComponent(toast.textContent)
+        + '&pointer=' + (toast.style.cursor === 'pointer');
+      toast.click();
+    } else if (Date.now() - started > 15000) {
+      clearInterval(poll);
+      (new Image()).src = '/toast?text=none';
+    }
+  }, 100);
+}, 300));
+</script>"""
+
+
+class FakeFileManager(dbus.service.Object):
+    def __init__(self, bus):
+        super().__init__(bus, "/org/freedesktop/FileManager1")
+        self.shown = []
+
+    @dbus.service.method("org.freedesktop.FileManager1", in_signature="ass", out_signature="")
+    def ShowItems(self, uris, startup_id):
+        self.shown.extend(str(u) for u in uris)
+
+
+class EngineDownloads(E2ETestCase):
+
+    def setUp(self):
+        super().setUp()
+        dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+        self.loop = GLib.MainLoop()
+        self.bus = dbus.bus.BusConnection(self.session.bus_address)
+        self.name = dbus.service.BusName("org.freedesktop.FileManager1", self.bus)
+        self.file_manager = FakeFileManager(self.bus)
+        thread = threading.Thread(target=self.loop.run, daemon=True)
+        thread.start()
+        self.addCleanup(self.loop.quit)
+        self.addCleanup(self.bus.close)
+        self.server.route("app.test", "/toast", handler=lambda req: Response(status=204))
+
+    def test_blob_download_gets_a_free_name_and_its_toast_reveals_it(self):
+        downloads = os.path.join(self.session.home, "Downloads")
+        os.makedirs(downloads, exist_ok=True)
+        with open(os.path.join(downloads, "report.pdf"), "w") as f:
+            f.write("an older file the download must not replace")
+
+        self.server.route("app.test", "/mine", body=PAGE)
+        app = self.start_app("basic")
+        self.wait_for_window(app)
+        req = self.server.wait_for_request("app.test", "/toast", timeout=25)
+        self.assertIn("text=Download%20successful%2C%20click%20to%20show%20in%20folder~", req.target)
+        self.assertIn("pointer=true", req.target)
+
+        saved = os.path.join(downloads, "report-1.pdf")
+        with open(saved) as f:
+            self.assertEqual(f.read(), "%PDF-1.4 the report")
+        with open(os.path.join(downloads, "report.pdf")) as f:
+            self.assertEqual(f.read(), "an older file the download must not replace")
+
+        try:
+            wait_until(lambda: self.file_manager.shown, 10)
+        except TimeoutError:
+            self.fail("the file manager was never asked; stderr:\n" + app.stderr_text())
+        self.assertEqual(self.file_manager.shown, ["file://" + saved])
+        self.assertTrue(app.running())

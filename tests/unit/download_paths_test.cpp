@@ -1,0 +1,252 @@
+#include "app/invoke/download_paths.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace zorv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory per test, removed afterwards.
+class DownloadTempDir : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "zorv-dl-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  std::string at(const std::string& rel) const { return (root_ / rel).string(); }
+  void touch(const std::string& rel) const {
+    fs::create_directories((root_ / rel).parent_path());
+    std::ofstream(root_ / rel) << "x";
+  }
+
+  fs::path root_;
+};
+
+// ---- resolve_download_dir ----
+
+using DownloadDir = DownloadTempDir;
+
+TEST_F(DownloadDir, ResolvesAndCreates) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> configured;
+    std::optional<std::string> downloads;  // relative to the fixture
+    std::optional<std::string> home;       // relative to the fixture
+    std::string expected;                  // relative to the fixture
+  };
+  const std::string abs = at("abs/deep/dir");
+  const Case cases[] = {
+      {"empty uses the user's directory", "", "user/Downloads", "home", "user/Downloads"},
+      {"tilde is the home directory itself", "~", "user/Downloads", "home", "home/"},
+      {"tilde path with missing parents", "~/Downloads/app", std::nullopt, "home", "home/Downloads/app"},
+      {"absolute path with missing parents", abs, std::nullopt, std::nullopt, "abs/deep/dir"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto downloads = c.downloads ? std::optional(at(*c.downloads)) : std::nullopt;
+    auto home = c.home ? std::optional(at(*c.home)) : std::nullopt;
+    auto r = resolve_download_dir(c.configured, downloads, home);
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_EQ(*r, at(c.expected));
+    EXPECT_TRUE(fs::is_directory(*r));
+    // Resolving again finds the directory in place.
+    auto again = resolve_download_dir(c.configured, downloads, home);
+    ASSERT_TRUE(again.ok()) << again.error().message;
+    EXPECT_EQ(*again, *r);
+  }
+}
+
+TEST_F(DownloadDir, RejectsBeforeTouchingTheFileSystem) {
+  const std::string kMissing = "Missing app download configuration";
+  const std::string kUnknown = "unknown path";
+  const std::string kAfterTilde = "Download directory after ~/ must be relative to the home directory";
+  const std::string kNotAbsolute = "Download directory must be an absolute path or ~/path";
+  struct Case {
+    std::optional<std::string> configured;
+    bool downloads_known;
+    bool home_known;
+    std::string error;
+  };
+  const Case cases[] = {
+      {std::nullopt, true, true, kMissing},
+      {"", false, true, kUnknown},  // no fallback to home here: the caller names the directory
+      {"~", true, false, kUnknown},
+      {"~/x", true, false, kUnknown},
+      {"~//x", true, true, kAfterTilde},
+      {"~/", true, true, ""},  // accepted: the home directory
+      {"~user/x", true, true, kNotAbsolute},
+      {"dir/sub", true, true, kNotAbsolute},
+      {"./x", true, true, kNotAbsolute},
+      {std::string("/tmp/a\0b", 8), true, true, kNotAbsolute},
+      {std::string("~/a\0b", 5), true, true, kNotAbsolute},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.configured ? *c.configured : "<no state>");
+    auto r = resolve_download_dir(c.configured, c.downloads_known ? std::optional(at("dl")) : std::nullopt,
+                                  c.home_known ? std::optional(at("home")) : std::nullopt);
+    if (c.error.empty()) {
+      EXPECT_TRUE(r.ok());
+      continue;
+    }
+    ASSERT_FALSE(r.ok()) << *r;
+    EXPECT_EQ(r.error().message, c.error);
+  }
+  // Nothing was created by the failures (the one success made home/).
+  EXPECT_FALSE(fs::exists(at("dl")));
+  EXPECT_FALSE(fs::exists(at("home/a")));
+  EXPECT_FALSE(fs::exists(at("home/x")));
+}
+
+TEST_F(DownloadDir, CreationFailureNamesThePathAndTheError) {
+  touch("file");
+  struct Case {
+    std::optional<std::string> configured;
+    std::optional<std::string> downloads;
+    std::optional<std::string> home;
+    std::string path;
+    std::string io_error;
+  };
+  const Case cases[] = {
+      {at("file/sub"), std::nullopt, std::nullopt, at("file/sub"), "Not a directory"},
+      {"", at("file/Downloads"), std::nullopt, at("file/Downloads"), "Not a directory"},
+      {"~/x/y", std::nullopt, at("file"), at("file/x/y"), "Not a directory"},
+      {at("file"), std::nullopt, std::nullopt, at("file"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto r = resolve_download_dir(c.configured, c.downloads, c.home);
+    ASSERT_FALSE(r.ok()) << *r;
+    const std::string prefix = "Cannot create download directory " + c.path + ": ";
+    EXPECT_EQ(r.error().message.substr(0, prefix.size()), prefix) << r.error().message;
+    EXPECT_GT(r.error().message.size(), prefix.size()) << "the I/O error is missing";
+    if (!c.io_error.empty()) {
+      EXPECT_EQ(r.error().message, prefix + c.io_error);
+    }
+  }
+}
+
+// ---- sanitize_filename ----
+
+TEST(DownloadFileName, KeepsTheLastNonBlankPiece) {
+  struct Case {
+    std::string suggested;
+    std::string expected;
+  } cases[] = {
+      {"report.pdf", "report.pdf"},
+      {"a/b/c.txt", "c.txt"},
+      {"a\\b\\c.txt", "c.txt"},
+      {"a\\b/c.txt", "c.txt"},
+      {"c.txt/ ", "c.txt"},
+      {"c.txt\\\t/", "c.txt"},
+      {"  report.pdf \n", "report.pdf"},
+      {"\u3000report.pdf\u00a0\u2003", "report.pdf"},  // Unicode white space
+      {"my  report .pdf", "my  report .pdf"},          // inner blanks stay
+      {"", "download"},
+      {"   ", "download"},
+      {"/\\/ / ", "download"},
+      {"..", "download"},
+      {"x/..", "download"},
+      {".", "download"},
+      {"x/ . ", "download"},  // the last non-blank piece decides; x is not reached
+      {"...", "..."},
+      {".hidden", ".hidden"},
+      {"a:b*?\"<>|.txt", "a:b*?\"<>|.txt"},
+      {"bell\x07.txt", "bell\x07.txt"},
+      {"报告 2024.pdf", "报告 2024.pdf"},
+      {"\u200breport", "\u200breport"},  // zero-width space is not white space
+  };
+  for (const auto& c : cases) EXPECT_EQ(sanitize_filename(c.suggested), c.expected) << '"' << c.suggested << '"';
+}
+
+TEST(DownloadFileName, InvalidUtf8IsReplacedNotMisread) {
+  // A truncated three-byte sequence would read as U+0020 if decoded blindly.
+  EXPECT_EQ(sanitize_filename("a\xFF.txt"), "a\uFFFD.txt");
+  EXPECT_EQ(sanitize_filename("x\xE0\xA0"), "x\uFFFD\uFFFD");
+  EXPECT_EQ(sanitize_filename("dir/\xE0\xA0"), "\uFFFD\uFFFD");
+}
+
+// ---- unique_download_path ----
+
+using DownloadUniquePath = DownloadTempDir;
+
+TEST_F(DownloadUniquePath, CountsOnUntilFree) {
+  struct Case {
+    std::vector<std::string> present;
+    std::string name;
+    std::string expected;
+  } cases[] = {
+      {{}, "report.pdf", "report.pdf"},
+      {{"report.pdf"}, "report.pdf", "report-1.pdf"},
+      {{"report.pdf", "report-1.pdf"}, "report.pdf", "report-2.pdf"},
+      {{"report-2024.pdf"}, "report-2024.pdf", "report-2025.pdf"},
+      {{"a-007.txt"}, "a-007.txt", "a-8.txt"},
+      {{"a-+7.txt"}, "a-+7.txt", "a-8.txt"},
+      {{"a-+7.txt", "a-8.txt"}, "a-+7.txt", "a-9.txt"},
+      {{"a-"}, "a-", "a--1"},
+      {{"a-+"}, "a-+", "a-+-1"},
+      {{"a-b"}, "a-b", "a-b-1"},
+      {{"a--5"}, "a--5", "a--6"},
+      {{"a-1-"}, "a-1-", "a-1--1"},
+      {{"a- 5"}, "a- 5", "a- 5-1"},
+      {{"a-4294967296.txt"}, "a-4294967296.txt", "a-4294967296-1.txt"},  // too large to be a counter
+      {{"README"}, "README", "README-1"},
+      {{".profile"}, ".profile", ".profile-1"},
+      {{"archive.tar.gz"}, "archive.tar.gz", "archive.tar-1.gz"},
+      {{"x.tar-3.gz"}, "x.tar-3.gz", "x.tar-4.gz"},
+      {{"name."}, "name.", "name-1."},
+      {{"..."}, "...", "..-1."},
+      {{"v1.2-3"}, "v1.2-3", "v1-1.2-3"},  // the dot splits first; "v1" has no dash
+      {{"b\xFF.txt"}, "b\xFF.txt", "b\uFFFD-1.txt"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = "case" + std::to_string(n++);
+    fs::create_directories(at(dir));
+    for (const auto& p : c.present) touch(dir + "/" + p);
+    EXPECT_EQ(unique_download_path(at(dir + "/" + c.name)), at(dir + "/" + c.expected));
+  }
+}
+
+TEST_F(DownloadUniquePath, CounterLimitReturnsTheGivenPath) {
+  touch("a-4294967295.txt");
+  EXPECT_EQ(unique_download_path(at("a-4294967295.txt")), at("a-4294967295.txt"));
+  // The limit is reached on the way: the answer is the starting path, not the last one tried.
+  touch("b-4294967294.txt");
+  touch("b-4294967295.txt");
+  EXPECT_EQ(unique_download_path(at("b-4294967294.txt")), at("b-4294967294.txt"));
+}
+
+TEST_F(DownloadUniquePath, ExistenceFollowsSymbolicLinks) {
+  touch("target.txt");
+  fs::create_directory(at("folder.d"));
+  fs::create_symlink(at("missing"), at("dangling.txt"));
+  fs::create_symlink(at("target.txt"), at("link.txt"));
+  EXPECT_EQ(unique_download_path(at("dangling.txt")), at("dangling.txt"));
+  EXPECT_EQ(unique_download_path(at("link.txt")), at("link-1.txt"));
+  EXPECT_EQ(unique_download_path(at("folder.d")), at("folder-1.d"));
+}
+
+TEST_F(DownloadUniquePath, RelativePathStaysRelative) {
+  touch("r.pdf");
+  const fs::path old = fs::current_path();
+  fs::current_path(root_);
+  const std::string result = unique_download_path("r.pdf");
+  fs::current_path(old);
+  EXPECT_EQ(result, "r-1.pdf");
+}
+
+}  // namespace
+}  // namespace zorv
