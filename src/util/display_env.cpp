@@ -130,16 +130,18 @@ bool is_valid_utf8(std::string_view s) {
 
 std::string_view trim_white_space(std::string_view text) {
   std::size_t len = 0;
+  // A cut-off sequence (the text is not valid UTF-8) ends the trimming
+  // rather than reading past the end.
   while (!text.empty()) {
     const char32_t cp = decode_at(text, 0, len);
-    if (!is_white_space(cp)) break;
+    if (!is_white_space(cp) || len == 0 || len > text.size()) break;
     text.remove_prefix(len);
   }
   while (!text.empty()) {
     std::size_t start = text.size() - 1;
     while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
     const char32_t cp = decode_at(text, start, len);
-    if (!is_white_space(cp)) break;
+    if (!is_white_space(cp) || len == 0 || start + len > text.size()) break;
     text.remove_suffix(text.size() - start);
   }
   return text;

@@ -171,6 +171,16 @@ TEST(DisplayEnvTrim, UnicodeWhiteSpace) {
   for (const auto& c : cases) EXPECT_EQ(trim_white_space(c.in), c.out) << testing::PrintToString(c.in);
 }
 
+TEST(DisplayEnvTrim, CutOffSequencesStayInsideTheText) {
+  // Not valid UTF-8: a lead byte of a three-byte sequence with one byte
+  // missing, after or before white space.
+  const std::string after_space = std::string(" \xE0\xA0");
+  const std::string before_space = std::string("\xE0\xA0 ");
+  EXPECT_LE(trim_white_space(after_space).size(), after_space.size());
+  EXPECT_EQ(trim_white_space(before_space), std::string("\xE0\xA0"));
+  EXPECT_EQ(trim_white_space(std::string("\xE0")), std::string("\xE0"));
+}
+
 TEST(DisplayEnvTests, IsNonBlank) {
   EXPECT_FALSE(is_non_blank(std::nullopt));
   EXPECT_FALSE(is_non_blank(std::string("")));
