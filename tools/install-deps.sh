@@ -12,7 +12,7 @@ packages=(
   libayatana-appindicator3-1 dbus dbus-x11 xdg-utils
   # tests
   googletest libgtest-dev xvfb openbox xdotool x11-utils imagemagick weston at-spi2-core gir1.2-atspi-2.0
-  python3 python3-dbus python3-gi gir1.2-glib-2.0 nodejs
+  python3 python3-dbus python3-gi gir1.2-glib-2.0 nodejs iproute2 util-linux
 )
 
 missing=()
