@@ -96,7 +96,9 @@ bool dispatch_command(const InvokePtr& inv) {
     return true;
   }
   if (name == "reveal_download") {
-    answer(inv, reveal_download(app));
+    // Asking the file manager is a D-Bus round trip that may wait for its
+    // time-out: it must not hold up the main loop.
+    shell::Runtime::get().spawn_blocking([inv] { answer(inv, reveal_download(*inv->app)); });
     return true;
   }
   return false;
