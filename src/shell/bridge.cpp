@@ -4,51 +4,101 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "shell/invoke.hpp"
 #include "shell/runtime.hpp"
 #include "shell/shell_commands.hpp"
+#include "shell/web_extension/bridge_protocol.hpp"
 #include "shell/window_builder.hpp"
+#include "util/text.hpp"
+#include "util/url.hpp"
 
 namespace zorv::shell {
 
 namespace {
 
-constexpr const char* kInvokeMessage = "zorv:invoke";
-constexpr const char* kLabelMessage = "zorv:label";
+namespace proto = bridge_protocol;
+
+constexpr const char* kErrorAddresses = "zorv-error-page-addresses";
 
 struct BridgeData {
   AppHandle app;
   WindowHandle window;
 };
 
-std::string scheme_of(const std::string& uri) {
-  auto colon = uri.find(':');
-  if (colon == std::string::npos) return {};
-  std::string s = uri.substr(0, colon);
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 void reply(WebKitUserMessage* message, bool ok, const std::string& json) {
-  WebKitUserMessage* r = webkit_user_message_new(kInvokeMessage, g_variant_new("(bs)", ok, json.c_str()));
+  WebKitUserMessage* r = webkit_user_message_new(proto::kInvokeMessage, g_variant_new("(bs)", ok, json.c_str()));
   webkit_user_message_send_reply(message, r);
 }
 
-gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+// The address as the URL parser writes it, without its fragment; empty when
+// it does not parse.
+std::string address_key(const std::string& uri) {
+  auto url = Url::parse(uri);
+  return url ? url->href(true) : std::string();
+}
+
+bool is_error_page_address(WebKitWebView* view, const std::string& uri) {
+  auto* addresses = static_cast<std::set<std::string>*>(g_object_get_data(G_OBJECT(view), kErrorAddresses));
+  return addresses && addresses->count(address_key(uri)) > 0;
+}
+
+// The origin a call is judged by: the local asset origin, a tuple origin of
+// a web address, or none (about:, data:, anything opaque).
+std::optional<std::string> origin_key(const std::string& uri) {
+  auto url = Url::parse(uri);
+  if (!url) return std::nullopt;
+  if (url->scheme() == kAssetScheme) {
+    if (url->host() != kAssetHost) return std::nullopt;
+    return std::string(kAssetScheme) + "://" + kAssetHost;
+  }
+  if (url->has_opaque_origin()) return std::nullopt;
+  return url->origin();
+}
+
+// A call counts only when the document that made it, the main frame when it
+// was sent and the view now all stand on one origin: a document that is
+// being replaced cannot speak for its successor.
+bool same_document_origin(const std::string& document_uri, const std::string& frame_uri, const char* view_uri) {
+  auto document = origin_key(document_uri);
+  if (!document || !view_uri) return false;
+  return document == origin_key(frame_uri) && document == origin_key(view_uri);
+}
+
+// The refusal text never carries more than a short piece of what the page sent.
+std::string refusal(const std::string& command) {
+  return acl::refusal_text(short_prefix(command));
+}
+
+gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpointer data) {
   auto* bridge = static_cast<BridgeData*>(data);
-  if (g_strcmp0(webkit_user_message_get_name(message), kInvokeMessage) != 0) return FALSE;
+  const char* name = webkit_user_message_get_name(message);
+  if (g_strcmp0(name, proto::kLabelMessage) == 0) {
+    WebKitUserMessage* r = webkit_user_message_new(proto::kLabelMessage, g_variant_new_string(bridge->window.label().c_str()));
+    webkit_user_message_send_reply(message, r);
+    return TRUE;
+  }
+  if (g_strcmp0(name, proto::kInvokeMessage) != 0) return FALSE;
   GVariant* params = webkit_user_message_get_parameters(message);
-  if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE("(sss)"))) {
+  if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(proto::kInvokeSignature))) {
     reply(message, false, "\"malformed page call\"");
     return TRUE;
   }
-  const char *command, *args, *frame_uri;
-  g_variant_get(params, "(&s&s&s)", &command, &args, &frame_uri);
+  const char *command_text, *args, *document_uri, *frame_uri;
+  gsize command_size = 0, args_size = 0;
+  GVariant* command_value = g_variant_get_child_value(params, 0);
+  command_text = g_variant_get_string(command_value, &command_size);
+  g_variant_unref(command_value);
+  GVariant* args_value = g_variant_get_child_value(params, 1);
+  args = g_variant_get_string(args_value, &args_size);
+  g_variant_unref(args_value);
+  g_variant_get_child(params, 2, "&s", &document_uri);
+  g_variant_get_child(params, 3, "&s", &frame_uri);
 
   auto invoke = std::make_shared<Invoke>();
-  invoke->command = command;
   invoke->app = bridge->app;
   invoke->window = bridge->window;
   g_object_ref(message);
@@ -59,22 +109,39 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer da
     });
   };
 
-  const std::string& label = bridge->window.label();
-  auto allowed = bridge->app->context().authority->check(command, label, label, origin_of(frame_uri));
-  if (!allowed) {
-    invoke->reject(allowed.error().message);
+  std::string command(command_text, command_size);
+  invoke->command = short_prefix(command);
+  if (!proto::valid_command_name(command)) {
+    invoke->reject("page call refused: invalid command name");
     return TRUE;
   }
-  auto parsed = nlohmann::json::parse(args, nullptr, false);
+  invoke->command = command;
+  if (args_size > proto::kMaxArgumentBytes) {
+    invoke->reject("page call refused: the arguments are larger than 16 MiB");
+    return TRUE;
+  }
+  if (!same_document_origin(document_uri, frame_uri, webkit_web_view_get_uri(view))) {
+    invoke->reject(refusal(command));
+    return TRUE;
+  }
+
+  const std::string& label = bridge->window.label();
+  acl::Origin origin = origin_of(bridge->app->context(), frame_uri);
+  if (origin.local && is_error_page_address(view, frame_uri)) origin = acl::Origin{false, frame_uri};
+  auto allowed = bridge->app->context().authority->check(command, label, label, origin);
+  if (!allowed) {
+    invoke->reject(refusal(command));
+    return TRUE;
+  }
+  auto parsed = nlohmann::json::parse(args, args + args_size, nullptr, false);
   invoke->args = parsed.is_discarded() ? nlohmann::json() : std::move(parsed);
 
-  std::string name = command;
-  if (name.rfind("plugin:", 0) == 0) {
+  if (command.rfind("plugin:", 0) == 0) {
     handle_shell_command(*bridge->app, invoke);
     return TRUE;
   }
   const auto& handler = bridge->app->command_handler();
-  if (!handler || !handler(invoke)) invoke->reject("command " + name + " not found");
+  if (!handler || !handler(invoke)) invoke->reject("command " + command + " not found");
   return TRUE;
 }
 
@@ -148,9 +215,29 @@ void on_initialize_extensions(WebKitWebContext* context, gpointer) {
 
 }  // namespace
 
-acl::Origin origin_of(const std::string& frame_uri) {
-  if (scheme_of(frame_uri) == kAssetScheme) return acl::Origin{true, frame_uri};
+acl::Origin origin_of(const AppContext& context, const std::string& frame_uri) {
+  // Local content is what the asset scheme really serves: an address on it
+  // that names no asset (the error page of a failed local load stands under
+  // such an address) is not local.
+  if (auto url = Url::parse(frame_uri); url && url->scheme() == kAssetScheme && url->host() == kAssetHost &&
+                                         !url->has_opaque_path()) {
+    std::string path = url->path();
+    if (context.assets.get(path.empty() ? "/" : path)) return acl::Origin{true, frame_uri};
+  }
   return acl::Origin{false, frame_uri};
+}
+
+void load_error_document(WebKitWebView* view, const std::string& html, const std::string& address) {
+  // Remembered for the life of the view: a call made from an error page is
+  // never judged as local content, whatever address it stands under.
+  auto* addresses = static_cast<std::set<std::string>*>(g_object_get_data(G_OBJECT(view), kErrorAddresses));
+  if (!addresses) {
+    addresses = new std::set<std::string>;
+    g_object_set_data_full(G_OBJECT(view), kErrorAddresses, addresses,
+                           [](gpointer p) { delete static_cast<std::set<std::string>*>(p); });
+  }
+  if (auto key = address_key(address); !key.empty()) addresses->insert(key);
+  webkit_web_view_load_alternate_html(view, html.c_str(), address.c_str(), address.empty() ? nullptr : address.c_str());
 }
 
 std::string web_extension_directory() {
@@ -184,12 +271,11 @@ void configure_web_context(App& app, WebKitWebContext* context) {
 void attach_page_bridge(App& app, const WindowHandle& window) {
   WebKitWebView* view = window.webkit_view();
   if (!view) return;
+  // The web process asks for the page's label itself (also after a crash,
+  // from the new process), and sends the page's calls.
   auto* data = new BridgeData{app.handle(), window};
   g_signal_connect_data(view, "user-message-received", G_CALLBACK(on_user_message), data,
                         [](gpointer d, GClosure*) { delete static_cast<BridgeData*>(d); }, G_CONNECT_DEFAULT);
-  webkit_web_view_send_message_to_page(
-      view, webkit_user_message_new(kLabelMessage, g_variant_new_string(window.label().c_str())), nullptr, nullptr,
-      nullptr);
 }
 
 }  // namespace zorv::shell

@@ -247,3 +247,34 @@ class Quit(BridgeTestCase):
         self.assertTrue(os.path.isfile(last), "no %s" % last)
         with open(last) as f:
             self.assertEqual(f.read().strip(), "http://app.test/mine")
+
+
+class CallLimits(BridgeTestCase):
+
+    def test_oversized_and_malformed_calls_are_refused_briefly(self):
+        for name in ("limits",):
+            self.server.route("app.test", "/report-" + name, handler=lambda req: Response(status=204))
+        self.server.route("app.test", "/mine", body=reporting_page("limits", INVOKE_HELPER + """
+    const t0 = performance.now();
+    r.big = await call('set_zoom', {percent: 150, pad: 'x'.repeat(17 * 1024 * 1024)});
+    r.bigMs = performance.now() - t0;
+    r.nul = await call('set_zoom\\u0000evil', {percent: 150});
+    r.control = await call('set_zoom\\n', {percent: 150});
+    r.longName = await call('y'.repeat(100000), {});
+    r.longAction = await call('webview_navigate', {action: 'z'.repeat(1000000)});
+    r.width = window.innerWidth;
+"""))
+        app = self.start_app("basic")
+        self.wait_for_window(app)
+        r = self.report(app, "app.test", "limits", timeout=40)
+        self.assertEqual(r["big"], {"ok": False, "type": "string",
+                                    "error": "page call refused: the arguments are larger than 16 MiB"}, r)
+        for key in ("nul", "control", "longName"):
+            self.assertEqual(r[key], {"ok": False, "type": "string",
+                                      "error": "page call refused: invalid command name"}, (key, r))
+        self.assertFalse(r["longAction"]["ok"], r)
+        self.assertLess(len(r["longAction"]["error"]), 200, r)
+        self.assertTrue(r["longAction"]["error"].startswith("Unknown webview_navigate action 'zzz"), r)
+        # None of the refused calls changed the zoom.
+        self.assertEqual(r["width"], 1200, r)
+        self.assertTrue(app.running(), app.status_text())

@@ -6,34 +6,10 @@ import os
 import signal
 import time
 
-from harness import E2ETestCase, TestServer
-from harness.procs import wait_until
+from harness import E2ETestCase, Response, TestServer
+from harness.procs import wait_until, web_processes
 
 PAGE = "<!doctype html><title>Mine</title><p>the service's page</p>"
-
-
-def _session_of(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        stat = f.read()
-    # Fields after the command name (which may hold spaces) in parentheses.
-    return int(stat.rsplit(")", 1)[1].split()[3])
-
-
-def web_processes(app):
-    """Ids of the web content processes the program started (they share its session)."""
-    found = []
-    for name in os.listdir("/proc"):
-        if not name.isdigit():
-            continue
-        pid = int(name)
-        try:
-            with open("/proc/%d/cmdline" % pid, "rb") as f:
-                cmd = f.read()
-            if b"WebKitWebProcess" in cmd and _session_of(pid) == app.pid:
-                found.append(pid)
-        except (FileNotFoundError, ProcessLookupError, IndexError, ValueError):
-            continue
-    return found
 
 
 # The service of configs/recovery_offline.json, reached without a proxy.
@@ -103,6 +79,35 @@ class WebProcessCrash(E2ETestCase):
                                      "the third crash within a minute reloaded the page again")
                 self.assertTrue(app.running(), "the program ended (%s); stderr:\n%s"
                                 % (app.status_text(), app.stderr_text()))
+
+
+# Reports the window label the page bridge gives, once it has one.
+LABEL_PAGE = """<!doctype html><title>label</title><script>
+window.addEventListener('load', async () => {
+  let label = null;
+  for (let i = 0; i < 40 && label === null; i++) {
+    label = window.__ZORV_IPC__.metadata.currentWindow.label;
+    if (label === null) await new Promise(r => setTimeout(r, 50));
+  }
+  (new Image()).src = '/label?x=' + encodeURIComponent(String(label));
+});
+</script>"""
+
+
+class LabelAfterCrash(E2ETestCase):
+
+    def test_the_reloaded_page_knows_its_window(self):
+        self.server.route("app.test", "/mine", body=LABEL_PAGE)
+        self.server.route("app.test", "/label", handler=lambda req: Response(status=204))
+        app = self.start_app("basic")
+        self.wait_for_window(app)
+        first = self.server.wait_for_request("app.test", "/label", timeout=10)
+        self.assertEqual(first.query, "x=zorv")
+        for pid in wait_until(lambda: web_processes(app), 10):
+            os.kill(pid, signal.SIGKILL)
+        wait_until(lambda: len(self.server.requests_for("app.test", "/label")) > 1, 15)
+        self.assertEqual([r.query for r in self.server.requests_for("app.test", "/label")],
+                         ["x=zorv", "x=zorv"])
 
 
 if __name__ == "__main__":

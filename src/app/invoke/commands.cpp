@@ -14,6 +14,7 @@
 #include "shell/services/services.hpp"
 #include "shell/services/window_state.hpp"
 #include "shell/window_builder.hpp"
+#include "util/text.hpp"
 #include "util/url.hpp"
 
 namespace zorv {
@@ -87,7 +88,7 @@ Result<void> webview_navigate(shell::App& app, const shell::WindowHandle& window
     go_home(app, window);
   } else {
     return Error(ErrorKind::InvalidInput,
-                 "Unknown webview_navigate action '" + action + "' (expected reload|back|forward|home)");
+                 "Unknown webview_navigate action '" + short_prefix(action) + "' (expected reload|back|forward|home)");
   }
   return {};
 }

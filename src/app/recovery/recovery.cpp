@@ -4,6 +4,7 @@
 
 #include "app/recovery/error_page.hpp"
 #include "app/recovery/reload_budget.hpp"
+#include "shell/bridge.hpp"
 #include "util/ui_language.hpp"
 #include "util/url.hpp"
 
@@ -22,7 +23,7 @@ void load_error_page(WebKitWebView* view, const std::string& address) {
   // The page stands under the failed address, so that its button reloads
   // that address (with no base the document would be about:blank, and a
   // reload would stay blank).
-  webkit_web_view_load_alternate_html(view, html.c_str(), address.c_str(), address.empty() ? nullptr : address.c_str());
+  shell::load_error_document(view, html, address);
 }
 
 }  // namespace

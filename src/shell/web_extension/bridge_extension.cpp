@@ -1,135 +1,234 @@
 // Runs inside each web content process. It gives the top frame of every page,
 // and only the top frame, the shell's page bridge object `__ZORV_IPC__`, and
-// sends each call to the UI process together with the address of the frame
-// that made it, as this process knows it. Subframes never get the object, so
-// a frame of another origin inside a page cannot speak for that page.
+// sends each call to the UI process together with the address of the
+// document that made it. Subframes never get the object, so a frame of
+// another origin inside a page cannot speak for that page.
+//
+// Every bridge belongs to one document. A page's script can keep the send
+// function and go on calling it while the top frame moves to another
+// address; once the next document's window object exists, calls from the old
+// one are refused here and never leave this process. Between the commit of
+// the next document and the making of its window object, a late call still
+// carries the address its own document had, which the UI side compares with
+// the frame's and the view's current addresses.
+//
+// The bridge keeps no reference into a document's script objects beyond a
+// call in flight, so a document and all it holds are freed with it.
 #include <webkit2/webkit-web-extension.h>
 
+#include <cstdint>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <string>
+
+#include "bridge_protocol.hpp"
 
 namespace {
 
-constexpr const char* kInvokeMessage = "zorv:invoke";
-constexpr const char* kLabelMessage = "zorv:label";
+namespace proto = zorv::bridge_protocol;
 
-// The window label of each page, as the UI process told us.
-std::map<guint64, std::string> g_labels;
+constexpr const char* kRetired = "page call refused: the calling document is no longer shown";
+constexpr const char* kTooLarge = "page call refused: the arguments are larger than 16 MiB";
+constexpr const char* kBadName = "page call refused: invalid command name";
+constexpr const char* kBadCall = "page call refused: malformed call";
 
-// Installs the bridge object in the page's main world and returns the
-// function through which answers are settled.
+WebKitWebExtension* g_extension = nullptr;
+
+// What this process knows of each page: its window label, as the UI process
+// told it, and the number of the main frame's current document.
+struct PageState {
+  std::string label;
+  std::uint64_t document = 0;
+};
+std::map<guint64, PageState> g_pages;
+
+// The bridge of one main-frame document. Owned by the script functions that
+// were handed to that document, freed when the document's script objects go.
+struct DocumentBridge {
+  guint64 page_id;
+  std::uint64_t document;
+  std::string uri;  // the document's address when its bridge was made
+};
+using BridgeRef = std::shared_ptr<DocumentBridge>;
+
+bool is_current(const DocumentBridge& bridge) {
+  auto it = g_pages.find(bridge.page_id);
+  return it != g_pages.end() && it->second.document == bridge.document;
+}
+
+// Installs the bridge object in the page's main world and returns nothing.
+// Built-ins are taken before any script of the page runs, so a page that
+// replaces them later does not change how its calls are made.
 constexpr const char* kGlue = R"JS(
-(function (post, label) {
+(function (post, label, maxLength) {
   'use strict';
-  var pending = new Map();
-  var next = 1;
-  function settle(id, ok, json) {
-    var p = pending.get(id);
-    if (!p) return;
-    pending.delete(id);
-    var value;
-    try { value = JSON.parse(json); } catch (e) { value = json; }
-    (ok ? p.resolve : p.reject)(value);
-  }
+  var stringify = JSON.stringify;
+  var parse = JSON.parse;
+  var PromiseCtor = Promise;
+  var toText = String;
+  var freeze = Object.freeze;
+  var defineProperty = Object.defineProperty;
   function send(command, args, options) {
-    return new Promise(function (resolve, reject) {
+    return new PromiseCtor(function (resolve, reject) {
+      var name = typeof command === 'string' ? command : toText(command);
       var payload;
-      try { payload = JSON.stringify(args === undefined ? {} : args); } catch (e) { reject(String(e)); return; }
-      var id = next++;
-      pending.set(id, { resolve: resolve, reject: reject });
-      post(id, String(command), payload === undefined ? 'null' : payload);
+      try { payload = stringify(args === undefined ? {} : args); } catch (e) { reject(toText(e)); return; }
+      if (typeof payload !== 'string') payload = 'null';
+      if (payload.length > maxLength) { reject('page call refused: the arguments are larger than 16 MiB'); return; }
+      var settled = false;
+      var refused = post(name, payload, function (ok, json) {
+        if (settled) return;
+        settled = true;
+        var value;
+        try { value = parse(json); } catch (e) { value = json; }
+        (ok ? resolve : reject)(value);
+      });
+      if (typeof refused === 'string') { settled = true; reject(refused); }
     });
   }
-  var currentWindow = Object.freeze(Object.defineProperty({}, 'label', { get: function () { return label(); }, enumerable: true }));
-  var ipc = Object.freeze({ send: send, metadata: Object.freeze({ currentWindow: currentWindow }) });
-  Object.defineProperty(window, '__ZORV_IPC__', { value: ipc });
-  return settle;
+  var currentWindow = freeze(defineProperty({}, 'label', { get: function () { return label(); }, enumerable: true }));
+  var ipc = freeze({ send: send, metadata: freeze({ currentWindow: currentWindow }) });
+  defineProperty(window, '__ZORV_IPC__', { value: ipc });
 })
 )JS";
 
-struct FrameBridge {
-  WebKitWebPage* page;  // not owned; the page outlives its frames' contexts
-  JSCValue* settle = nullptr;
+struct PendingCall {
+  BridgeRef bridge;
+  JSCValue* settle;
 };
 
 void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* call = static_cast<std::pair<JSCValue*, double>*>(data);
+  std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
   GError* err = nullptr;
   WebKitUserMessage* reply = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &err);
-  gboolean ok = FALSE;
-  const char* json = "\"native bridge error\"";
-  GVariant* params = reply ? webkit_user_message_get_parameters(reply) : nullptr;
-  if (params && g_variant_is_of_type(params, G_VARIANT_TYPE("(bs)"))) g_variant_get(params, "(b&s)", &ok, &json);
-  else if (err) ok = FALSE;
-  JSCValue* r = jsc_value_function_call(call->first, G_TYPE_DOUBLE, call->second, G_TYPE_BOOLEAN, ok, G_TYPE_STRING,
-                                        json, G_TYPE_NONE);
-  if (r) g_object_unref(r);
-  if (reply) g_object_unref(reply);
   g_clear_error(&err);
-  g_object_unref(call->first);
-  delete call;
+  // An answer for a document that is gone is dropped: nothing runs in it.
+  if (is_current(*call->bridge)) {
+    gboolean ok = FALSE;
+    const char* json = "\"native bridge error\"";
+    GVariant* params = reply ? webkit_user_message_get_parameters(reply) : nullptr;
+    if (params && g_variant_is_of_type(params, G_VARIANT_TYPE(proto::kReplySignature)))
+      g_variant_get(params, "(b&s)", &ok, &json);
+    else
+      ok = FALSE;
+    JSCValue* r = jsc_value_function_call(call->settle, G_TYPE_BOOLEAN, ok, G_TYPE_STRING, json, G_TYPE_NONE);
+    if (r) g_object_unref(r);
+  }
+  if (reply) g_object_unref(reply);
+  g_object_unref(call->settle);
 }
 
-void post(double id, const char* command, const char* args, gpointer data) {
-  auto* bridge = static_cast<FrameBridge*>(data);
-  if (!bridge->settle || !command || !args) return;
-  WebKitFrame* main = webkit_web_page_get_main_frame(bridge->page);
-  const char* uri = main ? webkit_frame_get_uri(main) : nullptr;
-  WebKitUserMessage* msg =
-      webkit_user_message_new(kInvokeMessage, g_variant_new("(sss)", command, args, uri ? uri : ""));
-  auto* call = new std::pair<JSCValue*, double>(JSC_VALUE(g_object_ref(bridge->settle)), id);
-  webkit_web_page_send_message_to_view(bridge->page, msg, nullptr, on_reply, call);
+// The send function of one document: answers null when the call went out,
+// or the text of a refusal.
+char* post(JSCValue* command, JSCValue* args, JSCValue* settle, gpointer data) {
+  const BridgeRef& bridge = *static_cast<BridgeRef*>(data);
+  if (!is_current(*bridge)) return g_strdup(kRetired);
+  if (!jsc_value_is_string(command) || !jsc_value_is_string(args) || !jsc_value_is_function(settle))
+    return g_strdup(kBadCall);
+  WebKitWebPage* page = webkit_web_extension_get_page(g_extension, bridge->page_id);
+  WebKitFrame* main = page ? webkit_web_page_get_main_frame(page) : nullptr;
+  if (!main) return g_strdup(kRetired);
+
+  GBytes* name_bytes = jsc_value_to_string_as_bytes(command);
+  gsize name_size = 0;
+  const char* name = name_bytes ? static_cast<const char*>(g_bytes_get_data(name_bytes, &name_size)) : nullptr;
+  if (!name || !proto::valid_command_name(std::string_view(name, name_size))) {
+    if (name_bytes) g_bytes_unref(name_bytes);
+    return g_strdup(kBadName);
+  }
+  GBytes* arg_bytes = jsc_value_to_string_as_bytes(args);
+  gsize arg_size = 0;
+  const char* arg_text = arg_bytes ? static_cast<const char*>(g_bytes_get_data(arg_bytes, &arg_size)) : nullptr;
+  // JSON text never holds a NUL byte; one here would cut the text short.
+  if (!arg_text || arg_size > proto::kMaxArgumentBytes || memchr(arg_text, 0, arg_size)) {
+    bool large = arg_size > proto::kMaxArgumentBytes;
+    g_bytes_unref(name_bytes);
+    if (arg_bytes) g_bytes_unref(arg_bytes);
+    return g_strdup(large ? kTooLarge : kBadCall);
+  }
+
+  const char* frame_uri = webkit_frame_get_uri(main);
+  std::string command_text(name, name_size);
+  GVariant* params = g_variant_new("(ssss)", command_text.c_str(), std::string(arg_text, arg_size).c_str(),
+                                   bridge->uri.c_str(), frame_uri ? frame_uri : "");
+  g_bytes_unref(name_bytes);
+  g_bytes_unref(arg_bytes);
+  WebKitUserMessage* msg = webkit_user_message_new(proto::kInvokeMessage, params);
+  auto* call = new PendingCall{bridge, JSC_VALUE(g_object_ref(settle))};
+  webkit_web_page_send_message_to_view(page, msg, nullptr, on_reply, call);
+  return nullptr;
 }
 
 char* current_label(gpointer data) {
-  auto* bridge = static_cast<FrameBridge*>(data);
-  auto it = g_labels.find(webkit_web_page_get_id(bridge->page));
-  return it == g_labels.end() ? nullptr : g_strdup(it->second.c_str());
+  const BridgeRef& bridge = *static_cast<BridgeRef*>(data);
+  auto it = g_pages.find(bridge->page_id);
+  if (it == g_pages.end() || it->second.label.empty()) return nullptr;
+  return g_strdup(it->second.label.c_str());
 }
 
-void free_bridge(gpointer data) {
-  auto* bridge = static_cast<FrameBridge*>(data);
-  if (bridge->settle) g_object_unref(bridge->settle);
-  delete bridge;
-}
+void free_bridge_ref(gpointer data) { delete static_cast<BridgeRef*>(data); }
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
   if (!webkit_frame_is_main_frame(frame)) return;
+  // A new document in the top frame: whatever the previous one holds can no
+  // longer send anything.
+  PageState& state = g_pages[webkit_web_page_get_id(page)];
+  state.document += 1;
+  const char* uri = webkit_frame_get_uri(frame);
+  auto bridge = std::make_shared<DocumentBridge>(
+      DocumentBridge{webkit_web_page_get_id(page), state.document, uri ? uri : ""});
+
   JSCContext* ctx = webkit_frame_get_js_context_for_script_world(frame, world);
-  auto* bridge = new FrameBridge{page};
-  JSCValue* post_fn = jsc_value_new_function(ctx, nullptr, G_CALLBACK(post), bridge, nullptr, G_TYPE_NONE, 3,
-                                             G_TYPE_DOUBLE, G_TYPE_STRING, G_TYPE_STRING);
-  JSCValue* label_fn =
-      jsc_value_new_function(ctx, nullptr, G_CALLBACK(current_label), bridge, nullptr, G_TYPE_STRING, 0, G_TYPE_NONE);
+  JSCValue* post_fn = jsc_value_new_function(ctx, nullptr, G_CALLBACK(post), new BridgeRef(bridge), free_bridge_ref,
+                                             G_TYPE_STRING, 3, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
+  JSCValue* label_fn = jsc_value_new_function(ctx, nullptr, G_CALLBACK(current_label), new BridgeRef(bridge),
+                                              free_bridge_ref, G_TYPE_STRING, 0, G_TYPE_NONE);
   JSCValue* glue = jsc_context_evaluate(ctx, kGlue, -1);
-  JSCValue* settle = nullptr;
-  if (glue && jsc_value_is_function(glue))
-    settle = jsc_value_function_call(glue, JSC_TYPE_VALUE, post_fn, JSC_TYPE_VALUE, label_fn, G_TYPE_NONE);
-  if (settle && jsc_value_is_function(settle)) bridge->settle = JSC_VALUE(g_object_ref(settle));
-  // The bridge lives as long as this global object.
-  g_object_set_data_full(G_OBJECT(ctx), "zorv-bridge", bridge, free_bridge);
-  if (settle) g_object_unref(settle);
+  if (glue && jsc_value_is_function(glue)) {
+    JSCValue* r = jsc_value_function_call(glue, JSC_TYPE_VALUE, post_fn, JSC_TYPE_VALUE, label_fn, G_TYPE_DOUBLE,
+                                          static_cast<double>(proto::kMaxArgumentBytes), G_TYPE_NONE);
+    if (r) g_object_unref(r);
+  }
   if (glue) g_object_unref(glue);
   g_object_unref(label_fn);
   g_object_unref(post_fn);
   g_object_unref(ctx);
 }
 
-gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
-  if (g_strcmp0(webkit_user_message_get_name(message), kLabelMessage) != 0) return FALSE;
-  GVariant* params = webkit_user_message_get_parameters(message);
-  if (params && g_variant_is_of_type(params, G_VARIANT_TYPE_STRING))
-    g_labels[webkit_web_page_get_id(page)] = g_variant_get_string(params, nullptr);
-  return TRUE;
+void on_label(GObject* source, GAsyncResult* result, gpointer data) {
+  guint64 page_id = *static_cast<guint64*>(data);
+  g_free(data);
+  GError* err = nullptr;
+  WebKitUserMessage* reply = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &err);
+  g_clear_error(&err);
+  if (!reply) return;
+  GVariant* params = webkit_user_message_get_parameters(reply);
+  auto it = g_pages.find(page_id);
+  if (it != g_pages.end() && params && g_variant_is_of_type(params, G_VARIANT_TYPE_STRING))
+    it->second.label = g_variant_get_string(params, nullptr);
+  g_object_unref(reply);
 }
 
+void on_page_gone(gpointer data, GObject*) { g_pages.erase(GPOINTER_TO_SIZE(data)); }
+
 void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
-  g_signal_connect(page, "user-message-received", G_CALLBACK(on_page_message), nullptr);
+  guint64 id = webkit_web_page_get_id(page);
+  g_pages.try_emplace(id);
+  static_assert(sizeof(guint64) <= sizeof(gsize), "page ids fit in a pointer-sized integer");
+  g_object_weak_ref(G_OBJECT(page), on_page_gone, GSIZE_TO_POINTER(id));
+  // Every web process asks for its pages' labels, so a page that a new
+  // process took over (after a crash, say) still knows its window.
+  auto* key = static_cast<guint64*>(g_malloc(sizeof(guint64)));
+  *key = id;
+  webkit_web_page_send_message_to_view(page, webkit_user_message_new(proto::kLabelMessage, nullptr), nullptr,
+                                       on_label, key);
 }
 
 }  // namespace
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
+  g_extension = extension;
   g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared),
                    nullptr);

@@ -78,3 +78,39 @@ def read_line_from_fd(fd, timeout):
             raise EOFError("pipe closed before a full line (read %r)" % data)
         data += chunk
     return data.split(b"\n", 1)[0].decode()
+
+
+def _session_of(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        stat = f.read()
+    # Fields after the command name (which may hold spaces) in parentheses.
+    return int(stat.rsplit(")", 1)[1].split()[3])
+
+
+def web_processes(app):
+    """Ids of the web content processes the program started (they share its session)."""
+    found = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        pid = int(name)
+        try:
+            with open("/proc/%d/cmdline" % pid, "rb") as f:
+                cmd = f.read()
+            if b"WebKitWebProcess" in cmd and _session_of(pid) == app.pid:
+                found.append(pid)
+        except (FileNotFoundError, ProcessLookupError, IndexError, ValueError):
+            continue
+    return found
+
+
+def resident_kib(pid):
+    """The resident set of a process in KiB (VmRSS), or None when it is gone."""
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except (FileNotFoundError, ProcessLookupError):
+        return None
+    return None

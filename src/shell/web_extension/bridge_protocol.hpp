@@ -1,0 +1,40 @@
+// What the web-process extension and the UI-side page bridge say to each
+// other. Both sides include this header and nothing else of one another.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace zorv::bridge_protocol {
+
+// A page call, web process -> UI process, answered with a reply of the same
+// name. Parameters: the command name, the arguments as JSON text, the address
+// of the calling document when its bridge was made, and the address of the
+// main frame when the call was sent.
+inline constexpr const char* kInvokeMessage = "zorv:invoke";
+inline constexpr const char* kInvokeSignature = "(ssss)";
+// The reply: whether the call succeeded, and the answer as JSON text.
+inline constexpr const char* kReplySignature = "(bs)";
+
+// The window label of a page: the web process asks (no parameters) whenever
+// it makes a page, the UI process replies with the label as a string.
+inline constexpr const char* kLabelMessage = "zorv:label";
+
+// Limits checked in the web process before anything crosses over, and again
+// on the UI side. Command names are short identifiers; arguments are JSON.
+inline constexpr std::size_t kMaxCommandBytes = 256;
+inline constexpr std::size_t kMaxArgumentBytes = 16 * 1024 * 1024;
+
+// A command name is a short run of printable characters: no NUL (which would
+// cut the name short on its way through C strings) and no other control
+// character.
+inline bool valid_command_name(std::string_view name) {
+  if (name.empty() || name.size() > kMaxCommandBytes) return false;
+  for (char ch : name) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7f) return false;
+  }
+  return true;
+}
+
+}  // namespace zorv::bridge_protocol
