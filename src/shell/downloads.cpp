@@ -46,9 +46,10 @@ void end(Tracked* t, WebKitDownload* download, bool success) {
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer data) {
   auto* t = static_cast<Tracked*>(data);
   const char* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  gchar* proposed = g_build_filename(dir ? dir : g_get_home_dir(), suggested ? suggested : "", nullptr);
-  DownloadEvent ev{DownloadEvent::Kind::Requested, download_url(download), proposed, std::nullopt, false};
-  g_free(proposed);
+  // Joined by hand: g_build_filename drops an empty suggestion, and the
+  // directory's own name would then pass for the file's.
+  std::string proposed = std::string(dir ? dir : g_get_home_dir()) + "/" + (suggested ? suggested : "");
+  DownloadEvent ev{DownloadEvent::Kind::Requested, download_url(download), std::move(proposed), std::nullopt, false};
   if (!t->hook(t->webview, ev)) {
     // Refused: its cancellation is no failure of the user's to report.
     t->ended = true;

@@ -16,7 +16,9 @@ class WindowHandle;
 struct DownloadEvent {
   enum class Kind { Requested, Finished } kind;
   std::string url;
-  // Requested: the destination the engine proposes; the hook may change it.
+  // Requested: the destination the engine proposes, a directory, '/' and
+  // the engine's suggested name exactly as given (empty when it has none);
+  // the hook may change it.
   std::string destination;
   // Finished: the file the engine wrote, when known, and whether it worked.
   std::optional<std::string> path;

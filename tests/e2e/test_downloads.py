@@ -43,6 +43,33 @@ window.addEventListener('load', () => setTimeout(() => {
 </script>"""
 
 
+# Downloads without a usable name: for the download attributes "", ".." and
+# "..." the engine suggests no name at all, and for a data: address with an
+# empty attribute it makes one up from the address itself.
+NAMELESS = """<!doctype html><title>nameless</title><script>
+const cases = [
+  [() => URL.createObjectURL(new Blob(['blob one'])), ''],
+  [() => URL.createObjectURL(new Blob(['blob two'])), '..'],
+  [() => URL.createObjectURL(new Blob(['blob three'])), '...'],
+  [() => 'data:application/octet-stream;base64,' + btoa('data four'), ''],
+];
+window.addEventListener('load', () => {
+  let i = 0;
+  const next = () => {
+    if (i === cases.length) return;
+    const [href, name] = cases[i++];
+    const a = document.createElement('a');
+    a.href = href();
+    a.setAttribute('download', name);
+    document.body.appendChild(a);
+    a.click();
+    setTimeout(next, 500);
+  };
+  setTimeout(next, 300);
+});
+</script>"""
+
+
 class FakeFileManager(dbus.service.Object):
     def __init__(self, bus):
         super().__init__(bus, "/org/freedesktop/FileManager1")
@@ -92,4 +119,29 @@ class EngineDownloads(E2ETestCase):
         except TimeoutError:
             self.fail("the file manager was never asked; stderr:\n" + app.stderr_text())
         self.assertEqual(self.file_manager.shown, ["file://" + saved])
+        self.assertTrue(app.running())
+
+    def test_nameless_downloads_are_called_download(self):
+        downloads = os.path.join(self.session.home, "Downloads")
+        self.server.route("app.test", "/mine", body=NAMELESS)
+        app = self.start_app("basic")
+        self.wait_for_window(app)
+
+        def saved():
+            try:
+                return sorted(os.listdir(downloads))
+            except FileNotFoundError:
+                return []
+        expected = ["download", "download-1", "download-2", "download-3"]
+        try:
+            wait_until(lambda: len(saved()) >= 4, 20)
+            time.sleep(0.5)
+        except TimeoutError:
+            pass
+        self.assertEqual(saved(), expected, "stderr:\n" + app.stderr_text())
+        contents = set()
+        for name in expected:
+            with open(os.path.join(downloads, name)) as f:
+                contents.add(f.read())
+        self.assertEqual(contents, {"blob one", "blob two", "blob three", "data four"})
         self.assertTrue(app.running())

@@ -160,7 +160,12 @@ TEST(DownloadFileName, KeepsTheLastNonBlankPiece) {
       {"x/..", "download"},
       {".", "download"},
       {"x/ . ", "download"},  // the last non-blank piece decides; x is not reached
-      {"...", "..."},
+      {"...", "download"},  // dots and blanks only: no name
+      {" .. ", "download"},
+      {". .", "download"},
+      {"a/. . .", "download"},
+      {"..report", "..report"},
+      {"report..", "report.."},
       {".hidden", ".hidden"},
       {"a:b*?\"<>|.txt", "a:b*?\"<>|.txt"},
       {"bell\x07.txt", "bell\x07.txt"},
@@ -175,6 +180,39 @@ TEST(DownloadFileName, InvalidUtf8IsReplacedNotMisread) {
   EXPECT_EQ(sanitize_filename("a\xFF.txt"), "a\uFFFD.txt");
   EXPECT_EQ(sanitize_filename("x\xE0\xA0"), "x\uFFFD\uFFFD");
   EXPECT_EQ(sanitize_filename("dir/\xE0\xA0"), "\uFFFD\uFFFD");
+}
+
+// ---- download_path_in ----
+
+TEST(DownloadPathIn, JoinsOneNameAndRefusesAnythingElse) {
+  struct Case {
+    std::string dir;
+    std::string name;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"/d", "a.txt", "/d/a.txt"},
+      {"/d/", "a.txt", "/d/a.txt"},
+      {"/", "a.txt", "/a.txt"},
+      {"/d", "...x", "/d/...x"},
+      {"/d", std::string("a\0b", 3), std::nullopt},  // refused, not cut at the NUL
+      {std::string("/d\0/x", 5), "a", std::nullopt},
+      {"/d", "", std::nullopt},
+      {"/d", ".", std::nullopt},
+      {"/d", "..", std::nullopt},
+      {"/d", "a/b", std::nullopt},
+      {"/d", "../x", std::nullopt},
+      {"", "a", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto r = download_path_in(c.dir, c.name);
+    SCOPED_TRACE(testing::PrintToString(c.dir) + " " + testing::PrintToString(c.name));
+    if (c.expected) {
+      ASSERT_TRUE(r.ok()) << r.error().message;
+      EXPECT_EQ(*r, *c.expected);
+    } else {
+      EXPECT_FALSE(r.ok()) << *r;
+    }
+  }
 }
 
 // ---- unique_download_path ----

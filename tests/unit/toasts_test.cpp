@@ -4,6 +4,7 @@
 
 #include "app/invoke/args.hpp"
 #include "app/invoke/download_handler.hpp"
+#include "app/invoke/download_paths.hpp"
 #include "app/invoke/toasts.hpp"
 
 namespace zorv {
@@ -112,6 +113,72 @@ TEST(DownloadName, SuggestedThenAddressThenDefault) {
       {"/home/u/Downloads/bad\xff.txt", "https://app.test/x", "bad\xef\xbf\xbd.txt"},
   };
   for (auto& c : cases) EXPECT_EQ(download_name(c.proposed, c.url), c.expected) << c.proposed << " " << c.url;
+}
+
+// The name a download of the engine's road is saved under, from what the
+// engine proposes: the download directory, '/', and its suggested name
+// (empty when it has none; it has none for the download attributes "",
+// ".", "..", "...", " .. " and "a/..").
+TEST(DownloadName, SavedNamesNeverEmptyNorDotNames) {
+  struct Case {
+    const char* proposed;
+    const char* url;
+    const char* expected;
+  } cases[] = {
+      {"/home/u/Downloads/", "blob:https://app.test/1234", "download"},
+      {"/home/u/Downloads/", "https://app.test/files/", "download"},
+      {"/home/u/Downloads/", "https://app.test/files/a.zip", "a.zip"},
+      {"/home/u/Downloads/.", "blob:https://app.test/1234", "download"},
+      {"/home/u/Downloads/..", "blob:https://app.test/1234", "download"},
+      {"/home/u/Downloads/ .. ", "blob:https://app.test/1234", "download"},
+      {"/home/u/Downloads/...", "blob:https://app.test/1234", "download"},
+      {"/home/u/Downloads/. .", "blob:https://app.test/1234", "download"},
+      {"/home/u/Downloads/a/..", "blob:https://app.test/1234", "download"},
+      {"/home/u/Downloads/report.pdf", "blob:https://app.test/1234", "report.pdf"},
+      {"/home/u/Downloads/..report", "blob:https://app.test/1234", "..report"},
+  };
+  for (auto& c : cases)
+    EXPECT_EQ(sanitize_filename(download_name(c.proposed, c.url)), c.expected) << c.proposed << " " << c.url;
+}
+
+// For a data: address without a download attribute name the engine derives
+// a name from the address itself (the text after its last '/', decoded, with
+// some characters replaced and an extension for the type appended). That is
+// no name: the download is called "download". A name the page gave stays.
+TEST(DownloadName, DataAddressesWithoutAGivenName) {
+  struct Case {
+    const char* suggested;  // as the engine proposed it
+    const char* url;
+    const char* expected;
+  } cases[] = {
+      {"octet-stream;base64,QUJD", "data:application/octet-stream;base64,QUJD", "download"},
+      {"png;base64,iVBORw0KGgo=.png", "data:image/png;base64,iVBORw0KGgo=", "download"},
+      {"pdf;base64,QUJD.pdf", "data:application/pdf;base64,QUJD", "download"},
+      {"json,{}.json", "data:application/json,{}", "download"},
+      {"p_.html", "data:text/html,<p>x</p>", "download"},
+      {"data_,plain", "data:,plain", "download"},
+      {"c", "data:application/octet-stream,a/b/c", "download"},
+      {"b", "data:application/octet-stream,a%2Fb", "download"},
+      {"plain,hello", "data:text/plain,hello", "download"},
+      {"plain,hello", "data:text/plain,hello#frag", "download"},
+      {"plain,hello", "data:text/plain,hello?q=1", "download"},
+      {"plain,hello world", "data:text/plain,hello%20world", "download"},
+      {"plain,caf\xc3\xa9", "data:text/plain,caf%C3%A9", "download"},
+      {"plain,", "data:text/plain,..", "download"},
+      {"plain,a", "data:text/plain,a%00b", "download"},
+      {"", "data:text/plain,a/..", "download"},
+      {"plain;name=x.txt,abc", "data:text/plain;name=x.txt,abc", "download"},
+      // Names the page gave with its download attribute.
+      {"x.txt", "data:application/octet-stream;base64,QUJE", "x.txt"},
+      {"named.pdf", "data:application/pdf;base64,QUJD", "named.pdf"},
+      {"report.txt", "data:text/plain,hello", "report.txt"},
+      // Not data: addresses: the suggestion is the server's or the page's.
+      {"plain,hello", "https://app.test/text/plain,hello", "plain,hello"},
+  };
+  for (auto& c : cases) {
+    const std::string proposed = std::string("/home/u/Downloads/") + c.suggested;
+    EXPECT_EQ(sanitize_filename(download_name(proposed, c.url)), c.expected) << c.suggested << " " << c.url;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <limits>
 
 #include "app/invoke/args.hpp"
@@ -160,7 +162,11 @@ class StateFile : public testing::Test {
  protected:
   std::string path = testing::TempDir() + "/zorv-state-" + std::to_string(::getpid()) + ".json";
   void TearDown() override { std::remove(path.c_str()); }
-  void write(const std::string& text) { std::ofstream(path) << text; }
+  // A new file: whatever was at the path (a link among them) goes first.
+  void write(const std::string& text) {
+    std::remove(path.c_str());
+    std::ofstream(path) << text;
+  }
 };
 
 TEST_F(StateFile, MergeKeepsOtherWindowsAndRoundTrips) {
@@ -221,13 +227,152 @@ TEST_F(LastUrlFile, RestoreRules) {
   ::rmdir(dir.c_str());
 }
 
+// An address of `size` bytes as the URL parser writes it.
+std::string address_of_size(std::size_t size) {
+  std::string head = "https://app.example/";
+  return head + std::string(size - head.size(), 'x');
+}
+
+// A FIFO or a link to an endless device at the file's place: reading must
+// neither block nor fill memory.
+class SpecialFiles : public StateFile {
+ protected:
+  void TearDown() override {
+    ::rmdir(path.c_str());
+    StateFile::TearDown();
+  }
+  void fifo() {
+    std::remove(path.c_str());
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  }
+  void link_to(const std::string& target) {
+    std::remove(path.c_str());
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+  }
+  void write_padded(const std::string& text, std::size_t size) {
+    std::string padded = text;
+    padded.resize(size, ' ');
+    write(padded);
+  }
+};
+
+TEST_F(SpecialFiles, LastUrlIsReadOnlyFromARegularFileOfBoundedSize) {
+  const std::size_t limit = 2 * 1024 * 1024;
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::optional<std::string> restored;
+    bool noted;  // "[Zorv] Could not read the last URL: " on stderr
+  } cases[] = {
+      {"FIFO", [&] { fifo(); }, std::nullopt, true},
+      {"link to /dev/zero", [&] { link_to("/dev/zero"); }, std::nullopt, true},
+      {"3 MB address", [&] { write(address_of_size(3 * 1000 * 1000)); }, std::nullopt, true},
+      {"address of exactly the limit", [&] { write(address_of_size(limit)); }, address_of_size(limit), false},
+      {"the same with a line end", [&] { write(address_of_size(limit) + "\n"); }, address_of_size(limit), false},
+      {"one byte over the limit", [&] { write(address_of_size(limit + 1)); }, std::nullopt, false},
+      {"link to a regular file", [&] {
+         std::ofstream(path + ".target") << "https://app.example/linked";
+         link_to(path + ".target");
+       }, "https://app.example/linked", false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(restore_last_url_from(path), c.restored);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("[Zorv] Could not read the last URL: ") != std::string::npos, c.noted) << err;
+  }
+  std::remove((path + ".target").c_str());
+}
+
+TEST_F(SpecialFiles, WindowStateIsReadOnlyFromARegularFileOfBoundedSize) {
+  const std::size_t limit = 1024 * 1024;
+  const std::string doc = R"({"zorv": {"width": 800, "height": 600, "x": 1, "y": 2, "maximized": false,
+      "visible": true, "decorated": true, "fullscreen": false}})";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    bool readable;
+  } cases[] = {
+      {"FIFO", [&] { fifo(); }, false},
+      {"link to /dev/zero", [&] { link_to("/dev/zero"); }, false},
+      {"directory", [&] { std::remove(path.c_str()); ::mkdir(path.c_str(), 0700); }, false},
+      {"one byte over the limit", [&] { write_padded(doc, limit + 1); }, false},
+      {"exactly the limit", [&] { write_padded(doc, limit); }, true},
+      {"link to a regular file", [&] {
+         std::ofstream(path + ".target") << doc;
+         link_to(path + ".target");
+       }, true},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    auto r = shell::read_window_state_file(path);
+    EXPECT_EQ(r.ok(), c.readable) << (r.ok() ? "" : r.error().message);
+    if (r.ok()) {
+      EXPECT_EQ(r->at("zorv").width, 800);
+    }
+    ::rmdir(path.c_str());
+  }
+  std::remove((path + ".target").c_str());
+}
+
+TEST_F(SpecialFiles, SavingReplacesAFifoOrLinkInsteadOfWritingThroughIt) {
+  const std::string target = path + ".target";
+  std::ofstream(target) << "the user's own file";
+  for (bool use_fifo : {true, false}) {
+    SCOPED_TRACE(use_fifo ? "FIFO" : "link");
+    if (use_fifo) fifo();
+    else link_to(target);
+    ASSERT_TRUE(shell::merge_window_state_file(path, {{"zorv", shell::SavedWindowState{1, 2, 3, 4}}}).ok());
+    struct stat st;
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_TRUE(shell::read_window_state_file(path).ok());
+  }
+  std::ifstream in(target);
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "the user's own file");
+  std::remove(target.c_str());
+}
+
 TEST(LastUrl, WhatIsWritten) {
-  EXPECT_EQ(last_url_text("https://app.example/x?q=1#/inbox"), "https://app.example/x?q=1#/inbox");
-  EXPECT_EQ(last_url_text("http://app.example:8080/"), "http://app.example:8080/");
-  EXPECT_EQ(last_url_text("https://user:secret@app.example/x"), "https://app.example/x");
-  for (const char* skipped : {"about:blank", "file:///home/u/x.html", "zorv://localhost/cli.js", "ftp://f.example/",
-                              "data:text/html,x", ""})
-    EXPECT_EQ(last_url_text(skipped), std::nullopt) << skipped;
+  struct Case {
+    std::string address;
+    std::optional<std::string> written;
+  } cases[] = {
+      {"https://app.example/x?q=1#/inbox", "https://app.example/x?q=1#/inbox"},
+      {"http://app.example:8080/", "http://app.example:8080/"},
+      {"https://user:secret@app.example/x", "https://app.example/x"},
+      // The URL parser's serialisation, not the text as it was handed over.
+      {"HTTPS://App.Example:443/a/../b?q=1#f", "https://app.example/b?q=1#f"},
+      {"http://app.example", "http://app.example/"},
+      {"https://app.example/caf\xc3\xa9 x", "https://app.example/caf%C3%A9%20x"},
+      {" https://app.example/x\n", "https://app.example/x"},
+      {"https://app.example/a\tb", "https://app.example/ab"},
+      {"https://user@app.example/", "https://app.example/"},
+      {"about:blank", std::nullopt},
+      {"file:///home/u/x.html", std::nullopt},
+      {"zorv://localhost/cli.js", std::nullopt},
+      {"ftp://f.example/", std::nullopt},
+      {"data:text/html,x", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (auto& c : cases) EXPECT_EQ(last_url_text(c.address), c.written) << c.address;
+}
+
+TEST(LastUrl, AddressesLongerThanTwoMebibytesAreNotWritten) {
+  const std::size_t limit = 2 * 1024 * 1024;
+  EXPECT_EQ(last_url_text(address_of_size(limit)), address_of_size(limit));
+  EXPECT_EQ(last_url_text(address_of_size(limit + 1)), std::nullopt);
+  EXPECT_EQ(last_url_text(address_of_size(3 * 1000 * 1000)), std::nullopt);
+  // What counts is the serialised length: each space becomes "%20".
+  std::string spaced = address_of_size(limit - 2 * 1000);
+  spaced.append(1000, ' ');
+  spaced += 'y';
+  ASSERT_LT(spaced.size(), limit);
+  EXPECT_EQ(last_url_text(spaced), std::nullopt);
 }
 
 TEST(CommandArgs, DecodingTable) {

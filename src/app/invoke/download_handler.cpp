@@ -30,16 +30,54 @@ std::optional<shell::WindowHandle> window_of(shell::App& app, const shell::Windo
   return app.get_window(webview.label());
 }
 
+// Letters and digits kept, every run of anything else made one '_': the
+// engine replaces some characters of the names it makes up, and this
+// compares them without knowing which.
+std::string letters_and_digits(std::string_view text) {
+  std::string out;
+  bool in_gap = false;
+  for (char c : text) {
+    if (g_ascii_isalnum(c)) {
+      out += c;
+      in_gap = false;
+    } else if (!in_gap) {
+      out += '_';
+      in_gap = true;
+    }
+  }
+  return out;
+}
+
+// For a data: address without a download attribute name the engine makes a
+// name up from the address: the text after its last '/' (the address
+// decoded, up to its query, cut at a NUL), some characters replaced, and an
+// extension for the type appended ("octet-stream;base64,QUJD",
+// "png;base64,iVBO.png"). Such a name says nothing; a name the page gave is
+// kept. A page name that happens to equal the tail of its own address is
+// taken for a made-up one: it is saved as "download".
+bool is_engine_name_for_data_address(const std::string& suggested, const Url& url) {
+  if (url.scheme() != "data") return false;
+  std::string text = percent_decode("data:" + url.path());
+  if (auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+  const auto slash = text.rfind('/');
+  const std::string made_up = letters_and_digits(slash == std::string::npos ? text : text.substr(slash + 1));
+  if (letters_and_digits(suggested) == made_up) return true;
+  const auto dot = suggested.rfind('.');
+  return dot != std::string::npos && dot > 0 && letters_and_digits(suggested.substr(0, dot)) == made_up;
+}
+
 }  // namespace
 
 std::string download_name(const std::string& proposed_destination, const std::string& url) {
-  gchar* base = g_path_get_basename(proposed_destination.c_str());
-  std::string name = base ? base : "";
-  g_free(base);
-  // g_path_get_basename answers "/" or "." for a path without a last component.
-  if (!proposed_destination.empty() && proposed_destination.back() != '/' && name != "/" && name != ".")
-    return valid_text(name);
-  if (auto parsed = Url::parse(url); parsed && !parsed->has_opaque_path() && !parsed->path_segments().empty()) {
+  // The engine's suggestion is what follows the last '/' of the proposal;
+  // empty when it had none.
+  const auto slash = proposed_destination.rfind('/');
+  const std::string suggested =
+      slash == std::string::npos ? proposed_destination : proposed_destination.substr(slash + 1);
+  auto parsed = Url::parse(url);
+  if (!suggested.empty() && !(parsed && is_engine_name_for_data_address(suggested, *parsed)))
+    return valid_text(suggested);
+  if (parsed && !parsed->has_opaque_path() && !parsed->path_segments().empty()) {
     const std::string& last = parsed->path_segments().back();
     if (!last.empty()) return last;
   }
@@ -55,10 +93,12 @@ bool handle_download_event(shell::App& app, PendingDownloads& pending, const she
       if (auto w = window_of(app, webview)) show_toast(*w, download_message(DownloadMessage::CannotSave, std::nullopt));
       return false;
     }
-    gchar* joined = g_build_filename(dir->c_str(), sanitize_filename(download_name(event.destination, event.url)).c_str(),
-                                     nullptr);
-    std::string path(joined);
-    g_free(joined);
+    auto joined = download_path_in(*dir, sanitize_filename(download_name(event.destination, event.url)));
+    if (!joined) {
+      std::fprintf(stderr, "[Zorv] Refused the download destination: %s\n", joined.error().message.c_str());
+      return false;
+    }
+    const std::string& path = *joined;
     if (!g_utf8_validate(path.data(), static_cast<gssize>(path.size()), nullptr)) {
       std::fprintf(stderr, "[Zorv] Download destination is not valid UTF-8\n");
       return false;

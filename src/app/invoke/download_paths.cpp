@@ -132,6 +132,14 @@ std::optional<std::uint32_t> parse_counter(std::string_view text) {
   return value;
 }
 
+// ".", "..", "...", ". ." and the like: nothing but dots and white space.
+bool is_dots_and_blanks(std::string_view name) {
+  std::string rest;
+  for (char c : name)
+    if (c != '.') rest += c;
+  return trim_white_space(rest).empty();
+}
+
 }  // namespace
 
 Result<std::string> resolve_download_dir(const shell::App& app) {
@@ -192,7 +200,7 @@ std::string sanitize_filename(std::string_view suggested) {
     const std::string_view piece = sep == std::string_view::npos ? rest : rest.substr(sep + 1);
     const std::string_view trimmed = trim_white_space(piece);
     if (!trimmed.empty()) {
-      if (trimmed == "." || trimmed == "..") return "download";
+      if (is_dots_and_blanks(trimmed)) return "download";
       return std::string(trimmed);
     }
     if (sep == std::string_view::npos) return "download";
@@ -224,6 +232,18 @@ std::string unique_download_path(const std::string& path) {
     current = join_name(split.parent, name);
   }
   return current;
+}
+
+Result<std::string> download_path_in(std::string_view dir, std::string_view name) {
+  if (dir.find('\0') != std::string_view::npos || name.find('\0') != std::string_view::npos)
+    return Error(ErrorKind::InvalidInput, "download path contains a NUL character");
+  if (dir.empty()) return Error(ErrorKind::InvalidInput, "no download directory");
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos)
+    return Error(ErrorKind::InvalidInput, "download name is not a single file name");
+  std::string path(dir);
+  if (!path.ends_with('/')) path += '/';
+  path += name;
+  return path;
 }
 
 }  // namespace zorv

@@ -24,8 +24,15 @@ Result<std::string> resolve_download_dir(const std::optional<std::string>& confi
                                          const std::optional<std::string>& home_dir);
 
 // A non-empty file name without '/' or '\': the last non-blank piece of the
-// suggested name, trimmed, or "download".
+// suggested name, trimmed, or "download". A piece made only of dots and
+// blanks ("." "..", "...", ". .") names no file of its own: "download" too.
 std::string sanitize_filename(std::string_view suggested);
+
+// `name` as an entry of the directory `dir`. Refused (an error) unless the
+// name is a single file name that stays inside the directory (not empty,
+// not "." or "..", no '/'), and when either contains a NUL, which would cut
+// the path short.
+Result<std::string> download_path_in(std::string_view dir, std::string_view name);
 
 // The path itself when nothing exists there, otherwise the first free name of
 // its numbering sequence (report.pdf, report-1.pdf, report-2.pdf, ...). When

@@ -1,54 +1,20 @@
 #include "shell/services/window_state.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <gtk/gtk.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "shell/runtime.hpp"
+#include "util/files.hpp"
 
 namespace zorv::shell {
 
 namespace {
 
 constexpr const char* kStateFileName = ".window-state.json";
-
-Result<void> write_atomically(const std::string& path, const std::string& text) {
-  std::string dir = path.substr(0, path.rfind('/'));
-  if (g_mkdir_with_parents(dir.c_str(), 0777) != 0) return Error::from_errno(errno);
-  std::string tmp = path + ".tmp-XXXXXX";
-  int fd = mkstemp(tmp.data());
-  if (fd < 0) return Error::from_errno(errno);
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return Error::from_errno(err);
-    }
-    done += static_cast<size_t>(n);
-  }
-  fchmod(fd, 0644);
-  if (fsync(fd) != 0 || ::close(fd) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    return Error::from_errno(err);
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    return Error::from_errno(err);
-  }
-  return {};
-}
+// Far more than any number of windows needs; a larger file is not ours.
+constexpr std::size_t kStateFileLimit = 1024 * 1024;
 
 bool on_some_monitor(int x, int y, int w, int h) {
   GdkDisplay* display = gdk_display_get_default();
@@ -97,14 +63,12 @@ std::optional<SavedWindowState> SavedWindowState::from_json(const nlohmann::json
 
 Result<std::map<std::string, SavedWindowState>> read_window_state_file(const std::string& path) {
   std::map<std::string, SavedWindowState> out;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (errno == ENOENT || !g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) return out;
-    return Error::from_errno(errno);
+  auto text = read_regular_file(path, kStateFileLimit);
+  if (!text) {
+    if (text.error().kind == ErrorKind::NotFound) return out;
+    return text.error();
   }
-  std::stringstream buf;
-  buf << in.rdbuf();
-  auto doc = nlohmann::json::parse(buf.str(), nullptr, false);
+  auto doc = nlohmann::json::parse(*text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return Error(ErrorKind::InvalidData, "not a window-state document");
   for (auto& [label, value] : doc.items()) {
     auto s = SavedWindowState::from_json(value);
@@ -120,7 +84,12 @@ Result<void> merge_window_state_file(const std::string& path, const std::map<std
   for (auto& [label, s] : states) merged[label] = s;
   nlohmann::json doc = nlohmann::json::object();
   for (auto& [label, s] : merged) doc[label] = s.to_json();
-  return write_atomically(path, doc.dump(2) + "\n");
+  gchar* dir = g_path_get_dirname(path.c_str());
+  int made = g_mkdir_with_parents(dir, 0777);
+  int err = errno;
+  g_free(dir);
+  if (made != 0) return Error::from_errno(err);
+  return write_file_atomically(path, doc.dump(2) + "\n", 0644);
 }
 
 Result<void> DefaultWindowStateService::initialize(App& app) {
@@ -130,6 +99,7 @@ Result<void> DefaultWindowStateService::initialize(App& app) {
     return {};
   }
   path_ = *dir + "/" + kStateFileName;
+  remove_stale_temp_files(path_);
   auto loaded = read_window_state_file(path_);
   if (!loaded) {
     std::fprintf(stderr, "[Zorv] Ignoring the saved window state: %s\n", loaded.error().message.c_str());
