@@ -160,10 +160,10 @@ TEST(DownloadFileName, KeepsTheLastNonBlankPiece) {
       {"x/..", "download"},
       {".", "download"},
       {"x/ . ", "download"},  // the last non-blank piece decides; x is not reached
-      {"...", "download"},  // dots and blanks only: no name
+      {"...", "..."},  // an ordinary (hidden) name
       {" .. ", "download"},
-      {". .", "download"},
-      {"a/. . .", "download"},
+      {". .", ". ."},
+      {"a/. . .", ". . ."},
       {"..report", "..report"},
       {"report..", "report.."},
       {".hidden", ".hidden"},

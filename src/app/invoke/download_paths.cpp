@@ -132,14 +132,6 @@ std::optional<std::uint32_t> parse_counter(std::string_view text) {
   return value;
 }
 
-// ".", "..", "...", ". ." and the like: nothing but dots and white space.
-bool is_dots_and_blanks(std::string_view name) {
-  std::string rest;
-  for (char c : name)
-    if (c != '.') rest += c;
-  return trim_white_space(rest).empty();
-}
-
 }  // namespace
 
 Result<std::string> resolve_download_dir(const shell::App& app) {
@@ -200,7 +192,7 @@ std::string sanitize_filename(std::string_view suggested) {
     const std::string_view piece = sep == std::string_view::npos ? rest : rest.substr(sep + 1);
     const std::string_view trimmed = trim_white_space(piece);
     if (!trimmed.empty()) {
-      if (is_dots_and_blanks(trimmed)) return "download";
+      if (trimmed == "." || trimmed == "..") return "download";
       return std::string(trimmed);
     }
     if (sep == std::string_view::npos) return "download";
