@@ -8,6 +8,9 @@
 (function () {
   'use strict';
 
+  // The engine's URL parser, taken before any page script may replace it.
+  var NativeURL = window.URL;
+
   // Taken once, so that a page global of the same name cannot change the
   // answers of this script.
   var rootDomainOf = typeof window.getRootDomain === 'function' ? window.getRootDomain : null;
@@ -70,7 +73,7 @@
       return null;
     }
     try {
-      var root = rootDomain(new URL(text).hostname);
+      var root = rootDomain(new NativeURL(text).hostname);
       return root === '' ? null : root;
     } catch (e) {
       return null;
@@ -88,7 +91,7 @@
     }
     for (var i = 0; i < candidates.length; i++) {
       try {
-        var parsed = new URL(candidates[i]);
+        var parsed = new NativeURL(candidates[i]);
         if (parsed.protocol === 'http:' || parsed.protocol === 'https:') {
           return parsed;
         }
@@ -135,7 +138,7 @@
     }
     var address;
     try {
-      address = new URL(url, baseUrl);
+      address = new NativeURL(url, baseUrl);
     } catch (e) {
       return false;
     }

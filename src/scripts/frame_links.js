@@ -19,6 +19,8 @@
     return;
   }
 
+  // The engine's URL parser, taken before any page script may replace it.
+  var NativeURL = window.URL;
   var MESSAGE_TYPE = 'zorv:frame-external-link';
   var FORWARDED_SCHEMES = ['http:', 'https:', 'mailto:', 'tel:'];
   var NEW_TAB_TARGETS = ['_blank', '_new', '_self'];
@@ -55,7 +57,7 @@
 
   function resolve(raw) {
     try {
-      return new URL(raw, document.baseURI);
+      return new NativeURL(raw, document.baseURI);
     } catch (e) {
       return null;
     }
@@ -108,7 +110,7 @@
   function post(href) {
     var address;
     try {
-      address = new URL(href);
+      address = new NativeURL(href);
     } catch (e) {
       return;
     }

@@ -10,6 +10,9 @@
 (function () {
   'use strict';
 
+  // The engine's URL parser, taken before any page script may replace it.
+  var NativeURL = window.URL;
+
   // Two-label public suffixes under which the registrable domain has three
   // labels, and the page-hosting domains where every site is its own
   // sub-domain.
@@ -140,8 +143,8 @@
       var address;
       var base;
       try {
-        address = new URL(url);
-        base = new URL(baseUrl);
+        address = new NativeURL(url);
+        base = new NativeURL(baseUrl);
       } catch (e) {
         return false;
       }
@@ -164,7 +167,7 @@
       return link.href;
     }
     try {
-      return new URL(link.getAttribute('href'), document.baseURI).href;
+      return new NativeURL(link.getAttribute('href'), document.baseURI).href;
     } catch (e) {
       return '';
     }
@@ -199,7 +202,7 @@
     }
     var normalized;
     try {
-      normalized = new URL(address).href;
+      normalized = new NativeURL(address).href;
     } catch (e) {
       return;
     }

@@ -274,13 +274,18 @@ test('mailto: and tel: links are posted after the page handlers, unless cancelle
   }
 });
 
-test('page globals of the same names do not change what the bridge posts', () => {
+test('page globals of the same names, URL included, do not change what the bridge posts', () => {
   const frame = subframe();
   frame.run('window.isAuthPopup = function () { return true; };' +
     'window.createInternalUrlMatcher = function () { return function () { return true; }; };' +
-    'window.normalizePopupUrl = function () { return "javascript:alert(1)"; };');
+    'window.normalizePopupUrl = function () { return "javascript:alert(1)"; };' +
+    'window.URL = function () { return { href: "javascript:alert(1)", protocol: "https:", hostname: "app.test" }; };');
   frame.window.open('https://news.example/');
-  assert.deepEqual(postedUrls(frame), ['https://news.example/']);
+  frame.window.open('https://app.test/');
+  frame.window.open('https://accounts.google.com/');
+  const { link } = frame.link({ href: 'mailto:a@news.example' });
+  frame.click(link);
+  assert.deepEqual(postedUrls(frame), ['https://news.example/', 'mailto:a@news.example']);
 });
 
 test('a frame without the policy helpers installs no bridge', () => {
