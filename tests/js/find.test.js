@@ -321,6 +321,7 @@ function fillPage(f) {
   body.appendChild(el('noscript', {}, 'apple'));
   body.appendChild(el('select', {}, el('option', {}, 'apple')));
   body.appendChild(el('div', { contenteditable: 'true' }, el('span', {}, 'apple editable')));
+  body.appendChild(el('div', { contenteditable: '' }, el('span', {}, 'apple editable too')));
   body.appendChild(el('div', { hidden: true }, 'apple hidden'));
   body.appendChild(el('div', { 'aria-hidden': 'true' }, el('i', {}, 'apple aria')));
   body.appendChild(el('div', { style: 'display:none' }, 'APPLE styled away'));
