@@ -157,10 +157,10 @@
     if (userAgent === undefined) {
       userAgent = (window.navigator && window.navigator.userAgent) || '';
     }
-    if (/macintosh|mac os x/i.test(String(userAgent))) {
+    if (!event.ctrlKey || event.metaKey || event.altKey) {
       return '';
     }
-    if (!event.ctrlKey || event.metaKey || event.altKey) {
+    if (/macintosh|mac os x/i.test(String(userAgent))) {
       return '';
     }
     var key = typeof event.key === 'string' ? event.key.toLowerCase() : '';
@@ -576,8 +576,21 @@
     }
   }
 
+  function attachPanel() {
+    var parent = document.body || document.documentElement;
+    if (parent) {
+      parent.appendChild(panel);
+    }
+  }
+
   function ensurePanel() {
     if (panel) {
+      // A page that re-renders its whole body takes the panel (and maybe
+      // the style) with it: put them back.
+      if (!panel.isConnected) {
+        injectStyle();
+        attachPanel();
+      }
       return;
     }
     injectStyle();
@@ -611,11 +624,7 @@
     panel.appendChild(makeButton('>', 'Find Next', next));
     panel.appendChild(makeButton('x', 'Close Find', close));
     panel.appendChild(status);
-
-    var parent = document.body || document.documentElement;
-    if (parent) {
-      parent.appendChild(panel);
-    }
+    attachPanel();
   }
 
   // --- Document observer --------------------------------------------------------

@@ -276,6 +276,22 @@ test('the first open builds the panel and its style once', () => {
   assert.equal(f.body.querySelectorAll('div').filter((d) => d.id === 'zorv-find-panel').length, 1);
 });
 
+test('a panel the page took away is put back on the next open', () => {
+  const f = loadFind({ inject: false });
+  f.body.appendChild(f.el('p', {}, 'fig'));
+  f.find.open();
+  const { panel } = f.panelParts();
+  f.find.close();
+  // The page re-renders: its body and head are emptied.
+  f.body.childNodes.slice().forEach((node) => node.remove());
+  f.document.head.childNodes.slice().forEach((node) => node.remove());
+  f.body.appendChild(f.el('p', {}, 'fig fig'));
+  assert.equal(f.find.open().matchCount, 0);
+  assert.equal(panel.parentNode, f.body);
+  assert.equal(f.document.getElementById('zorv-find-style').parentNode, f.document.head);
+  assert.equal(f.find.search('fig').matchCount, 2);
+});
+
 test('without the style injector the style is a style element in the head', () => {
   const f = loadFind({ inject: false });
   f.find.open();
