@@ -225,8 +225,22 @@ class FakeClock {
   }
 }
 
+// A script is a file, or a folder of parts that the build joins in
+// file-name order (each part ending with a line end) into `<folder>.js`.
 function readScript(name) {
-  return fs.readFileSync(path.join(SCRIPTS_DIR, name), 'utf8');
+  const file = path.join(SCRIPTS_DIR, name);
+  if (fs.existsSync(file)) {
+    return fs.readFileSync(file, 'utf8');
+  }
+  const folder = file.replace(/\.js$/, '');
+  return fs.readdirSync(folder)
+    .filter((part) => part.endsWith('.js'))
+    .sort()
+    .map((part) => {
+      const text = fs.readFileSync(path.join(folder, part), 'utf8');
+      return text.endsWith('\n') ? text : text + '\n';
+    })
+    .join('');
 }
 
 // Creates a context whose global carries `globals`, with `window` being the

@@ -1,0 +1,37 @@
+// Main page script: navigation, zoom and keyboard shortcuts, link and window
+// routing, page downloads, the page's notifications and badge, clipboard keys,
+// the context menu and the drag strip. Runs at document start in the top
+// frame of every page, after the link policy, the native handle, the find
+// panel, the toast and the fullscreen polyfill.
+//
+// It is written as one file per concern in this folder; the build joins them
+// in file-name order into the one script that pages receive:
+//
+//   000        this opening
+//   100-199    top-level functions and constants (platform and language;
+//              navigation, zoom and shortcuts; editable elements and the
+//              clipboard; downloads; sign-in navigation)
+//   200-299    the delayed window close (macOS only)
+//   300-399    the frame-link receiver and its listeners
+//   400-499    the DOMContentLoaded section: 400 opens it and reads the
+//              shared values, then its steps in order (drag strip,
+//              shortcuts, clipboard, downloads, link routing, window.open,
+//              frame-link router, zoom, input-method guard, context menu);
+//              499 closes it
+//   500-599    the notification and badge bridge
+//   600-699    setDefaultZoom and the download name functions
+//   999        this script's closing
+//
+// Every top-level function becomes a global of the page (later scripts call
+// some of them, the site styles `hasImmersiveHeader` for one). They are set
+// as ordinary, replaceable properties of `window` rather than declared at the
+// top level of a classic script: a declaration would make any script of the
+// page that declares the same name with let, const or class fail at once.
+// Inside this script they call one another directly. The functions of the
+// DOMContentLoaded section are private to it.
+(function () {
+  'use strict';
+
+  function expose(name, value) {
+    Object.defineProperty(window, name, { value: value, writable: true, configurable: true, enumerable: true });
+  }
