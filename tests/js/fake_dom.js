@@ -227,7 +227,10 @@ class FakeClock {
 
 // A script is a file, or a folder of parts that the build joins in
 // file-name order (each part ending with a line end) into `<folder>.js`.
-function readScript(name) {
+// `probes` maps a part's file name to text put in front of that part: a test
+// reaches a private function of a section by placing a probe inside it
+// (e.g. before the part that closes the section).
+function readScript(name, probes = {}) {
   const file = path.join(SCRIPTS_DIR, name);
   if (fs.existsSync(file)) {
     return fs.readFileSync(file, 'utf8');
@@ -238,7 +241,7 @@ function readScript(name) {
     .sort()
     .map((part) => {
       const text = fs.readFileSync(path.join(folder, part), 'utf8');
-      return text.endsWith('\n') ? text : text + '\n';
+      return (probes[part] || '') + (text.endsWith('\n') ? text : text + '\n');
     })
     .join('');
 }
@@ -251,8 +254,8 @@ function makeContext(globals = {}) {
   return context;
 }
 
-function runScript(name, context) {
-  vm.runInContext(readScript(name), context, { filename: name });
+function runScript(name, context, probes) {
+  vm.runInContext(readScript(name, probes), context, { filename: name });
   return context;
 }
 
