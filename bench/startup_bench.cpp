@@ -4,10 +4,10 @@
 #include <chrono>
 #include <cstdio>
 
-#include "context/app_context.hpp"
-#include "context/embedded.hpp"
-#include "util/config.hpp"
-#include "util/url.hpp"
+#include "core/context/app_context.hpp"
+#include "core/context/embedded.hpp"
+#include "core/config.hpp"
+#include "core/url.hpp"
 
 namespace {
 

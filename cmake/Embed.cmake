@@ -1,7 +1,7 @@
 # zorv_add_embedded(<target> CONFIG f SHELL_CONFIG f CAPABILITY f WINDOW_ICON f
 #                   TRAY_ICON f CLI_ASSET f SCRIPTS f...)
 # Makes a static library that defines the build-time data the core library
-# asks for (see src/context/embedded.hpp). Each program variant links one.
+# asks for (see src/core/context/embedded.hpp). Each program variant links one.
 function(zorv_add_embedded target)
   cmake_parse_arguments(E "" "CONFIG;SHELL_CONFIG;CAPABILITY;WINDOW_ICON;TRAY_ICON;CLI_ASSET" "SCRIPTS" ${ARGN})
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target})

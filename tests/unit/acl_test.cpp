@@ -1,6 +1,6 @@
 // Tests of the access-control tables: the manifests, the resolution of the
 // embedded capability into grants, and the check of page calls.
-#include "context/authority.hpp"
+#include "core/acl/authority.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <tuple>
 #include <vector>
 
-#include "context/acl.hpp"
-#include "context/embedded.hpp"
-#include "context/manifests.hpp"
+#include "core/acl/acl.hpp"
+#include "core/context/embedded.hpp"
+#include "core/acl/manifests.hpp"
 
 namespace zorv::acl {
 namespace {

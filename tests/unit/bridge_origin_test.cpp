@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "context/app_context.hpp"
-#include "shell/bridge.hpp"
+#include "core/context/app_context.hpp"
+#include "platform/bridge.hpp"
 
 namespace zorv {
 namespace {

@@ -1,4 +1,4 @@
-#include "util/config.hpp"
+#include "core/config.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "context/embedded.hpp"
+#include "core/context/embedded.hpp"
 
 namespace zorv {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "context/app_context.hpp"
-#include "context/shell_config.hpp"
-#include "context/embedded.hpp"
+#include "core/context/app_context.hpp"
+#include "core/context/shell_config.hpp"
+#include "core/context/embedded.hpp"
 
 namespace zorv {
 namespace {

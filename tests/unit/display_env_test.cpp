@@ -1,4 +1,4 @@
-#include "util/display_env.hpp"
+#include "core/display_env.hpp"
 
 #include <gtest/gtest.h>
 

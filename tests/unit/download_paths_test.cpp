@@ -1,4 +1,4 @@
-#include "app/invoke/download_paths.hpp"
+#include "features/downloads/download_paths.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

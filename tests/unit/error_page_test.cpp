@@ -1,4 +1,4 @@
-#include "app/recovery/error_page.hpp"
+#include "features/recovery/error_page.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/recovery/reload_budget.hpp"
+#include "features/recovery/reload_budget.hpp"
 
 namespace zorv {
 namespace {

@@ -1,4 +1,4 @@
-#include "util/files.hpp"
+#include "base/files.hpp"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

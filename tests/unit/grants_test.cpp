@@ -1,6 +1,6 @@
 // Tests of the grants for the configured web service: the remote URL
 // patterns derived from the `web` windows, and the capability added for them.
-#include "lib/grants.hpp"
+#include "app/grants.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "context/embedded.hpp"
-#include "util/url.hpp"
+#include "core/context/embedded.hpp"
+#include "core/url.hpp"
 
 namespace zorv {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/media_permission/decisions.hpp"
+#include "features/media/decisions.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of the access check's label globs and remote URL patterns.
-#include "context/patterns.hpp"
+#include "core/acl/patterns.hpp"
 
 #include <gtest/gtest.h>
 

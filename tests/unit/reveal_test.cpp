@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/invoke/commands.hpp"
+#include "features/commands/commands.hpp"
 
 namespace zorv {
 namespace {

@@ -1,8 +1,8 @@
-#include "util/text.hpp"
+#include "base/text.hpp"
 
 #include <gtest/gtest.h>
 
-#include "shell/web_extension/bridge_protocol.hpp"
+#include "web_extension/bridge_protocol.hpp"
 
 namespace zorv {
 namespace {

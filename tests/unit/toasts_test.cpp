@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "app/invoke/args.hpp"
-#include "app/invoke/download_handler.hpp"
-#include "app/invoke/download_paths.hpp"
-#include "app/invoke/toasts.hpp"
+#include "core/commands/args.hpp"
+#include "features/downloads/download_handler.hpp"
+#include "features/downloads/download_paths.hpp"
+#include "features/downloads/toasts.hpp"
 
 namespace zorv {
 namespace {

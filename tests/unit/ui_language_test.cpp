@@ -1,4 +1,4 @@
-#include "util/ui_language.hpp"
+#include "core/ui_language.hpp"
 
 #include <gtest/gtest.h>
 

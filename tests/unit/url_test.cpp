@@ -2,7 +2,7 @@
 // holds Node's answers for each input (see url_cases.mjs, which regenerates
 // it); the tests below it cover what that table cannot show: the error texts,
 // null versus empty components, origins compared, and byte-level input.
-#include "util/url.hpp"
+#include "core/url.hpp"
 
 #include <gtest/gtest.h>
 

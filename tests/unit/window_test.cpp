@@ -8,17 +8,17 @@
 #include <iterator>
 #include <limits>
 
-#include "app/invoke/args.hpp"
-#include "app/invoke/commands.hpp"
-#include "app/window/build.hpp"
-#include "app/window/configured.hpp"
-#include "app/window/last_url.hpp"
-#include "lib/lifecycle.hpp"
-#include "lib/run.hpp"
-#include "shell/services/single_instance.hpp"
-#include "shell/services/window_state.hpp"
-#include "shell/shell_commands.hpp"
-#include "shell/window_builder.hpp"
+#include "core/commands/args.hpp"
+#include "features/commands/commands.hpp"
+#include "features/windows/build.hpp"
+#include "features/windows/configured.hpp"
+#include "features/windows/last_url.hpp"
+#include "app/lifecycle.hpp"
+#include "app/run.hpp"
+#include "platform/services/single_instance.hpp"
+#include "platform/services/window_state.hpp"
+#include "platform/shell_commands.hpp"
+#include "platform/window_builder.hpp"
 
 namespace zorv {
 namespace {

@@ -1,0 +1,61 @@
+#include "app/reveal.hpp"
+
+#include <chrono>
+
+#include "features/windows/build.hpp"
+#include "platform/runtime.hpp"
+
+namespace zorv {
+
+namespace {
+
+bool is_about(const std::string& url) {
+  auto colon = url.find(':');
+  if (colon == std::string::npos) return false;
+  std::string scheme = url.substr(0, colon);
+  for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme == "about";
+}
+
+}  // namespace
+
+void handle_page_load(const PageLoadState& state, shell::App& app, const shell::WindowHandle& webview,
+                      const shell::PageLoadEvent& event) {
+  if (!event.finished) return;
+  if (is_about(event.url)) return;
+  const std::string& label = webview.label();
+  if (label == kMainWindowLabel) {
+    if (state.start_hidden) return;
+    if (auto main = app.get_window(kMainWindowLabel)) reveal_main_window(*main, state.fullscreen, state.main_window_revealed);
+  } else if (label.rfind(kWindowLabelPrefix, 0) == 0) {
+    if (auto w = app.get_window(label)) show_if_hidden(*w);
+  }
+}
+
+void reveal_main_window(shell::WindowHandle window, bool fullscreen, const RevealFlag& main_window_revealed) {
+  if (main_window_revealed->exchange(true, std::memory_order_seq_cst)) return;
+  shell::Runtime::get().spawn([window, fullscreen] {
+    (void)window.show();
+    if (fullscreen) {
+      (void)window.set_fullscreen(true);
+      (void)window.set_focus();
+    } else {
+      shell::Runtime::get().spawn_after(std::chrono::milliseconds(30), [window] { (void)window.set_focus(); });
+    }
+  });
+}
+
+void fallback_reveal(shell::WindowHandle window, bool fullscreen, RevealFlag main_window_revealed) {
+  shell::Runtime::get().spawn_after(std::chrono::seconds(3), [window, fullscreen, flag = std::move(main_window_revealed)] {
+    reveal_main_window(window, fullscreen, flag);
+  });
+}
+
+void show_if_hidden(const shell::WindowHandle& window) {
+  auto visible = window.is_visible();
+  if (!visible || *visible) return;
+  (void)window.show();
+  (void)window.set_focus();
+}
+
+}  // namespace zorv

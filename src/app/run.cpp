@@ -1,0 +1,81 @@
+#include "app/run.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/context/app_context.hpp"
+#include "app/lifecycle.hpp"
+#include "app/reveal.hpp"
+#include "app/setup.hpp"
+#include "app/dispatch.hpp"
+#include "platform/app.hpp"
+#include "platform/services/services.hpp"
+#include "core/display_env.hpp"
+
+namespace zorv {
+
+StartupValues startup_values(const ZorvConfig& config) {
+  if (config.windows.empty()) {
+    std::fprintf(stderr, "zorv.json defines no window: index 0 is out of range for the window list of length 0\n");
+    std::abort();
+  }
+  const WindowConfig& first = config.windows.front();
+  StartupValues v;
+  v.hide_on_close = first.hide_on_close;
+  v.keep_last_url = keep_last_url(first);
+  v.activation_shortcut = first.activation_shortcut;
+  v.fullscreen = first.fullscreen;
+  v.tray_enabled = config.system_tray.linux;
+  v.start_hidden = first.start_to_tray && v.tray_enabled;
+  v.multi_window = config.multi_window;
+  v.multi_instance = config.multi_instance;
+  return v;
+}
+
+std::uint32_t window_state_flags(bool fullscreen) {
+  using namespace shell::state_flags;
+  return fullscreen ? kFullscreen : (kSize | kPosition | kMaximized | kDecorations);
+}
+
+void register_handlers(shell::AppBuilder& builder, const StartupValues& v, const RevealFlag& revealed,
+                       ZorvConfig config, ShellConfig shell_config) {
+  builder.service(make_window_state_service(window_state_flags(v.fullscreen)));
+  builder.service(std::make_shared<shell::OAuthService>());
+  builder.service(std::make_shared<shell::HttpService>());
+  builder.service(std::make_shared<shell::ShellService>());
+  builder.service(std::make_shared<shell::NotificationService>());
+  builder.service(std::make_shared<shell::OpenerService>());
+  if (!v.multi_instance) builder.service(make_single_instance_service(revealed, v.multi_window));
+
+  builder.on_page_load([state = PageLoadState{revealed, v.start_hidden, v.fullscreen}](
+                           shell::App& app, const shell::WindowHandle& w, const shell::PageLoadEvent& ev) {
+    handle_page_load(state, app, w, ev);
+  });
+  builder.invoke_handler(make_command_dispatcher());
+  builder.setup([state = SetupState{std::move(shell_config), std::move(config), v.activation_shortcut, revealed,
+                                    v.tray_enabled, v.fullscreen, v.multi_window, v.start_hidden}](
+                    shell::App& app) mutable { return setup_app(app, std::move(state)); });
+  builder.on_window_event(make_window_event_handler(revealed, v.keep_last_url, v.hide_on_close));
+}
+
+void run() {
+  configure_display_environment();
+  ZorvConfig config = load_zorv_config();
+  ShellConfig shell_config = load_shell_config();
+  AppContext context = create_app_context(embedded_asset_table());
+
+  StartupValues v = startup_values(config);
+  RevealFlag revealed = std::make_shared<std::atomic<bool>>(false);
+  shell::AppBuilder builder;
+  register_handlers(builder, v, revealed, std::move(config), std::move(shell_config));
+
+  auto app = builder.build(std::move(context));
+  if (!app) {
+    std::fprintf(stderr, "[Zorv] A fatal error occurred while building the application: %s\n",
+                 app.error().message.c_str());
+    std::exit(1);
+  }
+  (*app)->run(make_run_event_handler(v.keep_last_url));
+}
+
+}  // namespace zorv

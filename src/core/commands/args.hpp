@@ -1,0 +1,45 @@
+// Taking a page command's arguments from its JSON arguments object, by key.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "base/result.hpp"
+
+namespace zorv {
+
+// The error the page sees when an argument does not decode.
+std::string invalid_argument_text(const std::string& command, const std::string& key, const std::string& reason);
+
+Result<std::string> take_text(const nlohmann::json& args, const std::string& key);
+Result<std::optional<std::string>> take_optional_text(const nlohmann::json& args, const std::string& key);
+Result<std::optional<std::int64_t>> take_optional_integer(const nlohmann::json& args, const std::string& key);
+Result<double> take_number(const nlohmann::json& args, const std::string& key);
+Result<std::uint8_t> take_colour_channel(const nlohmann::json& args, const std::string& key);
+
+}  // namespace zorv
+
+namespace zorv {
+
+// The argument record of `send_notification`.
+struct NotificationParams {
+  std::string id, title, body, icon;
+  bool silent = false;
+  bool operator==(const NotificationParams&) const = default;
+};
+
+// The argument record of `download_file`.
+struct DownloadFileParams {
+  std::string url, filename;
+  std::optional<std::string> language, user_agent, page_url;
+  bool operator==(const DownloadFileParams&) const = default;
+};
+
+// Records come as an object by key or as an array of the fields in order.
+Result<NotificationParams> take_notification_params(const nlohmann::json& args, const std::string& key);
+Result<DownloadFileParams> take_download_file_params(const nlohmann::json& args, const std::string& key);
+
+}  // namespace zorv

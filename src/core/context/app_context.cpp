@@ -1,0 +1,145 @@
+#include "core/context/app_context.hpp"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "core/context/embedded.hpp"
+
+namespace zorv {
+
+namespace {
+
+Result<std::uint64_t> parse_number(std::string_view s) {
+  if (s.empty() || (s.size() > 1 && s[0] == '0')) return Error(ErrorKind::InvalidData, "invalid version number");
+  std::uint64_t v = 0;
+  for (char c : s) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return Error(ErrorKind::InvalidData, "invalid version number");
+    if (v > (UINT64_MAX - 9) / 10) return Error(ErrorKind::InvalidData, "version number too large");
+    v = v * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return v;
+}
+
+// The compiled shell configuration. It matches the embedded document except
+// that it declares the tray entry and leaves out the packaging settings.
+ShellConfig compiled_shell_config() {
+  ShellConfig c;
+  c.product_name = "quarn";
+  c.main_binary_name = "zorv-quarn";
+  c.version = "1.0.0";
+  c.identifier = "com.zorv.a7442af";
+  c.tray_icon = TrayIconConfig{"zorv-tray", "png/dorvan_512.png"};
+  c.expose_global_api = false;
+  c.frontend_dist = "../dist";
+  c.bundle_icons = {"png/quarn_512.png"};
+  return c;
+}
+
+struct ThreadJob {
+  AssetTable assets;
+  std::optional<AppContext> result;
+};
+
+std::atomic<std::size_t> g_context_stack_size{0};
+
+void* context_thread(void* arg) {
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    std::size_t size = 0;
+    pthread_attr_getstacksize(&attr, &size);
+    g_context_stack_size.store(size);
+    pthread_attr_destroy(&attr);
+  }
+  auto* job = static_cast<ThreadJob*>(arg);
+  job->result.emplace(assemble_app_context(std::move(job->assets)));
+  return nullptr;
+}
+
+}  // namespace
+
+std::size_t last_context_thread_stack_size() { return g_context_stack_size.load(); }
+
+Result<SemVer> parse_semver(std::string_view text) {
+  SemVer v;
+  auto plus = text.find('+');
+  if (plus != std::string_view::npos) {
+    v.build = std::string(text.substr(plus + 1));
+    if (v.build.empty()) return Error(ErrorKind::InvalidData, "empty build metadata");
+    text = text.substr(0, plus);
+  }
+  auto dash = text.find('-');
+  if (dash != std::string_view::npos) {
+    v.pre = std::string(text.substr(dash + 1));
+    if (v.pre.empty()) return Error(ErrorKind::InvalidData, "empty pre-release identifier");
+    text = text.substr(0, dash);
+  }
+  std::uint64_t* parts[3] = {&v.major, &v.minor, &v.patch};
+  for (int i = 0; i < 3; ++i) {
+    auto dot = text.find('.');
+    if ((i < 2) != (dot != std::string_view::npos)) return Error(ErrorKind::InvalidData, "expected MAJOR.MINOR.PATCH");
+    auto n = parse_number(text.substr(0, dot));
+    if (!n) return n.error();
+    *parts[i] = *n;
+    text = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
+  }
+  return v;
+}
+
+std::optional<std::span<const std::uint8_t>> AssetTable::get(std::string_view path) const {
+  auto it = assets.find(path);
+  if (it == assets.end()) return std::nullopt;
+  return it->second;
+}
+
+AssetTable embedded_asset_table() {
+  AssetTable t;
+  t.assets.emplace("/cli.js", embedded::cli_js_brotli());
+  // Hash of the script asset in Content-Security-Policy hash-source form. No
+  // policy is emitted, so it is carried only for completeness.
+  t.global_hashes.push_back("'sha256-oy6Oh6AMPykqvBZ/olyHe12h1O5jOGmNnHg5nv+n/Lw='");
+  return t;
+}
+
+AppContext assemble_app_context(AssetTable assets) {
+  AppContext ctx;
+  ctx.config = compiled_shell_config();
+  auto version = parse_semver("1.0.0");
+  if (!version) {
+    std::fprintf(stderr, "invalid package version: %s\n", version.error().message.c_str());
+    std::abort();
+  }
+  ctx.package = PackageInfo{"quarn", *version, "zorv", "The quarn developers",
+                            "The quarn web service in a window of its own"};
+  ctx.authority = acl::Authority::compiled_or_abort();
+  ctx.assets = std::move(assets);
+  ctx.default_window_icon = Icon{512, 512, embedded::window_icon_rgba()};
+  ctx.tray_icon = Icon{512, 512, embedded::tray_icon_rgba()};
+  return ctx;
+}
+
+AppContext create_app_context(AssetTable assets) {
+  ThreadJob job{std::move(assets), std::nullopt};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_t thread;
+  int rc = pthread_attr_setstacksize(&attr, kContextStackSize);
+  if (rc == 0) rc = pthread_create(&thread, &attr, context_thread, &job);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    std::fprintf(stderr, "unable to create thread with 8MiB stack: %s\n", std::strerror(rc));
+    std::abort();
+  }
+#ifdef __GLIBC__
+  pthread_setname_np(thread, "zorv-context");
+#endif
+  pthread_join(thread, nullptr);
+  return std::move(*job.result);
+}
+
+}  // namespace zorv

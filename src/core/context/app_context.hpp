@@ -1,0 +1,75 @@
+// The application context: everything about the application that is fixed
+// when the program is built, made once at start-up and handed to the shell.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/acl/authority.hpp"
+#include "core/context/shell_config.hpp"
+
+namespace zorv {
+
+struct SemVer {
+  std::uint64_t major = 0, minor = 0, patch = 0;
+  std::string pre;    // pre-release part, empty when none
+  std::string build;  // build metadata, empty when none
+};
+
+// Parses "MAJOR.MINOR.PATCH[-pre][+build]".
+Result<SemVer> parse_semver(std::string_view text);
+
+struct PackageInfo {
+  std::string name;
+  SemVer version;
+  std::string crate_name;  // source package name
+  std::string authors;
+  std::string description;
+};
+
+// The embedded assets served on the local asset scheme, with their
+// content-security hashes. Asset bytes stay in the program's constant data.
+struct AssetTable {
+  std::map<std::string, std::span<const std::uint8_t>, std::less<>> assets;  // stored (Brotli) bytes
+  std::vector<std::string> global_hashes;
+  std::map<std::string, std::vector<std::string>> page_hashes;
+
+  std::optional<std::span<const std::uint8_t>> get(std::string_view path) const;
+};
+
+// The asset table made from the embedded build inputs.
+AssetTable embedded_asset_table();
+
+struct Icon {
+  int width = 0, height = 0;
+  std::span<const std::uint8_t> rgba;  // 8-bit RGBA, rows packed
+};
+
+struct AppContext {
+  ShellConfig config;
+  PackageInfo package;
+  AssetTable assets;
+  Icon default_window_icon;
+  Icon tray_icon;
+  std::shared_ptr<acl::Authority> authority;
+};
+
+// Makes the context's parts; the body of the context thread.
+AppContext assemble_app_context(AssetTable assets);
+
+// Runs assemble_app_context on its own thread with an 8 MiB stack and waits
+// for it. Every failure ends the process.
+AppContext create_app_context(AssetTable assets);
+
+// The stack size the last context thread had, as seen from inside it.
+std::size_t last_context_thread_stack_size();
+
+// The stack size of the context thread.
+inline constexpr std::size_t kContextStackSize = 8u * 1024u * 1024u;
+
+}  // namespace zorv

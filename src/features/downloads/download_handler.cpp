@@ -1,0 +1,142 @@
+#include "features/downloads/download_handler.hpp"
+
+#include <glib.h>
+
+#include <cstdio>
+
+#include "features/downloads/download_paths.hpp"
+#include "features/downloads/toasts.hpp"
+#include "features/windows/build.hpp"
+#include "core/url.hpp"
+
+namespace zorv {
+
+namespace {
+
+std::string valid_text(const std::string& bytes) {
+  gchar* fixed = g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size()));
+  std::string out(fixed);
+  g_free(fixed);
+  return out;
+}
+
+// The URL parser's text of an address, which keys the pending downloads.
+std::string address_key(const std::string& url) {
+  auto parsed = Url::parse(url);
+  return parsed ? parsed->href() : url;
+}
+
+std::optional<shell::WindowHandle> window_of(shell::App& app, const shell::WindowHandle& webview) {
+  return app.get_window(webview.label());
+}
+
+// Letters and digits kept, every run of anything else made one '_': the
+// engine replaces some characters of the names it makes up, and this
+// compares them without knowing which.
+std::string letters_and_digits(std::string_view text) {
+  std::string out;
+  bool in_gap = false;
+  for (char c : text) {
+    if (g_ascii_isalnum(c)) {
+      out += c;
+      in_gap = false;
+    } else if (!in_gap) {
+      out += '_';
+      in_gap = true;
+    }
+  }
+  return out;
+}
+
+// For a data: address without a download attribute name the engine makes a
+// name up from the address: the text after its last '/' (the address
+// decoded, up to its query, cut at a NUL), some characters replaced, and an
+// extension for the type appended ("octet-stream;base64,QUJD",
+// "png;base64,iVBO.png"). Such a name says nothing; a name the page gave is
+// kept. A page name that happens to equal the tail of its own address is
+// taken for a made-up one: it is saved as "download".
+bool is_engine_name_for_data_address(const std::string& suggested, const Url& url) {
+  if (url.scheme() != "data") return false;
+  std::string text = percent_decode("data:" + url.path());
+  if (auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+  const auto slash = text.rfind('/');
+  const std::string made_up = letters_and_digits(slash == std::string::npos ? text : text.substr(slash + 1));
+  if (letters_and_digits(suggested) == made_up) return true;
+  const auto dot = suggested.rfind('.');
+  return dot != std::string::npos && dot > 0 && letters_and_digits(suggested.substr(0, dot)) == made_up;
+}
+
+}  // namespace
+
+std::string download_name(const std::string& proposed_destination, const std::string& url) {
+  // The engine's suggestion is what follows the last '/' of the proposal;
+  // empty when it had none.
+  const auto slash = proposed_destination.rfind('/');
+  const std::string suggested =
+      slash == std::string::npos ? proposed_destination : proposed_destination.substr(slash + 1);
+  auto parsed = Url::parse(url);
+  if (!suggested.empty() && !(parsed && is_engine_name_for_data_address(suggested, *parsed)))
+    return valid_text(suggested);
+  if (parsed && !parsed->has_opaque_path() && !parsed->path_segments().empty()) {
+    const std::string& last = parsed->path_segments().back();
+    if (!last.empty()) return last;
+  }
+  return "download";
+}
+
+bool handle_download_event(shell::App& app, PendingDownloads& pending, const shell::WindowHandle& webview,
+                           shell::DownloadEvent& event) {
+  if (event.kind == shell::DownloadEvent::Kind::Requested) {
+    auto dir = resolve_download_dir(app);
+    if (!dir) {
+      std::fprintf(stderr, "[Zorv] Failed to resolve download dir: %s\n", dir.error().message.c_str());
+      if (auto w = window_of(app, webview)) show_toast(*w, download_message(DownloadMessage::CannotSave, std::nullopt));
+      return false;
+    }
+    auto joined = download_path_in(*dir, sanitize_filename(download_name(event.destination, event.url)));
+    if (!joined) {
+      std::fprintf(stderr, "[Zorv] Refused the download destination: %s\n", joined.error().message.c_str());
+      return false;
+    }
+    const std::string& path = *joined;
+    if (!g_utf8_validate(path.data(), static_cast<gssize>(path.size()), nullptr)) {
+      std::fprintf(stderr, "[Zorv] Download destination is not valid UTF-8\n");
+      return false;
+    }
+    event.destination = unique_download_path(path);
+    // At the counter's limit the proposal is a path that exists: writing
+    // there would replace the user's file, so the download is refused.
+    if (g_file_test(event.destination.c_str(), G_FILE_TEST_EXISTS)) return false;
+    {
+      std::lock_guard lock(pending.mutex);
+      pending.destinations[address_key(event.url)] = event.destination;
+    }
+    return true;
+  }
+
+  std::optional<std::string> path;
+  {
+    std::lock_guard lock(pending.mutex);
+    auto it = pending.destinations.find(address_key(event.url));
+    if (it != pending.destinations.end()) {
+      path = it->second;
+      pending.destinations.erase(it);
+    }
+  }
+  if (!path) path = event.path;
+  auto window = window_of(app, webview);
+  if (!window) window = app.get_window(kMainWindowLabel);
+  if (!window) return true;
+  if (event.success) notify_download_finished(app, *window, path, std::nullopt);
+  else show_toast(*window, download_message(DownloadMessage::Failed, std::nullopt));
+  return true;
+}
+
+shell::DownloadHook make_download_hook(shell::AppHandle app) {
+  auto pending = std::make_shared<PendingDownloads>();
+  return [app, pending](const shell::WindowHandle& webview, shell::DownloadEvent& event) {
+    return handle_download_event(*app, *pending, webview, event);
+  };
+}
+
+}  // namespace zorv

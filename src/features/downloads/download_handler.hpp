@@ -1,0 +1,31 @@
+// Downloads that the engine starts by itself: the engine transfers and
+// writes the file; we choose where it goes and report how it ended.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/app.hpp"
+
+namespace zorv {
+
+// The destinations chosen for a web view's downloads, by download address.
+struct PendingDownloads {
+  std::mutex mutex;
+  std::map<std::string, std::string> destinations;
+};
+
+// The name a download is saved under, before cleaning: the engine's
+// suggested name, else the last segment of the address's path, else
+// "download".
+std::string download_name(const std::string& proposed_destination, const std::string& url);
+
+bool handle_download_event(shell::App& app, PendingDownloads& pending, const shell::WindowHandle& webview,
+                           shell::DownloadEvent& event);
+
+// The hook every web view gets, with a new, empty PendingDownloads.
+shell::DownloadHook make_download_hook(shell::AppHandle app);
+
+}  // namespace zorv

@@ -1,0 +1,180 @@
+#include "features/windows/build.hpp"
+
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+
+#include "features/downloads/download_handler.hpp"
+#include "features/windows/engine_hooks.hpp"
+#include "features/windows/last_url.hpp"
+#include "features/windows/page_scripts.hpp"
+#include "platform/runtime.hpp"
+#include "core/url.hpp"
+
+namespace zorv {
+
+InnerSize initial_inner_size(const WindowConfig& cfg, const std::optional<MonitorArea>& monitor) {
+  InnerSize configured{cfg.width, cfg.height};
+  if (!monitor) return configured;
+  double w = monitor->width / monitor->scale;
+  double h = monitor->height / monitor->scale;
+  if (w > 0 && h > 40) return {std::fmin(cfg.width, w), std::fmin(cfg.height, h - 40)};
+  return configured;
+}
+
+std::optional<InnerSize> minimum_inner_size(const WindowConfig& cfg) {
+  if (!(cfg.min_width > 0) && !(cfg.min_height > 0)) return std::nullopt;
+  return InnerSize{cfg.min_width > 0 ? cfg.min_width : cfg.width, cfg.min_height > 0 ? cfg.min_height : cfg.height};
+}
+
+std::string browser_arguments(const WindowConfig& cfg) {
+  std::string args = "--disable-blink-features=AutomationControlled";
+  if (cfg.ignore_certificate_errors) args += " --ignore-certificate-errors";
+  if (cfg.enable_wasm) args += " --enable-features=SharedArrayBuffer --enable-unsafe-webgpu";
+  return args;
+}
+
+std::string window_title(const WindowConfig& cfg, const ShellConfig& shell) {
+  if (cfg.title) return *cfg.title;
+  return shell.product_name.value_or("");
+}
+
+Result<std::string> webview_data_directory(const ShellConfig& shell) {
+  auto base = shell::user_config_dir();
+  if (!base) return Error(ErrorKind::NotFound, "Failed to resolve config dir: " + base.error().message);
+  gchar* p = g_build_filename(base->c_str(), shell.product_name.value_or("zorv").c_str(), nullptr);
+  std::string dir(p);
+  g_free(p);
+  return dir;
+}
+
+Result<void> ensure_directory(const std::string& path) {
+  if (g_file_test(path.c_str(), G_FILE_TEST_IS_DIR)) return {};
+  if (g_mkdir_with_parents(path.c_str(), 0777) != 0) {
+    int err = errno;
+    return Error(error_kind_from_errno(err), "Can't create dir " + path + ": " + g_strerror(err));
+  }
+  return {};
+}
+
+std::string page_config_script(const WindowConfig& cfg, bool popup) {
+  std::string text;
+  try {
+    nlohmann::json value = window_config_to_json(cfg);
+    if (value.is_object()) {
+      value["site_styles"] = true;
+      if (popup) value["page_popup"] = true;
+    }
+    text = value.dump();
+  } catch (const std::exception&) {
+    text = "{}";
+  }
+  return "window.zorvConfig = " + text;
+}
+
+namespace {
+
+std::optional<MonitorArea> primary_monitor_area() {
+  return shell::call_on_main([]() -> std::optional<MonitorArea> {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display) return std::nullopt;
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor) return std::nullopt;
+    GdkRectangle area;
+    gdk_monitor_get_workarea(monitor, &area);
+    double scale = gdk_monitor_get_scale_factor(monitor);
+    if (scale <= 0) scale = 1;
+    // GDK reports the work area in logical pixels; keep it physical here.
+    return MonitorArea{area.width * scale, area.height * scale, scale};
+  });
+}
+
+}  // namespace
+
+Result<shell::WindowHandle> build_window(shell::App& app, const ZorvConfig& config, const ShellConfig& shell_config,
+                                         const WindowRequest& request) {
+  // 1. The web views' data directory.
+  auto dir = webview_data_directory(shell_config);
+  if (!dir) return dir.error();
+  if (auto made = ensure_directory(*dir); !made) return made.error();
+
+  // 2. The window configuration: always the first one.
+  if (config.windows.empty())
+    return Error(ErrorKind::InvalidData, "zorv.json must define at least one window configuration");
+  const WindowConfig& cfg = config.windows.front();
+
+  // 3. The main window reopens the last address.
+  shell::WindowUrl url = request.url;
+  if (request.label == kMainWindowLabel && keep_last_url(cfg))
+    if (auto last = restore_last_url(app)) url = shell::WindowUrl::external(*last);
+
+  // 4. Page configuration, 5. title.
+  std::string config_script = page_config_script(cfg, request.features.has_value());
+  std::string title = window_title(cfg, shell_config);
+
+  // 6. The builder.
+  shell::WindowBuilder b(app.handle(), request.label, url);
+  b.title(title);
+  b.visible(false);
+  b.user_agent(config.user_agent.linux);
+  b.resizable(cfg.resizable);
+  b.maximized(cfg.maximize);
+  InnerSize size = initial_inner_size(cfg, primary_monitor_area());
+  b.inner_size(size.width, size.height);
+  b.always_on_top(cfg.always_on_top);
+  b.incognito(cfg.incognito);
+  if (auto min = minimum_inner_size(cfg)) b.min_inner_size(min->width, min->height);
+  b.drag_drop(false);
+  b.initialization_script(config_script, true);
+  for (auto& script : page_script_table(cfg)) b.initialization_script(script.source, script.all_frames);
+  b.data_directory(*dir);
+  b.theme(cfg.dark_mode ? shell::Theme::Dark : shell::Theme::None);
+  if (cfg.hide_window_decorations) b.decorations(false);
+  b.additional_browser_args(browser_arguments(cfg));
+  if (!config.proxy_url.empty()) {
+    if (auto proxy = Url::parse(config.proxy_url)) b.proxy_url(proxy->href());
+  }
+  if (request.features) {
+    if (request.features->width && request.features->height)
+      b.inner_size(*request.features->width, *request.features->height);
+    b.focused(true);
+  }
+
+  b.download_hook(make_download_hook(app.handle()));
+
+  // 7. Build.
+  auto window = b.build();
+  if (!window) return window.error();
+
+  // 8. On Wayland a decorated window gets a header bar of its own.
+  if (!cfg.hide_window_decorations) {
+    shell::call_on_main([&] {
+      if (GtkWindow* gtk = window->gtk_window()) install_wayland_header_bar(gtk);
+      else std::fprintf(stderr, "[Zorv] No GTK window for the title bar: %s\n", "window is closed");
+    });
+  }
+
+  // 9. Show at once when asked.
+  if (request.show_now) {
+    if (auto shown = window->show(); !shown) {
+      (void)window->close();
+      return shown.error();
+    }
+  }
+  // 10. The engine's own hooks: media, permission prompt, error page.
+  shell::call_on_main([&] {
+    if (WebKitWebView* view = window->webkit_view()) attach_webkit_hooks(view);
+    else std::fprintf(stderr, "[Zorv] Failed to access WebKitGTK for media permissions and recovery: %s\n",
+                      "window is closed");
+  });
+  return *window;
+}
+
+}  // namespace zorv

@@ -1,0 +1,66 @@
+// Building the application's windows: every window, whatever its label, is
+// built from the first window configuration.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/context/shell_config.hpp"
+#include "platform/app.hpp"
+#include "platform/window_builder.hpp"
+#include "core/config.hpp"
+
+namespace zorv {
+
+inline constexpr const char* kMainWindowLabel = "zorv";
+inline constexpr const char* kWindowLabelPrefix = "zorv-";
+inline constexpr const char* kPopupLabelPrefix = "zorv-popup-";
+
+// A page's new-window features (popups only).
+struct WindowFeatures {
+  std::optional<double> width, height;
+  std::optional<double> x, y;
+};
+
+struct WindowRequest {
+  std::string label;
+  shell::WindowUrl url;
+  std::optional<WindowFeatures> features;
+  bool show_now = false;
+};
+
+// The work area of the primary monitor, in physical pixels, and its scale.
+struct MonitorArea {
+  double width = 0, height = 0;
+  double scale = 1;
+};
+
+struct InnerSize {
+  double width = 0, height = 0;
+  bool operator==(const InnerSize&) const = default;
+};
+
+// The initial inner size: the configured size, kept inside the work area
+// (less 40 logical pixels of height) when there is a usable primary monitor.
+InnerSize initial_inner_size(const WindowConfig& cfg, const std::optional<MonitorArea>& monitor);
+// The minimum inner size, when the configuration asks for one.
+std::optional<InnerSize> minimum_inner_size(const WindowConfig& cfg);
+// The additional browser arguments for the web view.
+std::string browser_arguments(const WindowConfig& cfg);
+// The title of a new window.
+std::string window_title(const WindowConfig& cfg, const ShellConfig& shell);
+// The web views' data directory: the per-user configuration directory joined
+// with the product name (or "zorv").
+Result<std::string> webview_data_directory(const ShellConfig& shell);
+// Creates the directory with all parents when it is missing.
+Result<void> ensure_directory(const std::string& path);
+// The page configuration script: "window.zorvConfig = " and the JSON.
+std::string page_config_script(const WindowConfig& cfg, bool popup);
+
+// Builds one window with its web view for the request.
+Result<shell::WindowHandle> build_window(shell::App& app, const ZorvConfig& config, const ShellConfig& shell,
+                                         const WindowRequest& request);
+
+}  // namespace zorv

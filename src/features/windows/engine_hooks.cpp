@@ -1,0 +1,89 @@
+#include "features/windows/engine_hooks.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
+
+#include "features/media/prompt.hpp"
+#include "features/recovery/recovery.hpp"
+
+namespace zorv {
+
+namespace {
+
+gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
+  return handle_permission_request(view, request);
+}
+
+gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, gchar* uri, GError* error, gpointer) {
+  return handle_load_failed(view, uri, error);
+}
+
+void on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer) {
+  handle_web_process_terminated(view);
+}
+
+GWeakRef* new_weak(GtkWidget* bar) {
+  auto* ref = g_new0(GWeakRef, 1);
+  g_weak_ref_init(ref, bar);
+  return ref;
+}
+
+void free_weak(gpointer data, GClosure*) {
+  auto* ref = static_cast<GWeakRef*>(data);
+  g_weak_ref_clear(ref);
+  g_free(ref);
+}
+
+void sync_header_bar_title(GtkWindow* window, GParamSpec*, gpointer data) {
+  auto* bar = static_cast<GtkWidget*>(g_weak_ref_get(static_cast<GWeakRef*>(data)));
+  if (!bar) return;
+  gtk_header_bar_set_title(GTK_HEADER_BAR(bar), gtk_window_get_title(window));
+  g_object_unref(bar);
+}
+
+void sync_header_bar_layout(GtkWindow* window, GParamSpec*, gpointer data) {
+  auto* bar = static_cast<GtkWidget*>(g_weak_ref_get(static_cast<GWeakRef*>(data)));
+  if (!bar) return;
+  gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(bar),
+                                       gtk_window_get_resizable(window) ? kLayoutResizable : kLayoutFixed);
+  g_object_unref(bar);
+}
+
+}  // namespace
+
+bool g_use_mock_capture_devices = false;
+
+void attach_webkit_hooks(WebKitWebView* view) {
+  if (WebKitSettings* settings = webkit_web_view_get_settings(view)) {
+    webkit_settings_set_enable_media_stream(settings, TRUE);
+    webkit_settings_set_enable_webrtc(settings, TRUE);
+    if (g_use_mock_capture_devices) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
+  }
+  g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
+  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_terminated), nullptr);
+}
+
+void install_wayland_header_bar(GtkWindow* window) {
+#ifdef GDK_WINDOWING_WAYLAND
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+  if (!GDK_IS_WAYLAND_DISPLAY(display)) return;
+  if (!gtk_window_get_decorated(window) || gtk_window_get_titlebar(window)) return;
+  GtkWidget* bar = GTK_WIDGET(g_object_new(gtk_header_bar_get_type(), "show-close-button", TRUE, "decoration-layout",
+                                           gtk_window_get_resizable(window) ? kLayoutResizable : kLayoutFixed, nullptr));
+  gtk_header_bar_set_title(GTK_HEADER_BAR(bar), gtk_window_get_title(window));
+  gtk_widget_show(bar);
+  gtk_window_set_titlebar(window, bar);
+  g_signal_connect_data(window, "notify::title", G_CALLBACK(sync_header_bar_title), new_weak(bar), free_weak,
+                        G_CONNECT_DEFAULT);
+  g_signal_connect_data(window, "notify::resizable", G_CALLBACK(sync_header_bar_layout), new_weak(bar), free_weak,
+                        G_CONNECT_DEFAULT);
+#else
+  (void)window;
+#endif
+}
+
+}  // namespace zorv

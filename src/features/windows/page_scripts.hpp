@@ -1,0 +1,20 @@
+// The page scripts every web view receives, in their fixed order and frames.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/app.hpp"
+#include "core/config.hpp"
+
+namespace zorv {
+
+// The page global under which the shell publishes its own page interface;
+// local pages written for it find the native handle there.
+inline constexpr const char* kShellPageGlobal = "__ZORV_SHELL__";
+
+// The scripts after the page configuration script, in injection order. Rows
+// whose script is not part of this build are left out.
+std::vector<shell::InitScript> page_script_table(const WindowConfig& cfg);
+
+}  // namespace zorv

@@ -1,0 +1,230 @@
+#include "platform/app.hpp"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/runtime.hpp"
+
+namespace zorv::shell {
+
+namespace {
+
+Result<std::string> xdg_dir(const char* var, const char* fallback) {
+  const char* v = g_getenv(var);
+  if (v && g_path_is_absolute(v)) return std::string(v);
+  const char* home = g_getenv("HOME");
+  if (!home || !*home) return Error(ErrorKind::NotFound, "could not determine the home directory");
+  gchar* p = g_build_filename(home, fallback, nullptr);
+  std::string out(p);
+  g_free(p);
+  return out;
+}
+
+Result<std::string> join(Result<std::string> base, const std::string& name) {
+  if (!base) return base.error();
+  gchar* p = g_build_filename(base->c_str(), name.c_str(), nullptr);
+  std::string out(p);
+  g_free(p);
+  return out;
+}
+
+}  // namespace
+
+Result<std::string> user_config_dir() { return xdg_dir("XDG_CONFIG_HOME", ".config"); }
+Result<std::string> user_data_dir() { return xdg_dir("XDG_DATA_HOME", ".local/share"); }
+
+AppBuilder& AppBuilder::service(std::shared_ptr<Service> s) {
+  order_.push_back("service:" + s->name());
+  services_.push_back(std::move(s));
+  return *this;
+}
+
+AppBuilder& AppBuilder::on_page_load(PageLoadHandler h) {
+  order_.push_back("page-load");
+  page_load_ = std::move(h);
+  return *this;
+}
+
+AppBuilder& AppBuilder::invoke_handler(CommandHandler h) {
+  order_.push_back("invoke");
+  command_ = std::move(h);
+  return *this;
+}
+
+AppBuilder& AppBuilder::setup(SetupHook h) {
+  order_.push_back("setup");
+  setup_ = std::move(h);
+  return *this;
+}
+
+AppBuilder& AppBuilder::on_window_event(WindowEventHandler h) {
+  order_.push_back("window-event");
+  window_event_ = std::move(h);
+  return *this;
+}
+
+Result<AppHandle> AppBuilder::build(AppContext context) {
+  GError* err = nullptr;
+  if (!gtk_init_with_args(nullptr, nullptr, nullptr, nullptr, nullptr, &err)) {
+    std::string msg = err ? err->message : "cannot open display";
+    if (err) g_error_free(err);
+    if (msg.empty()) msg = "cannot open display";
+    return Error(ErrorKind::Other, "failed to initialise GTK: " + msg);
+  }
+  mark_main_thread();
+  g_set_prgname(context.config.main_binary_name.value_or("zorv").c_str());
+  if (context.config.product_name) g_set_application_name(context.config.product_name->c_str());
+
+  AppHandle app(new App);
+  app->context_ = std::move(context);
+  app->services_ = std::move(services_);
+  app->page_load_ = std::move(page_load_);
+  app->command_ = std::move(command_);
+  app->setup_ = std::move(setup_);
+  app->window_event_ = std::move(window_event_);
+  for (auto& s : app->services_) {
+    auto r = s->initialize(*app);
+    if (!r) return Error(r.error().kind, s->name() + ": " + r.error().message);
+  }
+  return app;
+}
+
+App::~App() = default;
+
+void App::fatal_missing_state(const char* type) {
+  std::fprintf(stderr, "state not managed for type %s; register it before use\n", type);
+  std::abort();
+}
+
+void App::run(RunEventHandler handler) {
+  run_event_ = std::move(handler);
+  auto self = shared_from_this();
+  // A polite stop from outside ends the run the same way as any other exit.
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    g_unix_signal_add(
+        sig,
+        [](gpointer data) -> gboolean {
+          static_cast<App*>(data)->exit(0);
+          return G_SOURCE_REMOVE;
+        },
+        self.get());
+  }
+  post_to_main([self] {
+    if (self->setup_) {
+      auto r = self->setup_(*self);
+      if (!r) {
+        std::fprintf(stderr, "Failed to setup app: %s\n", r.error().message.c_str());
+        std::fflush(stderr);
+        _exit(1);
+      }
+    }
+    for (auto& s : self->services_) s->on_run_event(*self, RunEvent::Ready);
+    if (self->run_event_) self->run_event_(*self, RunEvent::Ready);
+  });
+  gtk_main();
+  // The loop only ends through exit(); reaching here means it was quit
+  // from elsewhere: still deliver the exit event.
+  deliver_exit();
+  std::fflush(nullptr);
+  _exit(0);
+}
+
+void App::deliver_exit() {
+  if (exit_delivered_) return;
+  exit_delivered_ = true;
+  for (auto& s : services_) s->on_run_event(*this, RunEvent::Exit);
+  if (run_event_) run_event_(*this, RunEvent::Exit);
+}
+
+void App::exit(int code) {
+  auto self = shared_from_this();
+  run_on_main([self, code] {
+    if (self->exiting_) return;
+    self->exiting_ = true;
+    self->deliver_exit();
+    std::fflush(nullptr);
+    // Web processes end by themselves when their connection to us closes.
+    _exit(code);
+  });
+}
+
+std::optional<WindowHandle> App::get_window(const std::string& label) const {
+  std::lock_guard lock(windows_mutex_);
+  auto it = windows_.find(label);
+  if (it == windows_.end() || !it->second.valid()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<WindowHandle> App::windows() const {
+  std::lock_guard lock(windows_mutex_);
+  std::vector<WindowHandle> out;
+  for (auto& [_, w] : windows_)
+    if (w.valid()) out.push_back(w);
+  return out;
+}
+
+std::vector<InitScript> App::service_page_scripts() const {
+  std::vector<InitScript> out;
+  for (auto& s : services_)
+    for (auto& script : s->page_scripts()) out.push_back(script);
+  return out;
+}
+
+Result<std::string> App::app_config_dir() const { return join(user_config_dir(), context_.config.identifier); }
+Result<std::string> App::app_data_dir() const { return join(user_data_dir(), context_.config.identifier); }
+
+void App::register_window(const WindowHandle& w) {
+  {
+    std::lock_guard lock(windows_mutex_);
+    windows_[w.label()] = w;
+  }
+  for (auto& s : services_) s->on_window_created(*this, w);
+}
+
+void App::window_closed(const WindowHandle& w) {
+  bool none_left;
+  {
+    std::lock_guard lock(windows_mutex_);
+    auto it = windows_.find(w.label());
+    if (it != windows_.end() && it->second == w) windows_.erase(it);
+    download_hooks_.erase(w.core().get());
+    none_left = windows_.empty();
+  }
+  WindowEvent ev{WindowEvent::Kind::Destroyed};
+  dispatch_window_event(w, ev);
+  // The last window closed ends the application.
+  if (none_left) exit(0);
+}
+
+void App::set_download_hook(const WindowHandle& w, DownloadHook hook) {
+  std::lock_guard lock(windows_mutex_);
+  download_hooks_[w.core().get()] = std::move(hook);
+}
+
+DownloadHook App::download_hook_of(const WindowHandle& w) const {
+  std::lock_guard lock(windows_mutex_);
+  auto it = download_hooks_.find(w.core().get());
+  return it == download_hooks_.end() ? DownloadHook{} : it->second;
+}
+
+void App::dispatch_window_event(const WindowHandle& w, WindowEvent& ev) {
+  if (ev.kind == WindowEvent::Kind::CloseRequested) {
+    // The handler decides first whether the close goes ahead; services that
+    // save on close see the final decision.
+    if (window_event_) window_event_(*this, w, ev);
+    for (auto& s : services_) s->on_window_event(*this, w, ev);
+    return;
+  }
+  for (auto& s : services_) s->on_window_event(*this, w, ev);
+  if (window_event_) window_event_(*this, w, ev);
+}
+
+void App::dispatch_page_load(const WindowHandle& w, const PageLoadEvent& ev) {
+  if (page_load_) page_load_(*this, w, ev);
+}
+
+}  // namespace zorv::shell

@@ -1,0 +1,191 @@
+// The shell's application object: the GTK main loop, the registered services
+// and handlers, the registry of windows by label, managed shared state and an
+// orderly exit.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "core/context/app_context.hpp"
+#include "platform/downloads.hpp"
+#include "platform/window.hpp"
+#include "base/result.hpp"
+
+namespace zorv::shell {
+
+class App;
+using AppHandle = std::shared_ptr<App>;
+
+enum class RunEvent {
+  Ready,  // the loop is running; the set-up hook has run
+  Exit,   // the loop is ending; last chance to save
+};
+
+struct WindowEvent {
+  enum class Kind { CloseRequested, Destroyed, Moved, Resized, StateChanged };
+  Kind kind;
+  // For CloseRequested: set by prevent_close() to keep the window.
+  bool close_prevented = false;
+  void prevent_close() { close_prevented = true; }
+};
+
+struct PageLoadEvent {
+  std::string url;
+  bool finished = false;  // false: loading started
+};
+
+// A page script the shell registers on every web view.
+struct InitScript {
+  std::string source;
+  bool all_frames = false;  // false: top frame only
+};
+
+// A service registered on the application. Hooks run on the main thread.
+class Service {
+ public:
+  virtual ~Service() = default;
+  virtual std::string name() const = 0;
+  // Called while the application is built, before any window exists.
+  virtual Result<void> initialize(App&) { return {}; }
+  // Scripts added to every page before the application's own.
+  virtual std::vector<InitScript> page_scripts() const { return {}; }
+  // A window was built and is still hidden.
+  virtual void on_window_created(App&, const WindowHandle&) {}
+  virtual void on_window_event(App&, const WindowHandle&, WindowEvent&) {}
+  virtual void on_run_event(App&, RunEvent) {}
+};
+
+// A page call as it reaches the command handler (after the access check).
+struct Invoke;
+
+using PageLoadHandler = std::function<void(App&, const WindowHandle&, const PageLoadEvent&)>;
+// Returns false for a command it does not know.
+using CommandHandler = std::function<bool(std::shared_ptr<Invoke>)>;
+using SetupHook = std::function<Result<void>(App&)>;
+using WindowEventHandler = std::function<void(App&, const WindowHandle&, WindowEvent&)>;
+using RunEventHandler = std::function<void(App&, RunEvent)>;
+
+class AppBuilder {
+ public:
+  AppBuilder() = default;
+  AppBuilder& service(std::shared_ptr<Service> s);
+  AppBuilder& on_page_load(PageLoadHandler h);
+  AppBuilder& invoke_handler(CommandHandler h);
+  AppBuilder& setup(SetupHook h);
+  AppBuilder& on_window_event(WindowEventHandler h);
+
+  // Names of the services and handlers in registration order.
+  const std::vector<std::string>& registration_order() const { return order_; }
+
+  // Starts the toolkit and builds the application around the context.
+  Result<AppHandle> build(AppContext context);
+
+ private:
+  friend class App;
+  std::vector<std::shared_ptr<Service>> services_;
+  PageLoadHandler page_load_;
+  CommandHandler command_;
+  SetupHook setup_;
+  WindowEventHandler window_event_;
+  std::vector<std::string> order_;
+};
+
+class App : public std::enable_shared_from_this<App> {
+ public:
+  ~App();
+
+  // Runs the main loop; never returns. The set-up hook runs once when the
+  // loop is ready; an error from it ends the process.
+  [[noreturn]] void run(RunEventHandler handler);
+
+  // Ends the application: delivers the exit event to every service and to
+  // the run-event handler on the main thread, then ends the process with
+  // the code. Safe from any thread.
+  void exit(int code);
+
+  AppHandle handle() { return shared_from_this(); }
+  const AppContext& context() const { return context_; }
+  AppContext& context() { return context_; }
+
+  // Windows by label.
+  std::optional<WindowHandle> get_window(const std::string& label) const;
+  std::vector<WindowHandle> windows() const;
+
+  // Managed state: one value per type for the whole run.
+  template <class T>
+  bool manage(std::shared_ptr<T> value) {
+    std::lock_guard lock(state_mutex_);
+    return state_.emplace(std::type_index(typeid(T)), std::move(value)).second;
+  }
+  template <class T>
+  std::shared_ptr<T> try_state() const {
+    std::lock_guard lock(state_mutex_);
+    auto it = state_.find(std::type_index(typeid(T)));
+    return it == state_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+  }
+  // Looking up state that was never registered is a programming error.
+  template <class T>
+  std::shared_ptr<T> state() const {
+    auto s = try_state<T>();
+    if (!s) fatal_missing_state(typeid(T).name());
+    return s;
+  }
+
+  template <class S>
+  std::shared_ptr<S> service() const {
+    for (auto& s : services_)
+      if (auto p = std::dynamic_pointer_cast<S>(s)) return p;
+    return nullptr;
+  }
+  const std::vector<std::shared_ptr<Service>>& services() const { return services_; }
+
+  // Scripts every web view receives from the registered services.
+  std::vector<InitScript> service_page_scripts() const;
+
+  // Per-user directories named after the identifier.
+  Result<std::string> app_config_dir() const;
+  Result<std::string> app_data_dir() const;
+
+  // Internal: used by the window builder.
+  void register_window(const WindowHandle& w);
+  void window_closed(const WindowHandle& w);
+  void dispatch_window_event(const WindowHandle& w, WindowEvent& ev);
+  void dispatch_page_load(const WindowHandle& w, const PageLoadEvent& ev);
+  const CommandHandler& command_handler() const { return command_; }
+  void set_download_hook(const WindowHandle& w, DownloadHook hook);
+  DownloadHook download_hook_of(const WindowHandle& w) const;
+
+ private:
+  friend class AppBuilder;
+  App() = default;
+  [[noreturn]] static void fatal_missing_state(const char* type);
+  void deliver_exit();
+
+  AppContext context_;
+  std::vector<std::shared_ptr<Service>> services_;
+  PageLoadHandler page_load_;
+  CommandHandler command_;
+  SetupHook setup_;
+  WindowEventHandler window_event_;
+  RunEventHandler run_event_;
+
+  mutable std::mutex windows_mutex_;
+  std::map<std::string, WindowHandle> windows_;
+  std::map<const WindowCore*, DownloadHook> download_hooks_;
+  mutable std::mutex state_mutex_;
+  std::map<std::type_index, std::shared_ptr<void>> state_;
+  bool exiting_ = false;
+  bool exit_delivered_ = false;
+};
+
+// Per-user base directories (XDG), each an absolute path or an error.
+Result<std::string> user_config_dir();
+Result<std::string> user_data_dir();
+
+}  // namespace zorv::shell

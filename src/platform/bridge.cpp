@@ -1,0 +1,281 @@
+#include "platform/bridge.hpp"
+
+#include <brotli/decode.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "platform/invoke.hpp"
+#include "platform/runtime.hpp"
+#include "platform/shell_commands.hpp"
+#include "web_extension/bridge_protocol.hpp"
+#include "platform/window_builder.hpp"
+#include "base/text.hpp"
+#include "core/url.hpp"
+
+namespace zorv::shell {
+
+namespace {
+
+namespace proto = bridge_protocol;
+
+constexpr const char* kErrorAddresses = "zorv-error-page-addresses";
+
+struct BridgeData {
+  AppHandle app;
+  WindowHandle window;
+};
+
+void reply(WebKitUserMessage* message, bool ok, const std::string& json) {
+  WebKitUserMessage* r = webkit_user_message_new(proto::kInvokeMessage, g_variant_new("(bs)", ok, json.c_str()));
+  webkit_user_message_send_reply(message, r);
+}
+
+// The address as the URL parser writes it, without its fragment; empty when
+// it does not parse.
+std::string address_key(const std::string& uri) {
+  auto url = Url::parse(uri);
+  return url ? url->href(true) : std::string();
+}
+
+bool is_error_page_address(WebKitWebView* view, const std::string& uri) {
+  auto* addresses = static_cast<std::set<std::string>*>(g_object_get_data(G_OBJECT(view), kErrorAddresses));
+  return addresses && addresses->count(address_key(uri)) > 0;
+}
+
+// The origin a call is judged by: the local asset origin, a tuple origin of
+// a web address, or none (about:, data:, anything opaque).
+std::optional<std::string> origin_key(const std::string& uri) {
+  auto url = Url::parse(uri);
+  if (!url) return std::nullopt;
+  if (url->scheme() == kAssetScheme) {
+    if (url->host() != kAssetHost) return std::nullopt;
+    return std::string(kAssetScheme) + "://" + kAssetHost;
+  }
+  if (url->has_opaque_origin()) return std::nullopt;
+  return url->origin();
+}
+
+// A call counts only when the document that made it, the main frame when it
+// was sent and the view now all stand on one origin: a document that is
+// being replaced cannot speak for its successor.
+bool same_document_origin(const std::string& document_uri, const std::string& frame_uri, const char* view_uri) {
+  auto document = origin_key(document_uri);
+  if (!document || !view_uri) return false;
+  return document == origin_key(frame_uri) && document == origin_key(view_uri);
+}
+
+// The refusal text never carries more than a short piece of what the page sent.
+std::string refusal(const std::string& command) {
+  return acl::refusal_text(short_prefix(command));
+}
+
+gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpointer data) {
+  auto* bridge = static_cast<BridgeData*>(data);
+  const char* name = webkit_user_message_get_name(message);
+  if (g_strcmp0(name, proto::kLabelMessage) == 0) {
+    WebKitUserMessage* r = webkit_user_message_new(proto::kLabelMessage, g_variant_new_string(bridge->window.label().c_str()));
+    webkit_user_message_send_reply(message, r);
+    return TRUE;
+  }
+  if (g_strcmp0(name, proto::kInvokeMessage) != 0) return FALSE;
+  GVariant* params = webkit_user_message_get_parameters(message);
+  if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(proto::kInvokeSignature))) {
+    reply(message, false, "\"malformed page call\"");
+    return TRUE;
+  }
+  const char *command_text, *args, *document_uri, *frame_uri;
+  gsize command_size = 0, args_size = 0;
+  GVariant* command_value = g_variant_get_child_value(params, 0);
+  command_text = g_variant_get_string(command_value, &command_size);
+  g_variant_unref(command_value);
+  GVariant* args_value = g_variant_get_child_value(params, 1);
+  args = g_variant_get_string(args_value, &args_size);
+  g_variant_unref(args_value);
+  g_variant_get_child(params, 2, "&s", &document_uri);
+  g_variant_get_child(params, 3, "&s", &frame_uri);
+
+  auto invoke = std::make_shared<Invoke>();
+  invoke->app = bridge->app;
+  invoke->window = bridge->window;
+  g_object_ref(message);
+  invoke->respond = [message](bool ok, std::string json) {
+    run_on_main([message, ok, json = std::move(json)] {
+      reply(message, ok, json);
+      g_object_unref(message);
+    });
+  };
+
+  std::string command(command_text, command_size);
+  invoke->command = short_prefix(command);
+  if (!proto::valid_command_name(command)) {
+    invoke->reject("page call refused: invalid command name");
+    return TRUE;
+  }
+  invoke->command = command;
+  if (args_size > proto::kMaxArgumentBytes) {
+    invoke->reject("page call refused: the arguments are larger than 16 MiB");
+    return TRUE;
+  }
+  if (!same_document_origin(document_uri, frame_uri, webkit_web_view_get_uri(view))) {
+    invoke->reject(refusal(command));
+    return TRUE;
+  }
+
+  const std::string& label = bridge->window.label();
+  acl::Origin origin = origin_of(bridge->app->context(), frame_uri);
+  if (origin.local && is_error_page_address(view, frame_uri)) origin = acl::Origin{false, frame_uri};
+  auto allowed = bridge->app->context().authority->check(command, label, label, origin);
+  if (!allowed) {
+    invoke->reject(refusal(command));
+    return TRUE;
+  }
+  auto parsed = nlohmann::json::parse(args, args + args_size, nullptr, false);
+  invoke->args = parsed.is_discarded() ? nlohmann::json() : std::move(parsed);
+
+  if (command.rfind("plugin:", 0) == 0) {
+    handle_shell_command(*bridge->app, invoke);
+    return TRUE;
+  }
+  const auto& handler = bridge->app->command_handler();
+  if (!handler || !handler(invoke)) invoke->reject("command " + command + " not found");
+  return TRUE;
+}
+
+// An asset that is an HTML document is served as one whatever its name;
+// otherwise its name decides.
+std::string asset_mime_type(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::string mime = "application/octet-stream";
+  gboolean uncertain = FALSE;
+  gchar* by_data = g_content_type_guess(nullptr, bytes.data(), bytes.size(), &uncertain);
+  gchar* by_data_mime = by_data ? g_content_type_get_mime_type(by_data) : nullptr;
+  if (by_data_mime && g_strcmp0(by_data_mime, "text/html") == 0) {
+    mime = by_data_mime;
+  } else {
+    gchar* by_name = g_content_type_guess(path.c_str(), nullptr, 0, nullptr);
+    gchar* by_name_mime = by_name ? g_content_type_get_mime_type(by_name) : nullptr;
+    if (by_name_mime) mime = by_name_mime;
+    g_free(by_name_mime);
+    g_free(by_name);
+  }
+  g_free(by_data_mime);
+  g_free(by_data);
+  return mime;
+}
+
+void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
+  auto* app = static_cast<App*>(data);
+  std::string path = webkit_uri_scheme_request_get_path(request);
+  if (path.empty()) path = "/";
+  auto stored = app->context().assets.get(path);
+  if (!stored) {
+    GError* err = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "asset not found: %s", path.c_str());
+    webkit_uri_scheme_request_finish_error(request, err);
+    g_error_free(err);
+    return;
+  }
+  // Stored Brotli-compressed; decompressed as it is served.
+  std::vector<uint8_t> out;
+  BrotliDecoderState* st = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
+  size_t avail_in = stored->size();
+  const uint8_t* next_in = stored->data();
+  BrotliDecoderResult r = BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT;
+  while (r == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) {
+    uint8_t buf[65536];
+    size_t avail_out = sizeof buf;
+    uint8_t* next_out = buf;
+    r = BrotliDecoderDecompressStream(st, &avail_in, &next_in, &avail_out, &next_out, nullptr);
+    out.insert(out.end(), buf, next_out);
+  }
+  BrotliDecoderDestroyInstance(st);
+  if (r != BROTLI_DECODER_RESULT_SUCCESS) {
+    GError* err = g_error_new(G_IO_ERROR, G_IO_ERROR_INVALID_DATA, "damaged asset: %s", path.c_str());
+    webkit_uri_scheme_request_finish_error(request, err);
+    g_error_free(err);
+    return;
+  }
+  GBytes* bytes = g_bytes_new(out.data(), out.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(out.size()), asset_mime_type(path, out).c_str());
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+void on_initialize_extensions(WebKitWebContext* context, gpointer) {
+  std::string dir = web_extension_directory();
+  if (dir.empty()) {
+    std::fprintf(stderr, "[Zorv] The page bridge is missing; pages cannot call native commands.\n");
+    return;
+  }
+  webkit_web_context_set_web_extensions_directory(context, dir.c_str());
+}
+
+}  // namespace
+
+acl::Origin origin_of(const AppContext& context, const std::string& frame_uri) {
+  // Local content is what the asset scheme really serves: an address on it
+  // that names no asset (the error page of a failed local load stands under
+  // such an address) is not local.
+  if (auto url = Url::parse(frame_uri); url && url->scheme() == kAssetScheme && url->host() == kAssetHost &&
+                                         !url->has_opaque_path()) {
+    std::string path = url->path();
+    if (context.assets.get(path.empty() ? "/" : path)) return acl::Origin{true, frame_uri};
+  }
+  return acl::Origin{false, frame_uri};
+}
+
+void load_error_document(WebKitWebView* view, const std::string& html, const std::string& address) {
+  // Remembered for the life of the view: a call made from an error page is
+  // never judged as local content, whatever address it stands under.
+  auto* addresses = static_cast<std::set<std::string>*>(g_object_get_data(G_OBJECT(view), kErrorAddresses));
+  if (!addresses) {
+    addresses = new std::set<std::string>;
+    g_object_set_data_full(G_OBJECT(view), kErrorAddresses, addresses,
+                           [](gpointer p) { delete static_cast<std::set<std::string>*>(p); });
+  }
+  if (auto key = address_key(address); !key.empty()) addresses->insert(key);
+  webkit_web_view_load_alternate_html(view, html.c_str(), address.c_str(), address.empty() ? nullptr : address.c_str());
+}
+
+std::string web_extension_directory() {
+  gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
+  if (!exe) return {};
+  gchar* dir = g_path_get_dirname(exe);
+  g_free(exe);
+  std::string found;
+  for (const char* rel : {"web-extension", "../web-extension", "../lib/zorv-quarn/web-extension"}) {
+    gchar* candidate = g_build_filename(dir, rel, "libzorv-web-extension.so", nullptr);
+    bool exists = g_file_test(candidate, G_FILE_TEST_EXISTS);
+    g_free(candidate);
+    if (exists) {
+      gchar* d = g_build_filename(dir, rel, nullptr);
+      gchar* canon = g_canonicalize_filename(d, nullptr);
+      found = canon;
+      g_free(canon);
+      g_free(d);
+      break;
+    }
+  }
+  g_free(dir);
+  return found;
+}
+
+void configure_web_context(App& app, WebKitWebContext* context) {
+  g_signal_connect(context, "initialize-web-extensions", G_CALLBACK(on_initialize_extensions), nullptr);
+  webkit_web_context_register_uri_scheme(context, kAssetScheme, serve_asset, &app, nullptr);
+}
+
+void attach_page_bridge(App& app, const WindowHandle& window) {
+  WebKitWebView* view = window.webkit_view();
+  if (!view) return;
+  // The web process asks for the page's label itself (also after a crash,
+  // from the new process), and sends the page's calls.
+  auto* data = new BridgeData{app.handle(), window};
+  g_signal_connect_data(view, "user-message-received", G_CALLBACK(on_user_message), data,
+                        [](gpointer d, GClosure*) { delete static_cast<BridgeData*>(d); }, G_CONNECT_DEFAULT);
+}
+
+}  // namespace zorv::shell

@@ -1,0 +1,90 @@
+#include "platform/downloads.hpp"
+
+#include <glib.h>
+#include <webkit2/webkit2.h>
+
+#include "platform/app.hpp"
+
+namespace zorv::shell {
+
+namespace {
+
+struct Tracked {
+  App* app;
+  WindowHandle webview;
+  DownloadHook hook;
+  bool ended = false;
+};
+
+std::string download_url(WebKitDownload* download) {
+  WebKitURIRequest* req = webkit_download_get_request(download);
+  const char* uri = req ? webkit_uri_request_get_uri(req) : nullptr;
+  return uri ? uri : "";
+}
+
+std::optional<std::string> written_path(WebKitDownload* download) {
+  const char* dest = webkit_download_get_destination(download);
+  if (!dest || !*dest) return std::nullopt;
+  // The engine answers with a path, or with a file address in older versions.
+  if (g_str_has_prefix(dest, "file://")) {
+    gchar* path = g_filename_from_uri(dest, nullptr, nullptr);
+    if (!path) return std::nullopt;
+    std::string out(path);
+    g_free(path);
+    return out;
+  }
+  return std::string(dest);
+}
+
+void end(Tracked* t, WebKitDownload* download, bool success) {
+  if (t->ended) return;  // the engine reports a failure, then finished
+  t->ended = true;
+  DownloadEvent ev{DownloadEvent::Kind::Finished, download_url(download), {}, written_path(download), success};
+  t->hook(t->webview, ev);
+}
+
+gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer data) {
+  auto* t = static_cast<Tracked*>(data);
+  const char* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  // Joined by hand: g_build_filename drops an empty suggestion, and the
+  // directory's own name would then pass for the file's.
+  std::string proposed = std::string(dir ? dir : g_get_home_dir()) + "/" + (suggested ? suggested : "");
+  DownloadEvent ev{DownloadEvent::Kind::Requested, download_url(download), std::move(proposed), std::nullopt, false};
+  if (!t->hook(t->webview, ev)) {
+    // Refused: its cancellation is no failure of the user's to report.
+    t->ended = true;
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  webkit_download_set_allow_overwrite(download, FALSE);
+  webkit_download_set_destination(download, ev.destination.c_str());
+  return TRUE;
+}
+
+void on_failed(WebKitDownload* download, GError*, gpointer data) { end(static_cast<Tracked*>(data), download, false); }
+
+void on_finished(WebKitDownload* download, gpointer data) { end(static_cast<Tracked*>(data), download, true); }
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
+  auto* app = static_cast<App*>(data);
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  std::optional<WindowHandle> webview;
+  for (auto& w : app->windows())
+    if (w.webkit_view() == view) webview = w;
+  if (!webview) return;  // not ours: the engine's default handling
+  DownloadHook hook = app->download_hook_of(*webview);
+  if (!hook) return;
+  auto* t = new Tracked{app, *webview, std::move(hook)};
+  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), t);
+  g_signal_connect(download, "failed", G_CALLBACK(on_failed), t);
+  g_signal_connect_data(download, "finished", G_CALLBACK(on_finished), t,
+                        [](gpointer d, GClosure*) { delete static_cast<Tracked*>(d); }, G_CONNECT_DEFAULT);
+}
+
+}  // namespace
+
+void watch_downloads(App& app, WebKitWebContext* context) {
+  g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), &app);
+}
+
+}  // namespace zorv::shell

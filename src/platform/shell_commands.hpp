@@ -1,0 +1,17 @@
+// The shell's own page commands ("plugin:window|..." and "plugin:shell|open").
+#pragma once
+
+#include <memory>
+
+#include "platform/invoke.hpp"
+
+namespace zorv::shell {
+
+// Answers a "plugin:" command that passed the access check.
+void handle_shell_command(App& app, const std::shared_ptr<Invoke>& invoke);
+
+// Whether "plugin:shell|open" may hand this address to the desktop: only
+// absolute http, https, mailto and tel addresses. Returns the address to open.
+std::optional<std::string> openable_address(const std::string& path);
+
+}  // namespace zorv::shell

@@ -1,0 +1,222 @@
+#include "platform/window_builder.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "platform/bridge.hpp"
+#include "platform/runtime.hpp"
+#include "platform/web_context.hpp"
+
+namespace zorv::shell {
+
+namespace {
+
+bool has_scheme(const std::string& s) {
+  if (s.empty() || !std::isalpha(static_cast<unsigned char>(s[0]))) return false;
+  for (size_t i = 1; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == ':') return true;
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return false;
+}
+
+int to_px(double v) {
+  if (!std::isfinite(v) || v < 1) return 1;
+  if (v > 100000) return 100000;
+  return static_cast<int>(std::lround(v));
+}
+
+GdkPixbuf* icon_pixbuf(const Icon& icon) {
+  if (icon.rgba.size() < static_cast<size_t>(icon.width) * icon.height * 4 || icon.width <= 0) return nullptr;
+  // The pixels stay in the program's constant data; nothing is copied.
+  return gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
+                                  icon.width * 4, nullptr, nullptr);
+}
+
+// The window icon in the sizes desktops ask for. X11 drops an icon list
+// larger than one property request allows (a 512x512 image alone is), so
+// the list is made of scaled copies of the icon. Made once, kept for the run.
+GList* window_icon_list(const Icon& icon) {
+  static GList* list = [&] {
+    GList* l = nullptr;
+    GdkPixbuf* full = icon_pixbuf(icon);
+    if (!full) return l;
+    for (int size : {256, 128, 64, 48, 32, 16})
+      if (size <= icon.width) l = g_list_append(l, gdk_pixbuf_scale_simple(full, size, size, GDK_INTERP_BILINEAR));
+    g_object_unref(full);
+    return l;
+  }();
+  return list;
+}
+
+struct Signals {
+  AppHandle app;
+  WindowHandle handle;
+};
+
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* s = static_cast<Signals*>(data);
+  WindowEvent ev{WindowEvent::Kind::CloseRequested};
+  s->app->dispatch_window_event(s->handle, ev);
+  return ev.close_prevented ? TRUE : FALSE;
+}
+
+void on_destroy(GtkWidget*, gpointer data) {
+  auto* s = static_cast<Signals*>(data);
+  auto core = s->handle.core();
+  if (core->destroyed.exchange(true)) return;
+  core->window = nullptr;
+  core->webview = nullptr;
+  s->app->window_closed(s->handle);
+}
+
+gboolean on_state(GtkWidget*, GdkEventWindowState* ev, gpointer data) {
+  auto* s = static_cast<Signals*>(data);
+  auto core = s->handle.core();
+  core->fullscreen = (ev->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+  core->maximized = (ev->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+  core->minimized = (ev->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  if (core->pending_fullscreen && *core->pending_fullscreen == core->fullscreen) core->pending_fullscreen.reset();
+  WindowEvent we{WindowEvent::Kind::StateChanged};
+  s->app->dispatch_window_event(s->handle, we);
+  return FALSE;
+}
+
+gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer data) {
+  auto* s = static_cast<Signals*>(data);
+  WindowEvent we{WindowEvent::Kind::Resized};
+  s->app->dispatch_window_event(s->handle, we);
+  return FALSE;
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_FINISHED) return;
+  auto* s = static_cast<Signals*>(data);
+  const char* uri = webkit_web_view_get_uri(view);
+  PageLoadEvent ev{uri ? uri : "", event == WEBKIT_LOAD_FINISHED};
+  s->app->dispatch_page_load(s->handle, ev);
+}
+
+}  // namespace
+
+std::string resolve_app_url(const std::string& value) {
+  if (has_scheme(value)) return value;
+  std::string path = value;
+  while (!path.empty() && path[0] == '/') path.erase(0, 1);
+  return std::string(kAssetScheme) + "://" + kAssetHost + "/" + path;
+}
+
+WindowBuilder::WindowBuilder(AppHandle app, std::string label, WindowUrl url)
+    : app_(std::move(app)),
+      label_(std::move(label)),
+      url_(url.kind == WindowUrl::Kind::App ? resolve_app_url(url.value) : url.value) {}
+
+WindowBuilder& WindowBuilder::title(std::string t) { title_ = std::move(t); return *this; }
+WindowBuilder& WindowBuilder::visible(bool v) { visible_ = v; return *this; }
+WindowBuilder& WindowBuilder::user_agent(std::string ua) { user_agent_ = std::move(ua); return *this; }
+WindowBuilder& WindowBuilder::resizable(bool r) { resizable_ = r; return *this; }
+WindowBuilder& WindowBuilder::maximized(bool m) { maximized_ = m; return *this; }
+WindowBuilder& WindowBuilder::inner_size(double w, double h) { width_ = w; height_ = h; return *this; }
+WindowBuilder& WindowBuilder::always_on_top(bool a) { always_on_top_ = a; return *this; }
+WindowBuilder& WindowBuilder::incognito(bool i) { incognito_ = i; return *this; }
+WindowBuilder& WindowBuilder::min_inner_size(double w, double h) { min_size_ = {w, h}; return *this; }
+WindowBuilder& WindowBuilder::drag_drop(bool enabled) { drag_drop_ = enabled; return *this; }
+WindowBuilder& WindowBuilder::initialization_script(std::string source, bool all_frames) {
+  scripts_.push_back({std::move(source), all_frames});
+  return *this;
+}
+WindowBuilder& WindowBuilder::data_directory(std::string dir) { data_dir_ = std::move(dir); return *this; }
+WindowBuilder& WindowBuilder::theme(Theme t) { theme_ = t; return *this; }
+WindowBuilder& WindowBuilder::decorations(bool d) { decorations_ = d; return *this; }
+WindowBuilder& WindowBuilder::additional_browser_args(std::string args) { browser_args_ = std::move(args); return *this; }
+WindowBuilder& WindowBuilder::proxy_url(std::string url) { proxy_ = std::move(url); return *this; }
+WindowBuilder& WindowBuilder::focused(bool f) { focused_ = f; return *this; }
+WindowBuilder& WindowBuilder::download_hook(DownloadHook hook) { download_hook_ = std::move(hook); return *this; }
+
+Result<WindowHandle> WindowBuilder::build() {
+  if (on_main_thread()) return build_on_main();
+  return call_on_main([this] { return build_on_main(); });
+}
+
+Result<WindowHandle> WindowBuilder::build_on_main() {
+  if (app_->get_window(label_)) return Error(ErrorKind::AlreadyExists, "a window labelled '" + label_ + "' already exists");
+
+  WebContextKey key{data_dir_, incognito_, proxy_,
+                    browser_args_.find("--ignore-certificate-errors") != std::string::npos};
+  WebKitWebContext* context = web_context_for(*app_, key);
+
+  WebKitUserContentManager* ucm = webkit_user_content_manager_new();
+  std::vector<InitScript> all = app_->service_page_scripts();
+  all.insert(all.end(), scripts_.begin(), scripts_.end());
+  for (auto& s : all) {
+    WebKitUserScript* us = webkit_user_script_new(
+        s.source.c_str(), s.all_frames ? WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES : WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(ucm, us);
+    webkit_user_script_unref(us);
+  }
+
+  WebKitSettings* settings = webkit_settings_new();
+  if (user_agent_) webkit_settings_set_user_agent(settings, user_agent_->c_str());
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", ucm,
+                                            "settings", settings, nullptr));
+  g_object_unref(settings);
+  g_object_unref(ucm);
+
+  GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* w = GTK_WINDOW(win);
+  gtk_window_set_title(w, title_.c_str());
+  gtk_window_set_resizable(w, resizable_);
+  gtk_window_set_default_size(w, to_px(width_), to_px(height_));
+  if (min_size_) {
+    GdkGeometry g{};
+    g.min_width = to_px(min_size_->first);
+    g.min_height = to_px(min_size_->second);
+    gtk_window_set_geometry_hints(w, nullptr, &g, GDK_HINT_MIN_SIZE);
+  }
+  gtk_window_set_keep_above(w, always_on_top_);
+  gtk_window_set_decorated(w, decorations_);
+  if (maximized_) gtk_window_maximize(w);
+  if (GList* icons = window_icon_list(app_->context().default_window_icon)) gtk_window_set_icon_list(w, icons);
+  if (theme_ == Theme::Dark)
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+  else if (theme_ == Theme::Light)
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", FALSE, nullptr);
+  gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(view));
+  gtk_widget_show(GTK_WIDGET(view));
+  if (!drag_drop_) gtk_drag_dest_unset(GTK_WIDGET(view));
+
+  auto core = std::make_shared<WindowCore>();
+  core->label = label_;
+  core->window = w;
+  core->webview = view;
+  WindowHandle handle(core);
+  auto* sig = new Signals{app_, handle};
+  g_signal_connect(win, "delete-event", G_CALLBACK(on_delete), sig);
+  g_signal_connect(win, "window-state-event", G_CALLBACK(on_state), sig);
+  g_signal_connect(win, "configure-event", G_CALLBACK(on_configure), sig);
+  g_signal_connect_data(win, "destroy", G_CALLBACK(on_destroy), sig,
+                        [](gpointer data, GClosure*) { delete static_cast<Signals*>(data); }, G_CONNECT_DEFAULT);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), sig);
+
+  attach_page_bridge(*app_, handle);
+  if (download_hook_) app_->set_download_hook(handle, download_hook_);
+  app_->register_window(handle);
+  webkit_web_view_load_uri(view, url_.c_str());
+  if (visible_) {
+    gtk_widget_show(win);
+    if (focused_) gtk_window_present(w);
+  }
+  return handle;
+}
+
+}  // namespace zorv::shell
