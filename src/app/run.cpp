@@ -1,4 +1,5 @@
 #include "app/run.hpp"
+#include "base/log.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "platform/app.hpp"
 #include "platform/services/services.hpp"
 #include "core/display_env.hpp"
+#include "platform/engine.hpp"
 
 namespace zorv {
 
@@ -59,7 +61,11 @@ void register_handlers(shell::AppBuilder& builder, const StartupValues& v, const
 }
 
 void run() {
-  configure_display_environment();
+  {
+    ProcessEnv env;
+    shell::EngineVersion engine = shell::engine_version();
+    configure_display_environment(env, engine.major, engine.minor);
+  }
   ZorvConfig config = load_zorv_config();
   ShellConfig shell_config = load_shell_config();
   AppContext context = create_app_context(embedded_asset_table());
@@ -71,8 +77,7 @@ void run() {
 
   auto app = builder.build(std::move(context));
   if (!app) {
-    std::fprintf(stderr, "[Zorv] A fatal error occurred while building the application: %s\n",
-                 app.error().message.c_str());
+    log_line("A fatal error occurred while building the application: {}", app.error());
     std::exit(1);
   }
   (*app)->run(make_run_event_handler(v.keep_last_url));

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.hpp"
+
 namespace zorv {
 
 // Access to a process environment, so the rules below can run against a fake.
@@ -29,13 +31,6 @@ class ProcessEnv final : public EnvAccess {
   void unset(const char* name) override;
 };
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool is_valid_utf8(std::string_view bytes);
-
-// Removes Unicode White_Space characters from both ends. The text must be
-// valid UTF-8.
-std::string_view trim_white_space(std::string_view text);
-
 // A variable read as text: nullopt when unset or not valid UTF-8.
 std::optional<std::string> read_env_text(const EnvAccess& env, const char* name);
 
@@ -56,8 +51,5 @@ bool is_niri_session(const std::optional<std::string>& niri_socket,
 // process, given the run-time WebKitGTK version.
 void configure_display_environment(EnvAccess& env, int webkit_major, int webkit_minor);
 
-// The same on the real environment with the linked WebKitGTK's version. Call
-// it first thing in main, before any toolkit is initialised.
-void configure_display_environment();
 
 }  // namespace zorv

@@ -7,35 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/xdg.hpp"
 #include "platform/runtime.hpp"
 
 namespace zorv::shell {
-
-namespace {
-
-Result<std::string> xdg_dir(const char* var, const char* fallback) {
-  const char* v = g_getenv(var);
-  if (v && g_path_is_absolute(v)) return std::string(v);
-  const char* home = g_getenv("HOME");
-  if (!home || !*home) return Error(ErrorKind::NotFound, "could not determine the home directory");
-  gchar* p = g_build_filename(home, fallback, nullptr);
-  std::string out(p);
-  g_free(p);
-  return out;
-}
-
-Result<std::string> join(Result<std::string> base, const std::string& name) {
-  if (!base) return base.error();
-  gchar* p = g_build_filename(base->c_str(), name.c_str(), nullptr);
-  std::string out(p);
-  g_free(p);
-  return out;
-}
-
-}  // namespace
-
-Result<std::string> user_config_dir() { return xdg_dir("XDG_CONFIG_HOME", ".config"); }
-Result<std::string> user_data_dir() { return xdg_dir("XDG_DATA_HOME", ".local/share"); }
 
 AppBuilder& AppBuilder::service(std::shared_ptr<Service> s) {
   order_.push_back("service:" + s->name());
@@ -174,8 +149,8 @@ std::vector<InitScript> App::service_page_scripts() const {
   return out;
 }
 
-Result<std::string> App::app_config_dir() const { return join(user_config_dir(), context_.config.identifier); }
-Result<std::string> App::app_data_dir() const { return join(user_data_dir(), context_.config.identifier); }
+Result<std::string> App::app_config_dir() const { return join_path(user_config_dir(), context_.config.identifier); }
+Result<std::string> App::app_data_dir() const { return join_path(user_data_dir(), context_.config.identifier); }
 
 void App::register_window(const WindowHandle& w) {
   {

@@ -184,8 +184,4 @@ class App : public std::enable_shared_from_this<App> {
   bool exit_delivered_ = false;
 };
 
-// Per-user base directories (XDG), each an absolute path or an error.
-Result<std::string> user_config_dir();
-Result<std::string> user_data_dir();
-
 }  // namespace zorv::shell

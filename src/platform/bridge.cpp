@@ -1,4 +1,5 @@
 #include "platform/bridge.hpp"
+#include "base/log.hpp"
 
 #include <brotli/decode.h>
 #include <webkit2/webkit2.h>
@@ -207,7 +208,7 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
 void on_initialize_extensions(WebKitWebContext* context, gpointer) {
   std::string dir = web_extension_directory();
   if (dir.empty()) {
-    std::fprintf(stderr, "[Zorv] The page bridge is missing; pages cannot call native commands.\n");
+    log_line("The page bridge is missing; pages cannot call native commands.");
     return;
   }
   webkit_web_context_set_web_extensions_directory(context, dir.c_str());

@@ -1,4 +1,5 @@
 #include "features/commands/commands.hpp"
+#include "base/log.hpp"
 
 #include <gio/gio.h>
 #include <gtk/gtk.h>
@@ -47,7 +48,7 @@ void step_history(const shell::WindowHandle& window, bool back) {
   });
   if (r) return;
   auto e = window.eval(back ? "window.history.back()" : "window.history.forward()");
-  if (!e) std::fprintf(stderr, "[Zorv] Failed to step webview history: %s\n", e.error().message.c_str());
+  if (!e) log_line("Failed to step webview history: {}", e.error());
 }
 
 void go_home(shell::App& app, const shell::WindowHandle& window) {
@@ -66,7 +67,7 @@ void go_home(shell::App& app, const shell::WindowHandle& window) {
     return;
   }
   if (auto r = window.navigate(*home); !r)
-    std::fprintf(stderr, "[Zorv] Failed to navigate to home URL: %s\n", r.error().message.c_str());
+    log_line("Failed to navigate to home URL: {}", r.error());
 }
 
 }  // namespace
@@ -79,7 +80,7 @@ Result<void> webview_navigate(shell::App& app, const shell::WindowHandle& window
       webkit_web_view_reload(view);
       return {};
     });
-    if (!r) std::fprintf(stderr, "[Zorv] Failed to reload webview: %s\n", r.error().message.c_str());
+    if (!r) log_line("Failed to reload webview: {}", r.error());
   } else if (action == "back") {
     step_history(window, true);
   } else if (action == "forward") {

@@ -1,4 +1,6 @@
 #include "features/downloads/download_handler.hpp"
+#include "base/log.hpp"
+#include "base/utf8.hpp"
 
 #include <glib.h>
 
@@ -12,13 +14,6 @@
 namespace zorv {
 
 namespace {
-
-std::string valid_text(const std::string& bytes) {
-  gchar* fixed = g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size()));
-  std::string out(fixed);
-  g_free(fixed);
-  return out;
-}
 
 // The URL parser's text of an address, which keys the pending downloads.
 std::string address_key(const std::string& url) {
@@ -76,7 +71,7 @@ std::string download_name(const std::string& proposed_destination, const std::st
       slash == std::string::npos ? proposed_destination : proposed_destination.substr(slash + 1);
   auto parsed = Url::parse(url);
   if (!suggested.empty() && !(parsed && is_engine_name_for_data_address(suggested, *parsed)))
-    return valid_text(suggested);
+    return make_valid_utf8(suggested);
   if (parsed && !parsed->has_opaque_path() && !parsed->path_segments().empty()) {
     const std::string& last = parsed->path_segments().back();
     if (!last.empty()) return last;
@@ -89,18 +84,18 @@ bool handle_download_event(shell::App& app, PendingDownloads& pending, const she
   if (event.kind == shell::DownloadEvent::Kind::Requested) {
     auto dir = resolve_download_dir(app);
     if (!dir) {
-      std::fprintf(stderr, "[Zorv] Failed to resolve download dir: %s\n", dir.error().message.c_str());
+      log_line("Failed to resolve download dir: {}", dir.error());
       if (auto w = window_of(app, webview)) show_toast(*w, download_message(DownloadMessage::CannotSave, std::nullopt));
       return false;
     }
     auto joined = download_path_in(*dir, sanitize_filename(download_name(event.destination, event.url)));
     if (!joined) {
-      std::fprintf(stderr, "[Zorv] Refused the download destination: %s\n", joined.error().message.c_str());
+      log_line("Refused the download destination: {}", joined.error());
       return false;
     }
     const std::string& path = *joined;
     if (!g_utf8_validate(path.data(), static_cast<gssize>(path.size()), nullptr)) {
-      std::fprintf(stderr, "[Zorv] Download destination is not valid UTF-8\n");
+      log_line("Download destination is not valid UTF-8");
       return false;
     }
     event.destination = unique_download_path(path);

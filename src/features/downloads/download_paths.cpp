@@ -43,30 +43,6 @@ Error unknown_path() { return Error(ErrorKind::NotFound, "unknown path"); }
 
 bool is_home_relative(std::string_view text) { return text == "~" || text.starts_with(kHomePrefix); }
 
-// Invalid UTF-8 sequences replaced with U+FFFD, one per stray byte.
-std::string make_valid_utf8(std::string_view bytes) {
-  if (is_valid_utf8(bytes)) return std::string(bytes);
-  std::string out;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (c < 0x80) {
-      out += bytes[i++];
-      continue;
-    }
-    const gunichar cp = g_utf8_get_char_validated(bytes.data() + i, static_cast<gssize>(bytes.size() - i));
-    if (cp == static_cast<gunichar>(-1) || cp == static_cast<gunichar>(-2)) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-      continue;
-    }
-    const std::size_t len = static_cast<std::size_t>(g_utf8_skip[c]);
-    out.append(bytes.substr(i, len));
-    i += len;
-  }
-  return out;
-}
-
 // stat() follows symbolic links, so a dangling link counts as free. A path
 // with a NUL in it cannot name a file at all.
 bool path_exists(const std::string& path) {

@@ -1,4 +1,5 @@
 #include "features/downloads/toasts.hpp"
+#include "base/log.hpp"
 
 #include <glib.h>
 
@@ -27,7 +28,7 @@ std::string language_from_environment() {
 }
 
 void evaluate(const shell::WindowHandle& window, const std::string& script) {
-  if (auto r = window.eval(script); !r) std::fprintf(stderr, "[Zorv] Failed to show toast: %s\n", r.error().message.c_str());
+  if (auto r = window.eval(script); !r) log_line("Failed to show toast: {}", r.error());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "features/windows/build.hpp"
+#include "base/log.hpp"
 
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
@@ -16,6 +17,7 @@
 #include "features/windows/last_url.hpp"
 #include "features/windows/page_scripts.hpp"
 #include "platform/runtime.hpp"
+#include "base/xdg.hpp"
 #include "core/url.hpp"
 
 namespace zorv {
@@ -47,7 +49,7 @@ std::string window_title(const WindowConfig& cfg, const ShellConfig& shell) {
 }
 
 Result<std::string> webview_data_directory(const ShellConfig& shell) {
-  auto base = shell::user_config_dir();
+  auto base = user_config_dir();
   if (!base) return Error(ErrorKind::NotFound, "Failed to resolve config dir: " + base.error().message);
   gchar* p = g_build_filename(base->c_str(), shell.product_name.value_or("zorv").c_str(), nullptr);
   std::string dir(p);
@@ -157,7 +159,7 @@ Result<shell::WindowHandle> build_window(shell::App& app, const ZorvConfig& conf
   if (!cfg.hide_window_decorations) {
     shell::call_on_main([&] {
       if (GtkWindow* gtk = window->gtk_window()) install_wayland_header_bar(gtk);
-      else std::fprintf(stderr, "[Zorv] No GTK window for the title bar: %s\n", "window is closed");
+      else log_line("No GTK window for the title bar: {}", "window is closed");
     });
   }
 
@@ -171,8 +173,7 @@ Result<shell::WindowHandle> build_window(shell::App& app, const ZorvConfig& conf
   // 10. The engine's own hooks: media, permission prompt, error page.
   shell::call_on_main([&] {
     if (WebKitWebView* view = window->webkit_view()) attach_webkit_hooks(view);
-    else std::fprintf(stderr, "[Zorv] Failed to access WebKitGTK for media permissions and recovery: %s\n",
-                      "window is closed");
+    else log_line("Failed to access WebKitGTK for media permissions and recovery: {}", "window is closed");
   });
   return *window;
 }

@@ -1,4 +1,5 @@
 #include "features/windows/last_url.hpp"
+#include "base/log.hpp"
 
 #include <glib.h>
 
@@ -40,32 +41,32 @@ void save_last_url(shell::App& app) {
   if (!address) return;
   auto dir = app.app_data_dir();
   if (!dir) {
-    std::fprintf(stderr, "[Zorv] Could not save the last URL: %s\n", dir.error().message.c_str());
+    log_line("Could not save the last URL: {}", dir.error());
     return;
   }
   std::string path = *dir + "/" + kLastUrlFileName;
   auto text = last_url_text(*address);
   if (!text) return;
   if (g_mkdir_with_parents(dir->c_str(), 0777) != 0) {
-    std::fprintf(stderr, "[Zorv] Could not save the last URL: %s\n", g_strerror(errno));
+    log_line("Could not save the last URL: {}", g_strerror(errno));
     return;
   }
   // Through a temporary file and a rename: whatever is at the path (a link
   // somewhere else among them) is replaced, never written through.
   if (auto r = write_file_atomically(path, *text, 0666); !r)
-    std::fprintf(stderr, "[Zorv] Could not save the last URL: %s\n", r.error().message.c_str());
+    log_line("Could not save the last URL: {}", r.error());
 }
 
 std::optional<std::string> restore_last_url_from(const std::string& path) {
   auto read = read_regular_file(path, kLastUrlFileLimit);
   if (!read) {
     if (read.error().kind != ErrorKind::NotFound)
-      std::fprintf(stderr, "[Zorv] Could not read the last URL: %s\n", read.error().message.c_str());
+      log_line("Could not read the last URL: {}", read.error());
     return std::nullopt;
   }
   const std::string& text = *read;
   if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-    std::fprintf(stderr, "[Zorv] Could not read the last URL: %s\n", "stream did not contain valid UTF-8");
+    log_line("Could not read the last URL: {}", "stream did not contain valid UTF-8");
     return std::nullopt;
   }
   auto url = Url::parse(text);
@@ -78,7 +79,7 @@ std::optional<std::string> restore_last_url_from(const std::string& path) {
 std::optional<std::string> restore_last_url(const shell::App& app) {
   auto dir = app.app_data_dir();
   if (!dir) {
-    std::fprintf(stderr, "[Zorv] Could not locate the last URL: %s\n", dir.error().message.c_str());
+    log_line("Could not locate the last URL: {}", dir.error());
     return std::nullopt;
   }
   const std::string path = *dir + "/" + kLastUrlFileName;

@@ -1,4 +1,5 @@
 #include "platform/services/single_instance.hpp"
+#include "base/log.hpp"
 
 #include <gio/gio.h>
 #include <unistd.h>
@@ -86,7 +87,7 @@ Result<void> DBusSingleInstanceService::initialize(App& app) {
   GError* err = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &err);
   if (!bus) {
-    std::fprintf(stderr, "[Zorv] Single instance is off, no session bus: %s\n", err ? err->message : "unknown error");
+    log_line("Single instance is off, no session bus: {}", err ? err->message : "unknown error");
     g_clear_error(&err);
     return {};
   }
@@ -104,7 +105,7 @@ Result<void> DBusSingleInstanceService::initialize(App& app) {
     static const GDBusInterfaceVTable vtable{on_method_call, nullptr, nullptr, {}};
     GError* e = nullptr;
     if (!g_dbus_connection_register_object(bus, path.c_str(), info->interfaces[0], &vtable, reg, nullptr, &e)) {
-      std::fprintf(stderr, "[Zorv] Single instance is off: %s\n", e->message);
+      log_line("Single instance is off: {}", e->message);
       g_clear_error(&e);
       registered.set_value(false);
       return;
@@ -120,7 +121,7 @@ Result<void> DBusSingleInstanceService::initialize(App& app) {
       g_variant_new("(su)", name.c_str(), 4u /* DO_NOT_QUEUE */), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1,
       nullptr, &err);
   if (!reply) {
-    std::fprintf(stderr, "[Zorv] Single instance is off: %s\n", err->message);
+    log_line("Single instance is off: {}", err->message);
     g_clear_error(&err);
     return {};
   }
@@ -137,7 +138,7 @@ Result<void> DBusSingleInstanceService::initialize(App& app) {
                                               kSingleInstanceMethod, g_variant_new("(ass)", &b, current_dir().c_str()),
                                               nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &err);
     if (!r) {
-      std::fprintf(stderr, "[Zorv] Failed to hand over to the running instance: %s\n", err->message);
+      log_line("Failed to hand over to the running instance: {}", err->message);
       g_clear_error(&err);
     } else {
       g_variant_unref(r);

@@ -1,4 +1,5 @@
 #include "platform/services/window_state.hpp"
+#include "base/log.hpp"
 
 #include <gtk/gtk.h>
 
@@ -95,14 +96,14 @@ Result<void> merge_window_state_file(const std::string& path, const std::map<std
 Result<void> DefaultWindowStateService::initialize(App& app) {
   auto dir = app.app_config_dir();
   if (!dir) {
-    std::fprintf(stderr, "[Zorv] Window state is not kept: %s\n", dir.error().message.c_str());
+    log_line("Window state is not kept: {}", dir.error());
     return {};
   }
   path_ = *dir + "/" + kStateFileName;
   remove_stale_temp_files(path_);
   auto loaded = read_window_state_file(path_);
   if (!loaded) {
-    std::fprintf(stderr, "[Zorv] Ignoring the saved window state: %s\n", loaded.error().message.c_str());
+    log_line("Ignoring the saved window state: {}", loaded.error());
     return {};
   }
   loaded_ = std::move(*loaded);
@@ -211,14 +212,14 @@ void DefaultWindowStateService::on_window_event(App& app, const WindowHandle& w,
   }
   if (ev.kind == WindowEvent::Kind::CloseRequested) {
     if (auto r = save_window(app, w, flags_); !r)
-      std::fprintf(stderr, "[Zorv] Failed to save the window state: %s\n", r.error().message.c_str());
+      log_line("Failed to save the window state: {}", r.error());
   }
 }
 
 void DefaultWindowStateService::on_run_event(App& app, RunEvent ev) {
   if (ev != RunEvent::Exit) return;
   if (auto r = save(app, flags_); !r)
-    std::fprintf(stderr, "[Zorv] Failed to save the window state: %s\n", r.error().message.c_str());
+    log_line("Failed to save the window state: {}", r.error());
 }
 
 }  // namespace zorv::shell
