@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "features/windows/build.hpp"
+#include "features/windows/configured.hpp"
 #include "platform/runtime.hpp"
 
 namespace zorv {
@@ -49,13 +49,6 @@ void fallback_reveal(shell::WindowHandle window, bool fullscreen, RevealFlag mai
   shell::Runtime::get().spawn_after(std::chrono::seconds(3), [window, fullscreen, flag = std::move(main_window_revealed)] {
     reveal_main_window(window, fullscreen, flag);
   });
-}
-
-void show_if_hidden(const shell::WindowHandle& window) {
-  auto visible = window.is_visible();
-  if (!visible || *visible) return;
-  (void)window.show();
-  (void)window.set_focus();
 }
 
 }  // namespace zorv

@@ -22,7 +22,5 @@ void handle_page_load(const PageLoadState& state, shell::App& app, const shell::
 void reveal_main_window(shell::WindowHandle window, bool fullscreen, const RevealFlag& main_window_revealed);
 // Waits three seconds, then reveals the main window if nothing else has.
 void fallback_reveal(shell::WindowHandle window, bool fullscreen, RevealFlag main_window_revealed);
-// Shows and focuses a window that is not visible.
-void show_if_hidden(const shell::WindowHandle& window);
 
 }  // namespace zorv

@@ -8,6 +8,9 @@
 #include "app/lifecycle.hpp"
 #include "app/reveal.hpp"
 #include "app/setup.hpp"
+#include "features/downloads/download_handler.hpp"
+#include "features/media/prompt.hpp"
+#include "features/recovery/recovery.hpp"
 #include "app/dispatch.hpp"
 #include "platform/app.hpp"
 #include "platform/services/services.hpp"
@@ -58,9 +61,15 @@ void register_handlers(shell::AppBuilder& builder, const StartupValues& v, const
                                     v.tray_enabled, v.fullscreen, v.multi_window, v.start_hidden}](
                     shell::App& app) mutable { return setup_app(app, std::move(state)); });
   builder.on_window_event(make_window_event_handler(revealed, v.keep_last_url, v.hide_on_close));
+
+  // Every web view, popups included: the camera and microphone prompt,
+  // the error page and recovery, and the download handler, in that order.
+  builder.web_view_hook(attach_media_permissions);
+  builder.web_view_hook(attach_recovery);
+  builder.web_view_hook(attach_download_handler);
 }
 
-void run() {
+void run(const RunOptions& options) {
   {
     ProcessEnv env;
     shell::EngineVersion engine = shell::engine_version();
@@ -73,6 +82,7 @@ void run() {
   StartupValues v = startup_values(config);
   RevealFlag revealed = std::make_shared<std::atomic<bool>>(false);
   shell::AppBuilder builder;
+  builder.mock_capture_devices(options.mock_capture_devices);
   register_handlers(builder, v, revealed, std::move(config), std::move(shell_config));
 
   auto app = builder.build(std::move(context));

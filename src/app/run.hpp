@@ -35,7 +35,12 @@ std::uint32_t window_state_flags(bool fullscreen);
 void register_handlers(shell::AppBuilder& builder, const StartupValues& values, const RevealFlag& revealed,
                        ZorvConfig config, ShellConfig shell_config);
 
+struct RunOptions {
+  // Test builds: web views get the engine's fake camera and microphone.
+  bool mock_capture_devices = false;
+};
+
 // Never returns.
-[[noreturn]] void run();
+[[noreturn]] void run(const RunOptions& options = {});
 
 }  // namespace zorv

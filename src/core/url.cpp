@@ -1049,4 +1049,10 @@ bool Url::same_origin(const Url& other) const {
   return a && b && *a == *b;
 }
 
+std::string host_of(const std::string& address) {
+  auto url = Url::parse(address);
+  if (!url || !url->has_host()) return {};
+  return url->host();
+}
+
 }  // namespace zorv

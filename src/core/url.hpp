@@ -132,4 +132,7 @@ class Url {
   std::optional<std::string> fragment_;
 };
 
+// The host text of an address: empty when it does not parse or has none.
+std::string host_of(const std::string& address);
+
 }  // namespace zorv

@@ -42,6 +42,36 @@ AppBuilder& AppBuilder::on_window_event(WindowEventHandler h) {
   return *this;
 }
 
+AppBuilder& AppBuilder::web_view_hook(WebViewHook h) {
+  web_view_hooks_.push_back(std::move(h));
+  return *this;
+}
+
+AppBuilder& AppBuilder::on_popup(PopupHandler h) {
+  popup_ = std::move(h);
+  return *this;
+}
+
+AppBuilder& AppBuilder::mock_capture_devices(bool on) {
+  mock_capture_ = on;
+  return *this;
+}
+
+AppBuilder& AppBuilder::launcher_badge(std::shared_ptr<LauncherBadge> badge) {
+  badge_ = std::move(badge);
+  return *this;
+}
+
+AppBuilder& AppBuilder::notifications(std::shared_ptr<NotificationBackend> backend) {
+  notifications_ = std::move(backend);
+  return *this;
+}
+
+AppBuilder& AppBuilder::tray(std::shared_ptr<TrayProvider> provider) {
+  tray_ = std::move(provider);
+  return *this;
+}
+
 Result<AppHandle> AppBuilder::build(AppContext context) {
   GError* err = nullptr;
   if (!gtk_init_with_args(nullptr, nullptr, nullptr, nullptr, nullptr, &err)) {
@@ -61,7 +91,13 @@ Result<AppHandle> AppBuilder::build(AppContext context) {
   app->command_ = std::move(command_);
   app->setup_ = std::move(setup_);
   app->window_event_ = std::move(window_event_);
-  for (auto& s : app->services_) {
+  app->web_view_hooks_ = std::move(web_view_hooks_);
+  app->popup_ = std::move(popup_);
+  app->mock_capture_ = mock_capture_;
+  app->badge_ = badge_ ? std::move(badge_) : std::make_shared<UnavailableLauncherBadge>();
+  app->notifications_ = notifications_ ? std::move(notifications_) : std::make_shared<UnavailableNotifications>();
+  app->tray_ = tray_ ? std::move(tray_) : std::make_shared<UnavailableTray>();
+  for (auto& s : app->services()) {
     auto r = s->initialize(*app);
     if (!r) return Error(r.error().kind, s->name() + ": " + r.error().message);
   }
@@ -69,6 +105,25 @@ Result<AppHandle> AppBuilder::build(AppContext context) {
 }
 
 App::~App() = default;
+
+std::vector<std::shared_ptr<Service>> App::services() const {
+  std::lock_guard lock(services_mutex_);
+  return services_;
+}
+
+Result<void> App::add_service(std::shared_ptr<Service> service) {
+  auto self = shared_from_this();
+  return call_on_main([self, service]() -> Result<void> {
+    if (auto r = service->initialize(*self); !r) return Error(r.error().kind, service->name() + ": " + r.error().message);
+    std::lock_guard lock(self->services_mutex_);
+    self->services_.push_back(service);
+    return {};
+  });
+}
+
+void App::run_web_view_hooks(WebViewSetup& setup) const {
+  for (const auto& hook : web_view_hooks_) hook(setup);
+}
 
 void App::fatal_missing_state(const char* type) {
   std::fprintf(stderr, "state not managed for type %s; register it before use\n", type);
@@ -97,7 +152,7 @@ void App::run(RunEventHandler handler) {
         _exit(1);
       }
     }
-    for (auto& s : self->services_) s->on_run_event(*self, RunEvent::Ready);
+    for (auto& s : self->services()) s->on_run_event(*self, RunEvent::Ready);
     if (self->run_event_) self->run_event_(*self, RunEvent::Ready);
   });
   gtk_main();
@@ -111,7 +166,7 @@ void App::run(RunEventHandler handler) {
 void App::deliver_exit() {
   if (exit_delivered_) return;
   exit_delivered_ = true;
-  for (auto& s : services_) s->on_run_event(*this, RunEvent::Exit);
+  for (auto& s : services()) s->on_run_event(*this, RunEvent::Exit);
   if (run_event_) run_event_(*this, RunEvent::Exit);
 }
 
@@ -144,7 +199,7 @@ std::vector<WindowHandle> App::windows() const {
 
 std::vector<InitScript> App::service_page_scripts() const {
   std::vector<InitScript> out;
-  for (auto& s : services_)
+  for (auto& s : services())
     for (auto& script : s->page_scripts()) out.push_back(script);
   return out;
 }
@@ -157,7 +212,7 @@ void App::register_window(const WindowHandle& w) {
     std::lock_guard lock(windows_mutex_);
     windows_[w.label()] = w;
   }
-  for (auto& s : services_) s->on_window_created(*this, w);
+  for (auto& s : services()) s->on_window_created(*this, w);
 }
 
 void App::window_closed(const WindowHandle& w) {
@@ -191,10 +246,10 @@ void App::dispatch_window_event(const WindowHandle& w, WindowEvent& ev) {
     // The handler decides first whether the close goes ahead; services that
     // save on close see the final decision.
     if (window_event_) window_event_(*this, w, ev);
-    for (auto& s : services_) s->on_window_event(*this, w, ev);
+    for (auto& s : services()) s->on_window_event(*this, w, ev);
     return;
   }
-  for (auto& s : services_) s->on_window_event(*this, w, ev);
+  for (auto& s : services()) s->on_window_event(*this, w, ev);
   if (window_event_) window_event_(*this, w, ev);
 }
 

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "core/context/app_context.hpp"
+#include "platform/desktop.hpp"
 #include "platform/downloads.hpp"
+#include "platform/webview_hooks.hpp"
 #include "platform/window.hpp"
 #include "base/result.hpp"
 
@@ -47,6 +49,9 @@ struct InitScript {
 };
 
 // A service registered on the application. Hooks run on the main thread.
+// Services registered on the builder are initialised during the build, in
+// registration order; App::add_service adds one later (the global shortcut,
+// for instance), which then sees only what happens after it was added.
 class Service {
  public:
   virtual ~Service() = default;
@@ -71,6 +76,17 @@ using SetupHook = std::function<Result<void>(App&)>;
 using WindowEventHandler = std::function<void(App&, const WindowHandle&, WindowEvent&)>;
 using RunEventHandler = std::function<void(App&, RunEvent)>;
 
+// A page asks for a new window (window.open, a link with a target): the
+// engine's "create" signal of the opener's web view, on the main thread.
+struct PopupRequest {
+  std::string url;      // the address the page asked for
+  WindowHandle opener;  // the window whose page asked
+};
+// Builds the popup's window with WindowBuilder::related_to(request.opener)
+// and returns it, or none to refuse the popup. Without a handler every
+// request is refused, as the engine does by default.
+using PopupHandler = std::function<std::optional<WindowHandle>(App&, const PopupRequest&)>;
+
 class AppBuilder {
  public:
   AppBuilder() = default;
@@ -79,6 +95,16 @@ class AppBuilder {
   AppBuilder& invoke_handler(CommandHandler h);
   AppBuilder& setup(SetupHook h);
   AppBuilder& on_window_event(WindowEventHandler h);
+  // Runs for every web view as it is built (see webview_hooks.hpp). Hooks
+  // are not part of the registration order: they run per web view.
+  AppBuilder& web_view_hook(WebViewHook h);
+  AppBuilder& on_popup(PopupHandler h);
+  // Test builds: the engine's fake camera and microphone.
+  AppBuilder& mock_capture_devices(bool on);
+  // Desktop back ends; each defaults to one that reports it is unavailable.
+  AppBuilder& launcher_badge(std::shared_ptr<LauncherBadge> badge);
+  AppBuilder& notifications(std::shared_ptr<NotificationBackend> backend);
+  AppBuilder& tray(std::shared_ptr<TrayProvider> provider);
 
   // Names of the services and handlers in registration order.
   const std::vector<std::string>& registration_order() const { return order_; }
@@ -93,6 +119,12 @@ class AppBuilder {
   CommandHandler command_;
   SetupHook setup_;
   WindowEventHandler window_event_;
+  std::vector<WebViewHook> web_view_hooks_;
+  PopupHandler popup_;
+  bool mock_capture_ = false;
+  std::shared_ptr<LauncherBadge> badge_;
+  std::shared_ptr<NotificationBackend> notifications_;
+  std::shared_ptr<TrayProvider> tray_;
   std::vector<std::string> order_;
 };
 
@@ -137,13 +169,25 @@ class App : public std::enable_shared_from_this<App> {
     return s;
   }
 
+  // The first registered service of type S (an interface such as
+  // WindowStateService), or null.
   template <class S>
   std::shared_ptr<S> service() const {
-    for (auto& s : services_)
+    for (auto& s : services())
       if (auto p = std::dynamic_pointer_cast<S>(s)) return p;
     return nullptr;
   }
-  const std::vector<std::shared_ptr<Service>>& services() const { return services_; }
+  // A copy of the service list; services may be added from any thread.
+  std::vector<std::shared_ptr<Service>> services() const;
+  // Adds a service after the build: initialises it on the main thread and
+  // appends it. Its page scripts reach web views built afterwards. Any
+  // thread; the error is the service's own from initialize().
+  Result<void> add_service(std::shared_ptr<Service> service);
+
+  // The desktop back ends (never null).
+  LauncherBadge& launcher_badge() const { return *badge_; }
+  NotificationBackend& notifications() const { return *notifications_; }
+  TrayProvider& tray() const { return *tray_; }
 
   // Scripts every web view receives from the registered services.
   std::vector<InitScript> service_page_scripts() const;
@@ -158,6 +202,9 @@ class App : public std::enable_shared_from_this<App> {
   void dispatch_window_event(const WindowHandle& w, WindowEvent& ev);
   void dispatch_page_load(const WindowHandle& w, const PageLoadEvent& ev);
   const CommandHandler& command_handler() const { return command_; }
+  void run_web_view_hooks(WebViewSetup& setup) const;
+  const PopupHandler& popup_handler() const { return popup_; }
+  bool mock_capture_devices() const { return mock_capture_; }
   void set_download_hook(const WindowHandle& w, DownloadHook hook);
   DownloadHook download_hook_of(const WindowHandle& w) const;
 
@@ -168,7 +215,14 @@ class App : public std::enable_shared_from_this<App> {
   void deliver_exit();
 
   AppContext context_;
+  mutable std::mutex services_mutex_;
   std::vector<std::shared_ptr<Service>> services_;
+  std::vector<WebViewHook> web_view_hooks_;
+  PopupHandler popup_;
+  bool mock_capture_ = false;
+  std::shared_ptr<LauncherBadge> badge_;
+  std::shared_ptr<NotificationBackend> notifications_;
+  std::shared_ptr<TrayProvider> tray_;
   PageLoadHandler page_load_;
   CommandHandler command_;
   SetupHook setup_;

@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "base/glib_ptr.hpp"
+#include "platform/bridge.hpp"
 #include "platform/runtime.hpp"
 
 namespace zorv::shell {
@@ -213,6 +215,88 @@ Result<void> WindowHandle::eval(const std::string& script) const {
     if (!c.webview) return Error(ErrorKind::NotFound, "window has no web view");
     webkit_web_view_evaluate_javascript(c.webview, script.c_str(), static_cast<gssize>(script.size()), nullptr,
                                         nullptr, nullptr, nullptr, nullptr);
+    return {};
+  });
+}
+
+Result<void> WindowHandle::reload() const {
+  return on_main<void>([](WindowCore& c) -> Result<void> {
+    if (!c.webview) return Error(ErrorKind::NotFound, "window has no web view");
+    webkit_web_view_reload(c.webview);
+    return {};
+  });
+}
+
+namespace {
+
+Result<void> step_history(WindowCore& c, bool back) {
+  if (!c.webview) return Error(ErrorKind::NotFound, "window has no web view");
+  GObjectPtr<WebKitWebView> view = ref_object(c.webview);
+  if (back) webkit_web_view_go_back(view.get());
+  else webkit_web_view_go_forward(view.get());
+  return {};
+}
+
+struct PendingQuestion {
+  std::function<bool(DialogResponse)> on_response;
+};
+
+void on_dialog_response(GtkDialog* dialog, gint response, gpointer data) {
+  auto* q = static_cast<PendingQuestion*>(data);
+  DialogResponse r = response == GTK_RESPONSE_ACCEPT   ? DialogResponse::Accept
+                     : response == GTK_RESPONSE_REJECT ? DialogResponse::Reject
+                                                       : DialogResponse::Other;
+  if (q->on_response(r)) gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+}  // namespace
+
+Result<void> WindowHandle::go_back() const {
+  return on_main<void>([](WindowCore& c) { return step_history(c, true); });
+}
+
+Result<void> WindowHandle::go_forward() const {
+  return on_main<void>([](WindowCore& c) { return step_history(c, false); });
+}
+
+Result<void> WindowHandle::set_zoom(double factor) const {
+  return on_main<void>([factor](WindowCore& c) -> Result<void> {
+    if (!c.webview) return Error(ErrorKind::NotFound, "window is closed");
+    webkit_web_view_set_zoom_level(c.webview, factor);
+    return {};
+  });
+}
+
+Result<void> WindowHandle::load_alternate_html(const std::string& html, const std::string& content_uri,
+                                               const std::optional<std::string>& base_uri) const {
+  return on_main<void>([&](WindowCore& c) -> Result<void> {
+    if (!c.webview) return Error(ErrorKind::NotFound, "window has no web view");
+    webkit_web_view_load_alternate_html(c.webview, html.c_str(), content_uri.c_str(),
+                                        base_uri ? base_uri->c_str() : nullptr);
+    return {};
+  });
+}
+
+Result<void> WindowHandle::load_error_document(const std::string& html, const std::string& address) const {
+  return on_main<void>([&](WindowCore& c) -> Result<void> {
+    if (!c.webview) return Error(ErrorKind::NotFound, "window has no web view");
+    shell::load_error_document(c.webview, html, address);
+    return {};
+  });
+}
+
+Result<void> WindowHandle::ask(const Question& question, std::function<bool(DialogResponse)> on_response) const {
+  return on_main<void>([&](WindowCore& c) -> Result<void> {
+    GtkWidget* dialog =
+        gtk_message_dialog_new(c.window, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                               GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", question.message.c_str());
+    gtk_dialog_add_button(GTK_DIALOG(dialog), question.reject_label.c_str(), GTK_RESPONSE_REJECT);
+    gtk_dialog_add_button(GTK_DIALOG(dialog), question.accept_label.c_str(), GTK_RESPONSE_ACCEPT);
+    g_signal_connect_data(dialog, "response", G_CALLBACK(on_dialog_response),
+                          new PendingQuestion{std::move(on_response)},
+                          [](gpointer data, GClosure*) { delete static_cast<PendingQuestion*>(data); },
+                          G_CONNECT_DEFAULT);
+    gtk_widget_show(dialog);
     return {};
   });
 }

@@ -32,6 +32,18 @@ struct WindowCore {
   bool minimized = false;
 };
 
+// A question with a refusing and an accepting button.
+struct Question {
+  std::string message;
+  std::string reject_label;  // added first
+  std::string accept_label;
+};
+enum class DialogResponse {
+  Accept,
+  Reject,
+  Other,  // the dialog was closed another way
+};
+
 struct WindowPosition {
   int x = 0, y = 0;
 };
@@ -77,8 +89,27 @@ class WindowHandle {
   Result<void> navigate(const std::string& url) const;
   // Evaluates script in the top frame of the web view; the result is dropped.
   Result<void> eval(const std::string& script) const;
+  // The web view's history and zoom.
+  Result<void> reload() const;
+  Result<void> go_back() const;
+  Result<void> go_forward() const;
+  // The zoom factor (1.0 is 100 %).
+  Result<void> set_zoom(double factor) const;
+  // Shows `html` in place of the page as if it had been loaded from
+  // `content_uri` (so a reload loads that address again); relative links
+  // resolve against `base_uri`, none for a document without a base.
+  Result<void> load_alternate_html(const std::string& html, const std::string& content_uri,
+                                   const std::optional<std::string>& base_uri) const;
+  // Shows `html` as an error page standing under `address` (a reload tries
+  // the address again); a page call from it is never judged as local
+  // content.
+  Result<void> load_error_document(const std::string& html, const std::string& address) const;
+  // Asks a modal question over this window. `on_response` runs on the main
+  // thread for each response until it returns true, which closes the dialog.
+  Result<void> ask(const Question& question, std::function<bool(DialogResponse)> on_response) const;
 
-  // Main thread only: the underlying objects (null when destroyed).
+  // Platform only (features cannot include the toolkit's headers): the
+  // underlying objects, main thread only, null when destroyed.
   GtkWindow* gtk_window() const;
   WebKitWebView* webkit_view() const;
 

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "platform/bridge.hpp"
+#include "platform/header_bar.hpp"
 #include "platform/runtime.hpp"
 #include "platform/web_context.hpp"
 
@@ -103,6 +104,19 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   s->app->dispatch_page_load(s->handle, ev);
 }
 
+// A page asks for a new window: the application decides, and the engine
+// gets the popup's web view, or none to refuse.
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+  auto* s = static_cast<Signals*>(data);
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  PopupRequest popup{uri ? uri : "", s->handle};
+  auto window = s->app->popup_handler()(*s->app, popup);
+  if (!window) return nullptr;
+  WebKitWebView* view = window->webkit_view();
+  return view ? GTK_WIDGET(view) : nullptr;
+}
+
 }  // namespace
 
 std::string resolve_app_url(const std::string& value) {
@@ -137,7 +151,8 @@ WindowBuilder& WindowBuilder::decorations(bool d) { decorations_ = d; return *th
 WindowBuilder& WindowBuilder::additional_browser_args(std::string args) { browser_args_ = std::move(args); return *this; }
 WindowBuilder& WindowBuilder::proxy_url(std::string url) { proxy_ = std::move(url); return *this; }
 WindowBuilder& WindowBuilder::focused(bool f) { focused_ = f; return *this; }
-WindowBuilder& WindowBuilder::download_hook(DownloadHook hook) { download_hook_ = std::move(hook); return *this; }
+WindowBuilder& WindowBuilder::wayland_header_bar(bool on) { header_bar_ = on; return *this; }
+WindowBuilder& WindowBuilder::related_to(WindowHandle opener) { related_ = std::move(opener); return *this; }
 
 Result<WindowHandle> WindowBuilder::build() {
   if (on_main_thread()) return build_on_main();
@@ -167,8 +182,11 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
 
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", ucm,
-                                            "settings", settings, nullptr));
+  WebKitWebView* related = related_ ? related_.webkit_view() : nullptr;
+  auto* view = related ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                                                      "user-content-manager", ucm, "settings", settings, nullptr))
+                       : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                                      "user-content-manager", ucm, "settings", settings, nullptr));
   g_object_unref(settings);
   g_object_unref(ucm);
 
@@ -208,10 +226,15 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
                         [](gpointer data, GClosure*) { delete static_cast<Signals*>(data); }, G_CONNECT_DEFAULT);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), sig);
 
+  if (app_->popup_handler()) g_signal_connect(view, "create", G_CALLBACK(on_create), sig);
+
   attach_page_bridge(*app_, handle);
-  if (download_hook_) app_->set_download_hook(handle, download_hook_);
+  WebViewSetup setup(*app_, handle);
+  app_->run_web_view_hooks(setup);
   app_->register_window(handle);
-  webkit_web_view_load_uri(view, url_.c_str());
+  if (header_bar_) install_wayland_header_bar(w);
+  // A popup's page is loaded by the engine into the view we hand back.
+  if (!related) webkit_web_view_load_uri(view, url_.c_str());
   if (visible_) {
     gtk_widget_show(win);
     if (focused_) gtk_window_present(w);

@@ -52,7 +52,12 @@ class WindowBuilder {
   WindowBuilder& additional_browser_args(std::string args);
   WindowBuilder& proxy_url(std::string url);
   WindowBuilder& focused(bool f);
-  WindowBuilder& download_hook(DownloadHook hook);
+  // On Wayland, a decorated window without a title bar of its own gets a
+  // GTK header bar that follows its title and resizability.
+  WindowBuilder& wayland_header_bar(bool on);
+  // A popup: the web view is created related to the opener's (same web
+  // process and session), and the engine loads the requested page itself.
+  WindowBuilder& related_to(WindowHandle opener);
 
   // What the builder was given, for inspection.
   const std::string& label() const { return label_; }
@@ -87,7 +92,8 @@ class WindowBuilder {
   std::string browser_args_;
   std::string proxy_;
   bool focused_ = false;
-  DownloadHook download_hook_;
+  bool header_bar_ = false;
+  WindowHandle related_;
 };
 
 }  // namespace zorv::shell

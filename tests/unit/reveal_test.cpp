@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "features/commands/commands.hpp"
+#include "platform/desktop.hpp"
 
 namespace zorv {
 namespace {
@@ -80,7 +81,7 @@ TEST(RevealDownload, AsksTheFileManagerToShowTheFile) {
     std::string path = built;
     g_free(built);
     std::ofstream(path) << "x";
-    ASSERT_TRUE(show_item_in_folder(path).ok());
+    ASSERT_TRUE(shell::show_item_in_folder(path).ok());
     std::lock_guard lock(fm.mutex);
     ASSERT_EQ(fm.shown.size(), 1u);
     gchar* expected = g_filename_to_uri(path.c_str(), nullptr, nullptr);
@@ -89,7 +90,7 @@ TEST(RevealDownload, AsksTheFileManagerToShowTheFile) {
 
     // A file that went away since is an error, and nothing is asked.
     std::remove(path.c_str());
-    auto gone = show_item_in_folder(path);
+    auto gone = shell::show_item_in_folder(path);
     ASSERT_FALSE(gone.ok());
     EXPECT_EQ(fm.shown.size(), 1u);
   }

@@ -20,9 +20,4 @@ void update_theme_mode(shell::App& app, const std::string& mode);
 void quit_app(shell::App& app);
 Result<void> reveal_download(shell::App& app);
 
-// Shows a file in its folder: the desktop's file manager over D-Bus, else
-// the folder opened with its default handler. Blocks on the session bus:
-// call it off the main thread.
-Result<void> show_item_in_folder(const std::string& path);
-
 }  // namespace zorv

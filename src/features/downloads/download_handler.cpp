@@ -8,7 +8,7 @@
 
 #include "features/downloads/download_paths.hpp"
 #include "features/downloads/toasts.hpp"
-#include "features/windows/build.hpp"
+#include "core/windows.hpp"
 #include "core/url.hpp"
 
 namespace zorv {
@@ -132,6 +132,10 @@ shell::DownloadHook make_download_hook(shell::AppHandle app) {
   return [app, pending](const shell::WindowHandle& webview, shell::DownloadEvent& event) {
     return handle_download_event(*app, *pending, webview, event);
   };
+}
+
+void attach_download_handler(shell::WebViewSetup& setup) {
+  setup.on_download(make_download_hook(setup.app().handle()));
 }
 
 }  // namespace zorv

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/app.hpp"
+#include "platform/webview_hooks.hpp"
 
 namespace zorv {
 
@@ -27,5 +28,8 @@ bool handle_download_event(shell::App& app, PendingDownloads& pending, const she
 
 // The hook every web view gets, with a new, empty PendingDownloads.
 shell::DownloadHook make_download_hook(shell::AppHandle app);
+
+// The web-view hook: this web view's downloads go through the handler.
+void attach_download_handler(shell::WebViewSetup& setup);
 
 }  // namespace zorv

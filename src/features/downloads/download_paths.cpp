@@ -9,7 +9,7 @@
 #include <limits>
 #include <system_error>
 
-#include "features/windows/configured.hpp"
+#include "core/windows.hpp"
 #include "core/display_env.hpp"
 
 namespace zorv {

@@ -1,21 +1,16 @@
 // Camera and microphone decisions remembered for this run, and the texts of
 // the prompt that asks for them.
 //
-// The "permission-request" handler (handle_permission_request, WebKit-facing)
-// must take the site as the host of webkit_web_view_get_uri() (empty text when
-// null, unparsable or hostless), then:
-//   - WebKitDeviceInfoPermissionRequest: allow when
-//     device_info_allowed(media_decisions(), site), else deny; return TRUE;
-//   - WebKitUserMediaPermissionRequest: read "is-for-audio-device" and
-//     "is-for-video-device", act on decide_user_media_request(); for Prompt,
-//     show a modal GtkMessageDialog (GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
-//     "%s" with media_prompt_texts().message, refuse button with
-//     GTK_RESPONSE_REJECT then grant button with GTK_RESPONSE_ACCEPT) holding a
-//     PendingMediaPrompt and a reference on the request; return TRUE;
-//   - any other request: return FALSE.
-// The dialog's "response" handler maps the id to MediaPromptResponse
-// (ACCEPT, REJECT, anything else), calls resolve_media_prompt(), answers the
-// request when it returns a value, and destroys the dialog.
+// The "permission-request" handler (handle_permission_request, prompt.hpp)
+// takes the site as the host of the view's current address (empty when
+// unknown, unparsable or hostless), then:
+//   - a request to list media devices: allowed when device_info_allowed();
+//   - a camera/microphone request: decide_user_media_request(); for Prompt it
+//     asks a modal question over the window (media_prompt_texts(), refusing
+//     button first), holding a PendingMediaPrompt and the request; each
+//     response goes through resolve_media_prompt(), which answers the
+//     request once and closes the question;
+//   - any other request is left to the engine.
 #pragma once
 
 #include <map>

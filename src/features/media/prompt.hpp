@@ -2,12 +2,17 @@
 // asking the user.
 #pragma once
 
-typedef struct _WebKitWebView WebKitWebView;
-typedef struct _WebKitPermissionRequest WebKitPermissionRequest;
+#include <memory>
+
+#include "platform/webview_hooks.hpp"
 
 namespace zorv {
 
-bool handle_permission_request(WebKitWebView* view, WebKitPermissionRequest* request);
-void answer_permission_request(WebKitPermissionRequest* request, bool allow);
+// True when the request was taken (answered now or after the question).
+bool handle_permission_request(const shell::WindowHandle& window,
+                               const std::shared_ptr<shell::PermissionRequest>& request);
+
+// The web-view hook: media streams on and the permission handler connected.
+void attach_media_permissions(shell::WebViewSetup& setup);
 
 }  // namespace zorv

@@ -1,19 +1,13 @@
 // The local page shown in place of WebKitGTK's own error page, and the test
 // that decides whether a failed load gets it.
 //
-// The "load-failed" handler (handle_load_failed, WebKit-facing) must:
-//   1. return FALSE when load_failure_shows_error_page(g_quark_to_string(
-//      error->domain), error->code, failing_uri) is false;
-//   2. otherwise take the host of failing_uri with the program's URL parser
-//      (empty when it does not parse or has no host), build
-//      error_page_html(host, ui_language_is_chinese(detect_ui_language())),
-//      load it with webkit_web_view_load_alternate_html(view, html,
-//      failing_uri, nullptr) and return TRUE.
-// The "web-process-terminated" handler (handle_web_process_terminated) must
-// reload the view (webkit_web_view_reload) when allow_automatic_reload()
-// (reload_budget.hpp) is true; otherwise load the error page for the host of
-// webkit_web_view_get_uri() (empty text when null) with that address, or "",
-// as content address and a null base URI. The termination reason is not read.
+// The "load-failed" handler (handle_load_failed, recovery.hpp) returns false
+// when load_failure_shows_error_page() is false; otherwise it shows
+// error_page_html(host, chinese) for the host of the failed address (empty
+// when it does not parse or has none), standing under that address. The
+// "web-process-terminated" handler reloads the view while the reload budget
+// (reload_budget.hpp) allows, and otherwise shows the error page for the
+// view's current address. The termination reason is not read.
 #pragma once
 
 #include <string>

@@ -4,17 +4,16 @@
 
 #include <string>
 
-typedef struct _WebKitWebView WebKitWebView;
-typedef struct _GError GError;
+#include "platform/webview_hooks.hpp"
 
 namespace zorv {
 
-// The host text of an address: empty when it does not parse or has none.
-std::string host_of(const std::string& address);
-
 // "load-failed": true when our error page was loaded in place of the engine's.
-bool handle_load_failed(WebKitWebView* view, const char* failing_uri, const GError* error);
+bool handle_load_failed(const shell::WindowHandle& window, const shell::LoadFailure& failure);
 // "web-process-terminated": reload within the budget, else the error page.
-void handle_web_process_terminated(WebKitWebView* view);
+void handle_web_process_terminated(const shell::WindowHandle& window);
+
+// The web-view hook: connects both handlers.
+void attach_recovery(shell::WebViewSetup& setup);
 
 }  // namespace zorv

@@ -1,9 +1,5 @@
 #include "features/windows/build.hpp"
-#include "base/log.hpp"
 
-#include <gdk/gdk.h>
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <sys/stat.h>
@@ -12,8 +8,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "features/downloads/download_handler.hpp"
-#include "features/windows/engine_hooks.hpp"
 #include "features/windows/last_url.hpp"
 #include "features/windows/page_scripts.hpp"
 #include "platform/runtime.hpp"
@@ -81,25 +75,6 @@ std::string page_config_script(const WindowConfig& cfg, bool popup) {
   return "window.zorvConfig = " + text;
 }
 
-namespace {
-
-std::optional<MonitorArea> primary_monitor_area() {
-  return shell::call_on_main([]() -> std::optional<MonitorArea> {
-    GdkDisplay* display = gdk_display_get_default();
-    if (!display) return std::nullopt;
-    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-    if (!monitor) return std::nullopt;
-    GdkRectangle area;
-    gdk_monitor_get_workarea(monitor, &area);
-    double scale = gdk_monitor_get_scale_factor(monitor);
-    if (scale <= 0) scale = 1;
-    // GDK reports the work area in logical pixels; keep it physical here.
-    return MonitorArea{area.width * scale, area.height * scale, scale};
-  });
-}
-
-}  // namespace
-
 Result<shell::WindowHandle> build_window(shell::App& app, const ZorvConfig& config, const ShellConfig& shell_config,
                                          const WindowRequest& request) {
   // 1. The web views' data directory.
@@ -128,7 +103,7 @@ Result<shell::WindowHandle> build_window(shell::App& app, const ZorvConfig& conf
   b.user_agent(config.user_agent.linux);
   b.resizable(cfg.resizable);
   b.maximized(cfg.maximize);
-  InnerSize size = initial_inner_size(cfg, primary_monitor_area());
+  InnerSize size = initial_inner_size(cfg, shell::primary_monitor_work_area());
   b.inner_size(size.width, size.height);
   b.always_on_top(cfg.always_on_top);
   b.incognito(cfg.incognito);
@@ -149,19 +124,12 @@ Result<shell::WindowHandle> build_window(shell::App& app, const ZorvConfig& conf
     b.focused(true);
   }
 
-  b.download_hook(make_download_hook(app.handle()));
+  // On Wayland a decorated window gets a header bar of its own.
+  if (!cfg.hide_window_decorations) b.wayland_header_bar(true);
 
   // 7. Build.
   auto window = b.build();
   if (!window) return window.error();
-
-  // 8. On Wayland a decorated window gets a header bar of its own.
-  if (!cfg.hide_window_decorations) {
-    shell::call_on_main([&] {
-      if (GtkWindow* gtk = window->gtk_window()) install_wayland_header_bar(gtk);
-      else log_line("No GTK window for the title bar: {}", "window is closed");
-    });
-  }
 
   // 9. Show at once when asked.
   if (request.show_now) {
@@ -170,11 +138,6 @@ Result<shell::WindowHandle> build_window(shell::App& app, const ZorvConfig& conf
       return shown.error();
     }
   }
-  // 10. The engine's own hooks: media, permission prompt, error page.
-  shell::call_on_main([&] {
-    if (WebKitWebView* view = window->webkit_view()) attach_webkit_hooks(view);
-    else log_line("Failed to access WebKitGTK for media permissions and recovery: {}", "window is closed");
-  });
   return *window;
 }
 

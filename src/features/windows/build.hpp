@@ -8,15 +8,13 @@
 #include <string>
 
 #include "core/context/shell_config.hpp"
+#include "core/windows.hpp"
 #include "platform/app.hpp"
+#include "platform/desktop.hpp"
 #include "platform/window_builder.hpp"
 #include "core/config.hpp"
 
 namespace zorv {
-
-inline constexpr const char* kMainWindowLabel = "zorv";
-inline constexpr const char* kWindowLabelPrefix = "zorv-";
-inline constexpr const char* kPopupLabelPrefix = "zorv-popup-";
 
 // A page's new-window features (popups only).
 struct WindowFeatures {
@@ -31,11 +29,7 @@ struct WindowRequest {
   bool show_now = false;
 };
 
-// The work area of the primary monitor, in physical pixels, and its scale.
-struct MonitorArea {
-  double width = 0, height = 0;
-  double scale = 1;
-};
+using shell::MonitorArea;
 
 struct InnerSize {
   double width = 0, height = 0;

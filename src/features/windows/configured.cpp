@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "app/reveal.hpp"
 #include "platform/runtime.hpp"
 
 namespace zorv {
@@ -25,6 +24,13 @@ void open_additional_window(shell::App& app) {
   if (!window) return;
   shell::WindowHandle handle = *window;
   shell::Runtime::get().spawn_after(std::chrono::seconds(3), [handle] { show_if_hidden(handle); });
+}
+
+void show_if_hidden(const shell::WindowHandle& window) {
+  auto visible = window.is_visible();
+  if (!visible || *visible) return;
+  (void)window.show();
+  (void)window.set_focus();
 }
 
 }  // namespace zorv

@@ -30,6 +30,8 @@ class WindowStateService : public Service {
   std::string name() const override { return "window-state"; }
   std::uint32_t flags() const { return flags_; }
   const Filter& filter() const { return filter_; }
+  // Saves every open window that passes the filter, with these flags.
+  virtual Result<void> save(App& app, std::uint32_t flags) = 0;
 
  protected:
   std::uint32_t flags_;

@@ -42,7 +42,7 @@ class DefaultWindowStateService : public WindowStateService {
   void on_run_event(App& app, RunEvent ev) override;
 
   // Saves every open window that passes the filter, with these flags.
-  Result<void> save(App& app, std::uint32_t flags);
+  Result<void> save(App& app, std::uint32_t flags) override;
   // Saves one window with these flags.
   Result<void> save_window(App& app, const WindowHandle& w, std::uint32_t flags);
 

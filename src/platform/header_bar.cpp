@@ -1,29 +1,13 @@
-#include "features/windows/engine_hooks.hpp"
+#include "platform/header_bar.hpp"
 
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 #ifdef GDK_WINDOWING_WAYLAND
 #include <gdk/gdkwayland.h>
 #endif
 
-#include "features/media/prompt.hpp"
-#include "features/recovery/recovery.hpp"
-
-namespace zorv {
+namespace zorv::shell {
 
 namespace {
-
-gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
-  return handle_permission_request(view, request);
-}
-
-gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, gchar* uri, GError* error, gpointer) {
-  return handle_load_failed(view, uri, error);
-}
-
-void on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer) {
-  handle_web_process_terminated(view);
-}
 
 GWeakRef* new_weak(GtkWidget* bar) {
   auto* ref = g_new0(GWeakRef, 1);
@@ -54,19 +38,6 @@ void sync_header_bar_layout(GtkWindow* window, GParamSpec*, gpointer data) {
 
 }  // namespace
 
-bool g_use_mock_capture_devices = false;
-
-void attach_webkit_hooks(WebKitWebView* view) {
-  if (WebKitSettings* settings = webkit_web_view_get_settings(view)) {
-    webkit_settings_set_enable_media_stream(settings, TRUE);
-    webkit_settings_set_enable_webrtc(settings, TRUE);
-    if (g_use_mock_capture_devices) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
-  }
-  g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
-  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
-  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_terminated), nullptr);
-}
-
 void install_wayland_header_bar(GtkWindow* window) {
 #ifdef GDK_WINDOWING_WAYLAND
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
@@ -86,4 +57,4 @@ void install_wayland_header_bar(GtkWindow* window) {
 #endif
 }
 
-}  // namespace zorv
+}  // namespace zorv::shell
