@@ -3,6 +3,7 @@
 // and timers so that nothing waiting ever blocks the main loop.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -38,6 +39,28 @@ auto call_on_main(F&& fn) -> std::invoke_result_t<F> {
     }
   });
   return future.get();
+}
+
+// Starts an asynchronous operation that must begin on the main thread (a
+// GLib or WebKit call that answers through a callback, such as the cookie
+// query of a web view) and gives its result as a future. `start` runs on
+// the main thread with a one-shot `done`, which the operation calls with its
+// result when it completes; later calls of `done` are ignored, and a `done`
+// dropped without being called leaves the future with a broken promise.
+// Wait on the future only off the main thread (a blocking task), never on
+// it: the main loop has to run for the operation to finish.
+template <class T>
+std::future<T> call_on_main_async(std::function<void(std::function<void(T)> done)> start) {
+  auto promise = std::make_shared<std::promise<T>>();
+  auto future = promise->get_future();
+  run_on_main([promise, start = std::move(start)] {
+    auto once = std::make_shared<std::atomic<bool>>(false);
+    start([promise, once](T value) {
+      if (once->exchange(true)) return;
+      promise->set_value(std::move(value));
+    });
+  });
+  return future;
 }
 
 // The asynchronous runtime. Tasks run one after another on its thread; a
