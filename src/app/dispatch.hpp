@@ -1,5 +1,6 @@
 // The command dispatcher: runs the application's page commands that the
-// access check let through.
+// access check let through, by the table of core/commands/page_commands.hpp
+// with the handlers bound here.
 #pragma once
 
 #include <memory>

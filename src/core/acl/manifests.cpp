@@ -1,5 +1,8 @@
 #include "core/acl/manifests.hpp"
 
+#include "core/commands/page_commands.hpp"
+
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -91,11 +94,11 @@ Manifest shell_manifest() {
 }  // namespace
 
 const std::vector<std::string>& app_command_names() {
-  static const std::vector<std::string> names = {
-      "clear_dock_badge", "close_notification", "download_file",        "increment_dock_badge", "quit_app",
-      "reveal_download",  "send_notification",  "set_dock_badge",       "set_dock_badge_label", "set_title_bar_color",
-      "set_zoom",         "update_theme_mode",  "webview_navigate",
-  };
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n = page_commands::names();
+    std::sort(n.begin(), n.end());
+    return n;
+  }();
   return names;
 }
 

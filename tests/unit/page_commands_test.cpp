@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "core/acl/manifests.hpp"
+#include "core/commands/page_commands.hpp"
+
+namespace zorv::page_commands {
+namespace {
+
+using nlohmann::json;
+
+TEST(PageCommandTable, NamesAndWhereTheyRunInDispatchOrder) {
+  EXPECT_EQ(names(), (std::vector<std::string>{"download_file", "send_notification", "close_notification",
+                                                "increment_dock_badge", "set_dock_badge", "set_dock_badge_label",
+                                                "clear_dock_badge", "update_theme_mode", "set_zoom",
+                                                "webview_navigate", "set_title_bar_color", "quit_app",
+                                                "reveal_download"}));
+  EXPECT_EQ(DownloadFile::kRuns, RunsOn::Task);
+  EXPECT_EQ(UpdateThemeMode::kRuns, RunsOn::Task);
+  EXPECT_EQ(SetZoom::kRuns, RunsOn::Thread);
+  EXPECT_EQ(RevealDownload::kRuns, RunsOn::Thread);
+}
+
+// The manifest's permissions come from the table: two for each row.
+TEST(PageCommandTable, ManifestFollowsTheTable) {
+  acl::Manifest m = acl::app_manifest();
+  EXPECT_EQ(m.permissions.size(), 2 * names().size());
+  for (const auto& name : names()) {
+    std::string kebab = acl::kebab_case(name);
+    ASSERT_TRUE(m.permissions.count("allow-" + kebab)) << name;
+    EXPECT_EQ(m.permissions.at("allow-" + kebab).allow, std::vector<std::string>{name});
+    EXPECT_EQ(m.permissions.at("deny-" + kebab).deny, std::vector<std::string>{name});
+  }
+}
+
+template <class Row>
+std::string error_of(const json& args) {
+  auto r = Row::decode(args);
+  return r ? std::string() : r.error().message;
+}
+
+TEST(PageCommandTable, DecodingErrorsNameTheKeyAndTheCommand) {
+  struct Case {
+    std::string got, want;
+  };
+  const Case cases[] = {
+      {error_of<SetZoom>(json{{"percent", "150"}}),
+       "invalid args `percent` for command `set_zoom`: invalid type: a string, expected f64"},
+      {error_of<SetTitleBarColor>(json{{"red", 256}, {"green", -1}, {"blue", 1}}),
+       "invalid args `red` for command `set_title_bar_color`: integer out of range for u8"},
+      {error_of<SetTitleBarColor>(json{{"red", 1}, {"green", -1}, {"blue", 1}}),
+       "invalid args `green` for command `set_title_bar_color`: integer out of range for u8"},
+      {error_of<SetTitleBarColor>(json{{"red", 1}, {"green", 2}, {"blue", 255.0}}),
+       "invalid args `blue` for command `set_title_bar_color`: invalid type: a floating point number, expected u8"},
+      {error_of<SetDockBadge>(json{{"count", 5.0}}),
+       "invalid args `count` for command `set_dock_badge`: invalid type: a floating point number, expected i64"},
+      {error_of<SendNotification>(json::object()),
+       "invalid args `params` for command `send_notification`: missing required key params"},
+      {error_of<WebviewNavigate>(json()), "invalid args `action` for command `webview_navigate`: missing required key action"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST(PageCommandTable, DecodedValues) {
+  auto zoom = SetZoom::decode(json{{"percent", 150.5}});
+  ASSERT_TRUE(zoom.ok());
+  EXPECT_EQ(zoom->percent, 150.5);
+  auto badge = SetDockBadge::decode(json{{"count", nullptr}});
+  ASSERT_TRUE(badge.ok());
+  EXPECT_FALSE(badge->count.has_value());
+  EXPECT_TRUE(SetDockBadge::decode(json()).ok());
+  EXPECT_TRUE(QuitApp::decode(json{{"anything", 1}}).ok());
+  auto colour = SetTitleBarColor::decode(json{{"red", 1}, {"green", 2}, {"blue", 255}});
+  ASSERT_TRUE(colour.ok());
+  EXPECT_EQ(colour->blue, 255);
+}
+
+}  // namespace
+}  // namespace zorv::page_commands
