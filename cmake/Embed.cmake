@@ -24,7 +24,9 @@ function(zorv_add_embedded target)
     DEPENDS zorv-embed ${deps}
     COMMENT "Embedding build inputs for ${target}"
     VERBATIM)
-  add_library(${target} STATIC ${dir}/embedded.S ${dir}/embedded_index.cpp)
-  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  # Objects, not an archive: the core library refers to these symbols and
+  # comes later on the link line.
+  add_library(${target} OBJECT ${dir}/embedded.S ${dir}/embedded_index.cpp)
+  target_link_libraries(${target} PRIVATE zorv_core)
   set_source_files_properties(${dir}/embedded.S PROPERTIES OBJECT_DEPENDS "${deps}")
 endfunction()

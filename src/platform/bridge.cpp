@@ -12,7 +12,7 @@
 #include "platform/invoke.hpp"
 #include "platform/runtime.hpp"
 #include "platform/shell_commands.hpp"
-#include "web_extension/bridge_protocol.hpp"
+#include "protocol/bridge_protocol.hpp"
 #include "platform/window_builder.hpp"
 #include "base/text.hpp"
 #include "core/url.hpp"

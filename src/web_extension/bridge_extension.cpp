@@ -22,7 +22,7 @@
 #include <memory>
 #include <string>
 
-#include "bridge_protocol.hpp"
+#include "protocol/bridge_protocol.hpp"
 
 namespace {
 
@@ -60,38 +60,7 @@ bool is_current(const DocumentBridge& bridge) {
 // Installs the bridge object in the page's main world and returns nothing.
 // Built-ins are taken before any script of the page runs, so a page that
 // replaces them later does not change how its calls are made.
-constexpr const char* kGlue = R"JS(
-(function (post, label, maxLength) {
-  'use strict';
-  var stringify = JSON.stringify;
-  var parse = JSON.parse;
-  var PromiseCtor = Promise;
-  var toText = String;
-  var freeze = Object.freeze;
-  var defineProperty = Object.defineProperty;
-  function send(command, args, options) {
-    return new PromiseCtor(function (resolve, reject) {
-      var name = typeof command === 'string' ? command : toText(command);
-      var payload;
-      try { payload = stringify(args === undefined ? {} : args); } catch (e) { reject(toText(e)); return; }
-      if (typeof payload !== 'string') payload = 'null';
-      if (payload.length > maxLength) { reject('page call refused: the arguments are larger than 16 MiB'); return; }
-      var settled = false;
-      var refused = post(name, payload, function (ok, json) {
-        if (settled) return;
-        settled = true;
-        var value;
-        try { value = parse(json); } catch (e) { value = json; }
-        (ok ? resolve : reject)(value);
-      });
-      if (typeof refused === 'string') { settled = true; reject(refused); }
-    });
-  }
-  var currentWindow = freeze(defineProperty({}, 'label', { get: function () { return label(); }, enumerable: true }));
-  var ipc = freeze({ send: send, metadata: freeze({ currentWindow: currentWindow }) });
-  defineProperty(window, '__ZORV_IPC__', { value: ipc });
-})
-)JS";
+#include "glue_js.h"
 
 struct PendingCall {
   BridgeRef bridge;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "web_extension/bridge_protocol.hpp"
+#include "protocol/bridge_protocol.hpp"
 
 namespace zorv {
 namespace {

@@ -1,0 +1,33 @@
+// Installed by the web-process extension in the top frame's main world and
+// embedded into it at build time (glue_js.h). What it is called with and
+// what it returns is described in bridge_extension.cpp.
+(function (post, label, maxLength) {
+  'use strict';
+  var stringify = JSON.stringify;
+  var parse = JSON.parse;
+  var PromiseCtor = Promise;
+  var toText = String;
+  var freeze = Object.freeze;
+  var defineProperty = Object.defineProperty;
+  function send(command, args, options) {
+    return new PromiseCtor(function (resolve, reject) {
+      var name = typeof command === 'string' ? command : toText(command);
+      var payload;
+      try { payload = stringify(args === undefined ? {} : args); } catch (e) { reject(toText(e)); return; }
+      if (typeof payload !== 'string') payload = 'null';
+      if (payload.length > maxLength) { reject('page call refused: the arguments are larger than 16 MiB'); return; }
+      var settled = false;
+      var refused = post(name, payload, function (ok, json) {
+        if (settled) return;
+        settled = true;
+        var value;
+        try { value = parse(json); } catch (e) { value = json; }
+        (ok ? resolve : reject)(value);
+      });
+      if (typeof refused === 'string') { settled = true; reject(refused); }
+    });
+  }
+  var currentWindow = freeze(defineProperty({}, 'label', { get: function () { return label(); }, enumerable: true }));
+  var ipc = freeze({ send: send, metadata: freeze({ currentWindow: currentWindow }) });
+  defineProperty(window, '__ZORV_IPC__', { value: ipc });
+})
