@@ -1,5 +1,5 @@
 # zorv_add_embedded(<target> CONFIG f SHELL_CONFIG f CAPABILITY f WINDOW_ICON f
-#                   TRAY_ICON f CLI_ASSET f SCRIPTS f...)
+#                   TRAY_ICON f CLI_ASSET f SCRIPTS row...)
 # Makes a static library that defines the build-time data the core library
 # asks for (see src/core/context/embedded.hpp). Each program variant links one.
 function(zorv_add_embedded target)
@@ -13,10 +13,11 @@ function(zorv_add_embedded target)
     rgba:tray_icon:${E_TRAY_ICON}
     brotli:cli_js:${E_CLI_ASSET})
   set(deps ${E_CONFIG} ${E_SHELL_CONFIG} ${E_CAPABILITY} ${E_WINDOW_ICON} ${E_TRAY_ICON} ${E_CLI_ASSET})
+  # Each script entry: "<name>,<frames>,<condition>:<file>", in order.
   foreach(s ${E_SCRIPTS})
-    get_filename_component(n ${s} NAME_WE)
-    list(APPEND args script:${n}:${s})
-    list(APPEND deps ${s})
+    string(REGEX REPLACE "^[^:]*:" "" path "${s}")
+    list(APPEND args script:${s})
+    list(APPEND deps ${path})
   endforeach()
   add_custom_command(
     OUTPUT ${dir}/embedded.S ${dir}/embedded_index.cpp

@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # cmake -DROOT=<source dir> -P no_relative_includes.cmake
 # Fails when a source includes a file by a relative "../" path: the only way
 # around the layers' include roots (cmake/Layers.cmake).

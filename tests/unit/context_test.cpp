@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/context/app_context.hpp"
+#include "core/context/embedded.hpp"
+#include "platform/services/single_instance.hpp"
 #include "core/context/shell_config.hpp"
 #include "core/context/embedded.hpp"
 
@@ -81,6 +83,43 @@ TEST(Context, EmbeddedShellDocumentReads) {
   EXPECT_FALSE(cfg->tray_icon.has_value());
   EXPECT_FALSE(parse_shell_config("{\"productName\": \"x\"}").ok());
   EXPECT_FALSE(parse_shell_config("[").ok());
+}
+
+}  // namespace
+}  // namespace zorv
+
+namespace zorv {
+namespace {
+
+// Another shell document gives another identifier, product and version:
+// the per-user directories, bus names and package follow the document.
+TEST(ContextFromShellDocument, IdentifierProductAndVersionComeFromTheDocument) {
+  auto doc = parse_shell_config(
+      R"({"productName": "other", "identifier": "org.example.other", "version": "2.3.4", "mainBinaryName": "other-bin"})");
+  ASSERT_TRUE(doc.ok());
+  ShellConfig cfg = context_shell_config(*doc);
+  EXPECT_EQ(cfg.identifier, "org.example.other");
+  EXPECT_EQ(cfg.product_name, "other");
+  EXPECT_EQ(cfg.main_binary_name, "other-bin");
+  ASSERT_TRUE(cfg.tray_icon.has_value());
+  EXPECT_EQ(cfg.tray_icon->id, "zorv-tray");
+  auto package = package_info(cfg);
+  ASSERT_TRUE(package.ok());
+  EXPECT_EQ(package->name, "other");
+  EXPECT_EQ(package->version.major, 2u);
+  EXPECT_EQ(package->version.patch, 4u);
+  EXPECT_EQ(shell::single_instance_bus_name(cfg.identifier), shell::single_instance_bus_name("org.example.other"));
+  EXPECT_FALSE(package_info(context_shell_config(*parse_shell_config(R"({"identifier": "x", "version": "1.0"})"))).ok());
+}
+
+// The asset's hash is computed when the program is built, from the asset.
+TEST(ContextFromShellDocument, AssetHashIsTheSha256OfTheAsset) {
+  AssetTable t = embedded_asset_table();
+  ASSERT_EQ(t.global_hashes.size(), 1u);
+  const std::string& h = t.global_hashes.front();
+  EXPECT_EQ(h.size(), 53u);
+  EXPECT_EQ(h, std::string(embedded::cli_js_csp_hash()));
+  EXPECT_EQ(h.rfind("'sha256-", 0), 0u);
 }
 
 }  // namespace

@@ -26,19 +26,15 @@ Result<std::uint64_t> parse_number(std::string_view s) {
   return v;
 }
 
-// The compiled shell configuration. It matches the embedded document except
-// that it declares the tray entry and leaves out the packaging settings.
-ShellConfig compiled_shell_config() {
-  ShellConfig c;
-  c.product_name = "quarn";
-  c.main_binary_name = "zorv-quarn";
-  c.version = "1.0.0";
-  c.identifier = "com.zorv.a7442af";
-  c.tray_icon = TrayIconConfig{"zorv-tray", "png/dorvan_512.png"};
-  c.expose_global_api = false;
-  c.frontend_dist = "../dist";
-  c.bundle_icons = {"png/quarn_512.png"};
-  return c;
+// The shell configuration read from the embedded document; a document that
+// does not read is fatal here as it is at start-up.
+ShellConfig embedded_shell_config() {
+  auto doc = parse_shell_config(embedded::shell_config_json());
+  if (!doc) {
+    std::fprintf(stderr, "Failed to parse the shell config: %s\n", doc.error().message.c_str());
+    std::abort();
+  }
+  return std::move(doc).value();
 }
 
 struct ThreadJob {
@@ -100,22 +96,37 @@ std::optional<std::span<const std::uint8_t>> AssetTable::get(std::string_view pa
 AssetTable embedded_asset_table() {
   AssetTable t;
   t.assets.emplace("/cli.js", embedded::cli_js_brotli());
-  // Hash of the script asset in Content-Security-Policy hash-source form. No
-  // policy is emitted, so it is carried only for completeness.
-  t.global_hashes.push_back("'sha256-oy6Oh6AMPykqvBZ/olyHe12h1O5jOGmNnHg5nv+n/Lw='");
+  // Hash of the script asset in Content-Security-Policy hash-source form,
+  // computed when the program is built. No policy is emitted, so it is
+  // carried only for completeness.
+  t.global_hashes.emplace_back(embedded::cli_js_csp_hash());
   return t;
+}
+
+ShellConfig context_shell_config(ShellConfig document) {
+  ShellConfig c = std::move(document);
+  c.tray_icon = TrayIconConfig{"zorv-tray", "png/dorvan_512.png"};
+  c.expose_global_api = false;
+  return c;
+}
+
+Result<PackageInfo> package_info(const ShellConfig& shell) {
+  auto version = parse_semver(shell.version.value_or(""));
+  if (!version) return version.error();
+  std::string name = shell.product_name.value_or("zorv");
+  return PackageInfo{name, *version, "zorv", "The " + name + " developers",
+                     "The " + name + " web service in a window of its own"};
 }
 
 AppContext assemble_app_context(AssetTable assets) {
   AppContext ctx;
-  ctx.config = compiled_shell_config();
-  auto version = parse_semver("1.0.0");
-  if (!version) {
-    std::fprintf(stderr, "invalid package version: %s\n", version.error().message.c_str());
+  ctx.config = context_shell_config(embedded_shell_config());
+  auto package = package_info(ctx.config);
+  if (!package) {
+    std::fprintf(stderr, "invalid package version: %s\n", package.error().message.c_str());
     std::abort();
   }
-  ctx.package = PackageInfo{"quarn", *version, "zorv", "The quarn developers",
-                            "The quarn web service in a window of its own"};
+  ctx.package = std::move(*package);
   ctx.authority = acl::Authority::compiled_or_abort();
   ctx.assets = std::move(assets);
   ctx.default_window_icon = Icon{512, 512, embedded::window_icon_rgba()};

@@ -59,6 +59,16 @@ struct AppContext {
   std::shared_ptr<acl::Authority> authority;
 };
 
+// The shell's configuration in the context: the embedded shell document's
+// values (product name, program name, version, identifier, security and
+// build settings), plus the tray entry "zorv-tray". The identifier names the
+// per-user directories (window state, last address) and the bus names.
+ShellConfig context_shell_config(ShellConfig document);
+
+// The package information: named after the product, with the document's
+// version; an unreadable version is an error.
+Result<PackageInfo> package_info(const ShellConfig& shell);
+
 // Makes the context's parts; the body of the context thread.
 AppContext assemble_app_context(AssetTable assets);
 

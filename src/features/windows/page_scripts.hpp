@@ -13,8 +13,9 @@ namespace zorv {
 // local pages written for it find the native handle there.
 inline constexpr const char* kShellPageGlobal = "__ZORV_SHELL__";
 
-// The scripts after the page configuration script, in injection order. Rows
-// whose script is not part of this build are left out.
+// The scripts after the page configuration script, in injection order: the
+// built rows of src/scripts/scripts.list (generated at build time) whose
+// condition holds, then the shell-global alias for local pages.
 std::vector<shell::InitScript> page_script_table(const WindowConfig& cfg);
 
 }  // namespace zorv
