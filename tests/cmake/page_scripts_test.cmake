@@ -31,6 +31,8 @@ endfunction()
 
 run_case(built_and_pending "a all always built\nb top enable_find pending\nc top always built\n" "a.js;c/1.js" TRUE
          "ROW a\\|all\\|always\\|.*/a.js ROW c\\|top\\|always\\|.*/c")
+run_case(draft_is_checked_not_injected "a all always built\nd top always draft\n" "a.js;d/1.js" TRUE "ROW a")
+run_case(draft_without_file "d top always draft\n" "" FALSE "listed as draft")
 run_case(built_without_file "a all always built\n" "" FALSE "listed as built")
 run_case(pending_with_file "a all always pending\n" "a.js" FALSE "listed as pending")
 run_case(file_without_row "a all always built\n" "a.js;stray.js" FALSE "stray.js has no row")
