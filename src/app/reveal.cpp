@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "core/url.hpp"
 #include "features/windows/configured.hpp"
 #include "platform/runtime.hpp"
 
@@ -10,11 +11,8 @@ namespace zorv {
 namespace {
 
 bool is_about(const std::string& url) {
-  auto colon = url.find(':');
-  if (colon == std::string::npos) return false;
-  std::string scheme = url.substr(0, colon);
-  for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return scheme == "about";
+  auto parsed = Url::parse(url);
+  return parsed && parsed->scheme() == "about";
 }
 
 }  // namespace

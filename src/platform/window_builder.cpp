@@ -17,16 +17,6 @@ namespace zorv::shell {
 
 namespace {
 
-bool has_scheme(const std::string& s) {
-  if (s.empty() || !std::isalpha(static_cast<unsigned char>(s[0]))) return false;
-  for (size_t i = 1; i < s.size(); ++i) {
-    char c = s[i];
-    if (c == ':') return true;
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
-  }
-  return false;
-}
-
 int to_px(double v) {
   if (!std::isfinite(v) || v < 1) return 1;
   if (v > 100000) return 100000;
@@ -120,7 +110,8 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer da
 }  // namespace
 
 std::string resolve_app_url(const std::string& value) {
-  if (has_scheme(value)) return value;
+  // An absolute address (one with a scheme) stays as it is.
+  if (g_uri_peek_scheme(value.c_str())) return value;
   std::string path = value;
   while (!path.empty() && path[0] == '/') path.erase(0, 1);
   return std::string(kAssetScheme) + "://" + kAssetHost + "/" + path;
