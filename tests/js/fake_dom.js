@@ -251,6 +251,16 @@ function readScript(name, probes = {}) {
 function makeContext(globals = {}) {
   const context = vm.createContext(Object.assign({}, globals));
   context.window = vm.runInContext('this', context);
+  // Like a page's window, an event target (unless the test brings its own).
+  if (typeof context.addEventListener !== 'function') {
+    const listeners = {};
+    context.addEventListener = (type, listener) => {
+      (listeners[type] = listeners[type] || []).push(listener);
+    };
+    context.removeEventListener = (type, listener) => {
+      listeners[type] = (listeners[type] || []).filter((l) => l !== listener);
+    };
+  }
   return context;
 }
 

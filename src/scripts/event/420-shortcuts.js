@@ -1,0 +1,10 @@
+
+    // Step 3, the keyboard shortcuts, unless the configuration leaves every
+    // key to the page. F11 first, in the capture phase, so that no handler
+    // of the page sees it; the Ctrl shortcuts on key release; the window
+    // shortcuts after the page's own key handlers.
+    if (zorvConfig.disabled_web_shortcuts !== true) {
+      document.addEventListener('keydown', handleWindowFullscreenShortcut, true);
+      document.addEventListener('keyup', handleWebShortcut, false);
+      window.addEventListener('keydown', handleWindowShortcut, false);
+    }
