@@ -29,5 +29,8 @@ function(zorv_add_embedded target)
   # comes later on the link line.
   add_library(${target} OBJECT ${dir}/embedded.S ${dir}/embedded_index.cpp)
   target_link_libraries(${target} PRIVATE zorv_core)
+  if(TARGET zorv_page_scripts)
+    add_dependencies(${target} zorv_page_scripts)
+  endif()
   set_source_files_properties(${dir}/embedded.S PROPERTIES OBJECT_DEPENDS "${deps}")
 endfunction()
