@@ -36,7 +36,8 @@ function zorvSnapshot() {
   let stored;
   try { stored = localStorage.getItem('htmlZoom'); } catch (e) { stored = 'error: ' + e; }
   return {doc: zorvDoc, path: location.pathname, shows: zorvShows, width: window.innerWidth,
-          stored: stored, keys: zorvKeys.slice(), scrollY: Math.round(window.scrollY)};
+          stored: stored, keys: zorvKeys.slice(), scrollY: Math.round(window.scrollY),
+          fullscreen: document.fullscreenElement ? document.fullscreenElement.id : null};
 }
 let zorvLast = '';
 setInterval(() => {
@@ -57,6 +58,11 @@ FIRST_PAGE = ("<!doctype html><title>one</title><h1>one</h1>"
               "<script>if (!sessionStorage.getItem('went')) { sessionStorage.setItem('went', '1');"
               " window.addEventListener('load', () => setTimeout(() => { location.href = '/two'; }, 300)); }"
               "</script>" + STATE_PROBE)
+
+# Shows an element full screen once loaded.
+PLAYER_PAGE = ("<!doctype html><title>player</title><div id='player'>player</div>"
+               "<script>window.addEventListener('load', () => setTimeout(() =>"
+               " document.getElementById('player').requestFullscreen(), 300));</script>" + STATE_PROBE)
 
 TALL_PAGE = ("<!doctype html><title>tall</title><div style='height: 5000px'>tall</div>"
              "<p id='end'>end</p>" + STATE_PROBE)
@@ -251,6 +257,21 @@ class WindowKeys(KeysTestCase):
         win.key("ctrl+l")
         self.assertEqual(wait_until(lambda: self.clipboard_text(), 10), "http://app.test/mine")
         self.assertTrue(app.running(), app.status_text())
+
+    def test_f11_with_an_element_in_full_screen_leaves_the_element(self):
+        self.server.route("app.test", "/mine", body=PLAYER_PAGE)
+        app = self.start_app("basic")
+        win = self.wait_for_window(app)
+        self.wait_state(app, "element full screen", lambda s: s["fullscreen"] == "player")
+        wait_until(lambda: FULLSCREEN in win.net_wm_state(), 10,
+                   message="the window did not follow the element: %s" % win.net_wm_state())
+        # Both the element and the window come back. (Which road F11 takes
+        # here, the element's exit or the window's toggle that the polyfill
+        # then follows, is the node tests' business.)
+        win.key("F11")
+        self.wait_state(app, "element left full screen", lambda s: s["fullscreen"] is None)
+        wait_until(lambda: FULLSCREEN not in win.net_wm_state(), 10,
+                   message="the window stayed full screen: %s" % win.net_wm_state())
 
     def test_ctrl_w_closes_the_window(self):
         self.server.route("app.test", "/mine", body=PAGE % ("close", "close"))
