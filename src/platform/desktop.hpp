@@ -57,33 +57,71 @@ class UnavailableLauncherBadge final : public LauncherBadge {
   }
 };
 
+// The launcher entry of the desktop file `<desktop_id>.desktop`: the signal
+// com.canonical.Unity.LauncherEntry.Update on the session bus, which docks
+// and panels listen for. Emitting needs no listener, so it fails only
+// without a session bus.
+std::shared_ptr<LauncherBadge> make_launcher_entry_badge(const std::string& desktop_id);
+// "application://<desktop_id>.desktop", the entry's address in the signal.
+std::string launcher_entry_uri(const std::string& desktop_id);
+
 // ---- notifications ---------------------------------------------------------
 
+// Image pixels for a notification: 8-bit RGBA, rows packed.
+struct NotificationImage {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
 struct DesktopNotification {
+  std::string app_name;
+  // The desktop file's name without ".desktop" (servers find the
+  // application's icon and settings by it); empty for none.
+  std::string desktop_entry;
   std::string title;
-  std::string body;
-  std::string icon;  // a file path or icon name; empty for the application's
+  std::string body;  // plain text; the back end escapes it where the server reads markup
+  std::string icon;  // an icon name of the icon theme; empty for none
+  std::shared_ptr<const NotificationImage> image;  // shown instead of `icon` when set
   bool silent = false;
 };
 
-// Shows desktop notifications. Handlers run on the main thread.
+// What becomes of a shown notification. Each runs on the main thread.
+struct NotificationEvents {
+  // The user clicked its body. `activation_token` is the server's token for
+  // bringing a window forward (empty when it sent none).
+  std::function<void(const std::string& activation_token)> on_click;
+  // It left the desktop (expired, dismissed, withdrawn); nothing follows.
+  std::function<void()> on_closed;
+};
+
+// Gets the server's id of a shown notification, or the reason it was not
+// shown. Runs once, on the main thread.
+using NotificationShown = std::function<void(Result<std::uint32_t>)>;
+
+// Shows desktop notifications. Main thread only; nothing waits on the
+// desktop: answers come back through the main loop.
 class NotificationBackend {
  public:
   virtual ~NotificationBackend() = default;
-  // Shows one notification and returns its id; `on_click` runs when the
-  // user clicks its body.
-  virtual Result<std::uint32_t> show(const DesktopNotification& notification, std::function<void()> on_click) = 0;
-  virtual Result<void> close(std::uint32_t id) = 0;
+  virtual void show(const DesktopNotification& notification, NotificationEvents events, NotificationShown done) = 0;
+  // Withdraws a notification by the server's id; an unknown id does nothing.
+  virtual void close(std::uint32_t id) = 0;
 };
 
 // The default: no notification service.
 class UnavailableNotifications final : public NotificationBackend {
  public:
-  Result<std::uint32_t> show(const DesktopNotification&, std::function<void()>) override {
-    return Error(ErrorKind::Other, "no notification service");
+  void show(const DesktopNotification&, NotificationEvents, NotificationShown done) override {
+    done(Error(ErrorKind::Other, "no notification service"));
   }
-  Result<void> close(std::uint32_t) override { return Error(ErrorKind::Other, "no notification service"); }
+  void close(std::uint32_t) override {}
 };
+
+// The desktop's notification server, org.freedesktop.Notifications on the
+// session bus. Without a server on the bus a notification fails at once
+// with a clear error (and one "[Zorv] " line for the run until a server
+// answers); a server that does not answer fails it after a few seconds.
+std::shared_ptr<NotificationBackend> make_freedesktop_notifications();
 
 // ---- tray ------------------------------------------------------------------
 

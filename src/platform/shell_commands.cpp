@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "core/url.hpp"
+#include "platform/services/services.hpp"
 
 namespace zorv::shell {
 
@@ -85,6 +86,11 @@ void handle_shell_command(App& app, const std::shared_ptr<Invoke>& inv) {
     window_command(cmd.substr(window_prefix.size()), inv);
     return;
   }
+  const std::string notification_prefix = "plugin:notification|";
+  if (cmd.rfind(notification_prefix, 0) == 0) {
+    handle_notification_command(app, cmd.substr(notification_prefix.size()), inv);
+    return;
+  }
   if (cmd == "plugin:shell|open") {
     std::string path;
     if (inv->args.is_object() && inv->args.contains("path") && inv->args["path"].is_string())
@@ -110,7 +116,6 @@ void handle_shell_command(App& app, const std::shared_ptr<Invoke>& inv) {
     inv->resolve(nullptr);
     return;
   }
-  (void)app;
   inv->reject(cmd + " is not available in this application");
 }
 

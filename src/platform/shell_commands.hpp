@@ -1,4 +1,5 @@
-// The shell's own page commands ("plugin:window|..." and "plugin:shell|open").
+// The shell's own page commands ("plugin:window|...", "plugin:shell|open" and
+// the notification service's "plugin:notification|...").
 #pragma once
 
 #include <memory>

@@ -107,6 +107,16 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer da
   return view ? GTK_WIDGET(view) : nullptr;
 }
 
+// The engine's own notifications (a Notification class that no page script
+// replaced: a subframe's, or a page where the scripts did not install) are
+// never shown: pages reach the desktop only through the notification
+// service, where the access check and the click routing are. Unhandled, the
+// engine would send each to the desktop itself, a second copy beside ours.
+gboolean on_show_notification(WebKitWebView*, WebKitNotification* notification, gpointer) {
+  webkit_notification_close(notification);
+  return TRUE;
+}
+
 }  // namespace
 
 std::string resolve_app_url(const std::string& value) {
@@ -218,6 +228,7 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), sig);
 
   if (app_->popup_handler()) g_signal_connect(view, "create", G_CALLBACK(on_create), sig);
+  g_signal_connect(view, "show-notification", G_CALLBACK(on_show_notification), nullptr);
 
   attach_page_bridge(*app_, handle);
   WebViewSetup setup(*app_, handle);

@@ -1,22 +1,75 @@
 #include "features/desktop/desktop_commands.hpp"
 
+#include "core/windows.hpp"
+#include "features/desktop/badge.hpp"
+#include "platform/services/services.hpp"
+
 namespace zorv {
 
-void reject_not_available(const shell::CommandCall& call) {
-  call.reject("The command " + call.command() + " is not available in this version yet");
+namespace {
+
+// The process's one badge counter, shared by every window.
+BadgeCounter& badge_counter() {
+  static BadgeCounter counter;
+  return counter;
 }
 
-void send_notification(const shell::CommandCall& call, const page_commands::SendNotification&) {
-  reject_not_available(call);
+// The badge belongs to the main window, whichever window's page asks.
+ApplyBadge main_window_badge(shell::App& app) {
+  return [&app](std::optional<std::int64_t> count) -> Result<void> {
+    if (!app.get_window(kMainWindowLabel)) return Error(ErrorKind::NotFound, "Main window not found");
+    auto r = app.launcher_badge().set_count(count);
+    if (!r) return Error(r.error().kind, "Failed to set badge count: " + r.error().message);
+    return {};
+  };
 }
-void close_notification(const shell::CommandCall& call, const page_commands::CloseNotification&) {
-  reject_not_available(call);
+
+bool id_byte(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
-void increment_dock_badge(const shell::CommandCall& call) { reject_not_available(call); }
-void set_dock_badge(const shell::CommandCall& call, const page_commands::SetDockBadge&) { reject_not_available(call); }
-void set_dock_badge_label(const shell::CommandCall& call, const page_commands::SetDockBadgeLabel&) {
-  reject_not_available(call);
+
+}  // namespace
+
+Result<void> validate_notification_id(std::string_view id) {
+  if (id.empty() || id.size() > 64) return Error(ErrorKind::InvalidInput, "Notification id must be 1-64 characters");
+  for (unsigned char c : id)
+    if (!id_byte(c)) return Error(ErrorKind::InvalidInput, "Notification id must be alphanumeric, '-' or '_'");
+  return {};
 }
-void clear_dock_badge(const shell::CommandCall& call) { reject_not_available(call); }
+
+void send_notification(const shell::CommandCall& call, const page_commands::SendNotification& args) {
+  const NotificationParams& p = args.params;
+  if (auto valid = validate_notification_id(p.id); !valid) return call.reject(valid.error().message);
+  auto service = call.app().service<shell::NotificationService>();
+  if (!service) return call.reject("Failed to show notification: no notification service");
+  shell::PageNotification n{p.title, p.body, p.icon, p.silent};
+  service->show(call.app(), call.window(), p.id, n, [call](Result<void> shown) {
+    if (!shown) return call.reject("Failed to show notification: " + shown.error().message);
+    call.resolve({{"nativeClick", false}, {"suppressed", false}});
+  });
+}
+
+void close_notification(const shell::CommandCall& call, const page_commands::CloseNotification& args) {
+  if (auto valid = validate_notification_id(args.id); !valid) return call.reject(valid.error().message);
+  if (auto service = call.app().service<shell::NotificationService>())
+    service->close(call.app(), call.window(), args.id);
+  call.resolve(nullptr);
+}
+
+void increment_dock_badge(const shell::CommandCall& call) {
+  call.answer(badge_counter().increment(main_window_badge(call.app())));
+}
+
+void set_dock_badge(const shell::CommandCall& call, const page_commands::SetDockBadge& args) {
+  call.answer(badge_counter().set(args.count, main_window_badge(call.app())));
+}
+
+void set_dock_badge_label(const shell::CommandCall& call, const page_commands::SetDockBadgeLabel& args) {
+  call.answer(badge_counter().set_label(args.label, main_window_badge(call.app())));
+}
+
+void clear_dock_badge(const shell::CommandCall& call) {
+  call.answer(badge_counter().clear(main_window_badge(call.app())));
+}
 
 }  // namespace zorv

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/app.hpp"
+#include "platform/invoke.hpp"
 
 namespace zorv::shell {
 
@@ -56,11 +58,54 @@ class ShellService : public Service {
   std::string name() const override { return "shell"; }
 };
 
-// Desktop notifications for pages.
+// What a page asks the desktop to show.
+struct PageNotification {
+  std::string title;
+  std::string body;
+  std::string icon;  // the page's icon address; not fetched (see notifications.cpp)
+  bool silent = false;
+};
+
+// Desktop notifications for pages, through the application's notification
+// back end. Each notification belongs to the window whose page showed it,
+// under a key of that page's choosing: a click on it brings that window
+// forward, and only that window's page can withdraw it. Its page script
+// gives pages a Notification class on the "plugin:notification|" commands.
+// Main thread only.
 class NotificationService : public Service {
  public:
+  NotificationService();
+  ~NotificationService() override;
   std::string name() const override { return "notification"; }
+  Result<void> initialize(App& app) override;
+  std::vector<InitScript> page_scripts() const override;
+  void on_window_event(App& app, const WindowHandle& window, WindowEvent& event) override;
+
+  // Shows `notification` for the page in `owner` under `key` (a key may be
+  // used again: each use shows a further notification). Titles and bodies
+  // are cut to a bounded length. `done` runs once, on the main thread.
+  void show(App& app, const WindowHandle& owner, const std::string& key, const PageNotification& notification,
+            std::function<void(Result<void>)> done);
+  // Withdraws every notification that `owner`'s page showed under `key`,
+  // also one whose showing is still under way. Unknown keys do nothing.
+  void close(App& app, const WindowHandle& owner, const std::string& key);
+  // The keys of `owner`'s notifications still on the desktop, oldest first.
+  std::vector<std::string> shown_keys(const WindowHandle& owner) const;
+
+  // Bounds on what a page may put in a notification, in bytes of UTF-8.
+  static constexpr std::size_t kMaxTitleBytes = 1024;
+  static constexpr std::size_t kMaxBodyBytes = 16 * 1024;
+  // Notifications followed per window; the oldest is forgotten beyond this.
+  static constexpr std::size_t kMaxPerWindow = 256;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
 };
+
+// Answers "plugin:notification|<operation>" for the page in the invoke's
+// window (after the access check).
+void handle_notification_command(App& app, const std::string& operation, const std::shared_ptr<Invoke>& invoke);
 
 // Opens URLs and files with the desktop's default handler.
 class OpenerService : public Service {
