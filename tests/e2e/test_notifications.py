@@ -1,0 +1,362 @@
+"""Page notifications on the desktop and the launcher badge, against a
+stand-in notification server (org.freedesktop.Notifications) and a listener
+of the launcher entry's Update signal on the private bus."""
+
+import json
+import threading
+import time
+import urllib.parse
+
+import dbus
+import dbus.mainloop.glib
+import dbus.service
+from gi.repository import GLib
+
+from harness import E2ETestCase, Response
+from harness.procs import wait_until
+
+APP_ID = "com.zorv.a7442af"
+APP_URI = "application://%s.desktop" % APP_ID
+
+# A page that runs `body` (statements of an async function; `report(name, r)`
+# sends r to /report-<name>) once it has loaded.
+def page(body, extra_html=""):
+    return """<!doctype html><title>notifications</title>%s
+<script>
+const sleep = ms => new Promise(res => setTimeout(res, ms));
+function report(name, r) {
+  (new Image()).src = '/report-' + name + '?x=' + encodeURIComponent(JSON.stringify(r));
+}
+async function call(name, args) {
+  try {
+    const v = await window.__ZORV_NATIVE__.core.invoke(name, args);
+    return {ok: true, value: v === undefined ? null : v};
+  } catch (e) {
+    return {ok: false, error: String(e)};
+  }
+}
+// Waits for one of the events of a notification.
+function outcome(n) {
+  return new Promise(res => {
+    n.addEventListener('show', () => res('show'));
+    n.addEventListener('error', () => res('error'));
+  });
+}
+window.addEventListener('load', () => setTimeout(async () => {
+  const r = {};
+  try {
+%s
+  } catch (e) { r.uncaught = String(e); }
+  report('done', r);
+}, 300));
+</script>""" % (extra_html, body)
+
+
+class FakeNotificationServer(dbus.service.Object):
+    """Records what it is asked; its signals are sent from the loop thread."""
+
+    def __init__(self, bus, markup=True):
+        super().__init__(bus, "/org/freedesktop/Notifications")
+        self.markup = markup
+        self.notified = []   # dicts of the Notify arguments, with the id given
+        self.closed = []     # ids asked to close
+        self.next_id = 40
+
+    @dbus.service.method("org.freedesktop.Notifications", in_signature="", out_signature="as")
+    def GetCapabilities(self):
+        return ["body", "actions"] + (["body-markup"] if self.markup else [])
+
+    @dbus.service.method("org.freedesktop.Notifications", in_signature="", out_signature="ssss")
+    def GetServerInformation(self):
+        return ("fake", "zorv-tests", "1", "1.2")
+
+    @dbus.service.method("org.freedesktop.Notifications", in_signature="susssasa{sv}i", out_signature="u")
+    def Notify(self, app_name, replaces_id, app_icon, summary, body, actions, hints, timeout):
+        self.next_id += 1
+        image = hints.get("image-data")
+        self.notified.append({
+            "id": self.next_id, "app_name": str(app_name), "replaces_id": int(replaces_id),
+            "app_icon": str(app_icon), "summary": str(summary), "body": str(body),
+            "actions": [str(a) for a in actions],
+            "hints": sorted(str(k) for k in hints.keys()),
+            "desktop_entry": str(hints.get("desktop-entry", "")),
+            "image": (int(image[0]), int(image[1]), len(image[6])) if image is not None else None,
+            "timeout": int(timeout),
+        })
+        return self.next_id
+
+    @dbus.service.method("org.freedesktop.Notifications", in_signature="u", out_signature="")
+    def CloseNotification(self, nid):
+        self.closed.append(int(nid))
+        self.NotificationClosed(nid, 3)
+
+    @dbus.service.signal("org.freedesktop.Notifications", signature="uu")
+    def NotificationClosed(self, nid, reason):
+        pass
+
+    @dbus.service.signal("org.freedesktop.Notifications", signature="us")
+    def ActionInvoked(self, nid, action):
+        pass
+
+
+class Forger(dbus.service.Object):
+    """Another peer on the bus that sends the server's signals."""
+
+    def __init__(self, bus):
+        super().__init__(bus, "/org/freedesktop/Notifications")
+
+    @dbus.service.signal("org.freedesktop.Notifications", signature="us")
+    def ActionInvoked(self, nid, action):
+        pass
+
+
+class NotificationTestCase(E2ETestCase):
+    # Whether a stand-in server owns org.freedesktop.Notifications.
+    with_server = True
+
+    def setUp(self):
+        super().setUp()
+        dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+        self.loop = GLib.MainLoop()
+        self.bus = dbus.bus.BusConnection(self.session.bus_address)
+        self.badges = []   # (app_uri, count, visible) of each Update
+        self.bus.add_signal_receiver(self._on_update, signal_name="Update",
+                                     dbus_interface="com.canonical.Unity.LauncherEntry")
+        if self.with_server:
+            self.name = dbus.service.BusName("org.freedesktop.Notifications", self.bus)
+            self.fake = FakeNotificationServer(self.bus)
+        thread = threading.Thread(target=self.loop.run, daemon=True)
+        thread.start()
+        self.addCleanup(self.loop.quit)
+        self.addCleanup(self.bus.close)
+        for host in ("app.test", "other.test"):
+            for name in ("done", "shown", "clicked", "step"):
+                self.server.route(host, "/report-" + name, handler=lambda req: Response(status=204))
+
+    def _on_update(self, uri, props):
+        self.badges.append((str(uri), int(props.get("count", 0)), bool(props.get("count-visible", False))))
+
+    def in_loop(self, fn, *args):
+        """Runs fn in the bus's loop thread (where dbus-python objects live)."""
+        done = threading.Event()
+
+        def run():
+            fn(*args)
+            done.set()
+            return False
+        GLib.idle_add(run)
+        self.assertTrue(done.wait(5))
+
+    def report(self, app, name, host="app.test", timeout=25):
+        try:
+            req = self.server.wait_for_request(host, "/report-" + name, timeout=timeout)
+        except TimeoutError as e:
+            self.fail("no report %s (%s); program %s; stderr:\n%s"
+                      % (name, e, app.status_text(), app.stderr_text()))
+        return json.loads(urllib.parse.parse_qs(req.query)["x"][0])
+
+    def wait_for(self, predicate, timeout, what, app):
+        try:
+            return wait_until(predicate, timeout)
+        except TimeoutError:
+            self.fail("%s did not happen; stderr:\n%s" % (what, app.stderr_text()))
+
+
+class Notifications(NotificationTestCase):
+
+    def test_notification_arrives_once_is_replaced_by_tag_and_closes(self):
+        frame = """<iframe id="f" src="/frame"></iframe>"""
+        self.server.route("app.test", "/frame", body="<!doctype html><p>frame</p>")
+        self.server.route("app.test", "/mine", body=page("""
+    // The engine's own class, in a same-origin frame: never shown.
+    const F = document.getElementById('f').contentWindow.Notification;
+    r.framePermission = F ? await F.requestPermission() : 'none';
+    if (F) { try { new F('from the frame'); } catch (e) {} }
+    r.permission = Notification.permission;
+    const a = new Notification('Hello <b>there</b>', {body: 'Body & <i>more</i>', icon: '/icon.png', tag: 't'});
+    r.a = await outcome(a);
+    report('step', {});
+    await sleep(600);
+    const b = new Notification('Second', {body: 'replaces the first', tag: 't'});
+    r.aClosed = await new Promise(res => { a.onclose = () => res(true); setTimeout(() => res(false), 3000); });
+    r.b = await outcome(b);
+    b.close();
+    await sleep(800);
+""", extra_html=frame))
+        app = self.start_app("basic")
+        self.wait_for_window(app)
+        r = self.report(app, "done")
+        self.assertEqual(r.get("a"), "show", r)
+        self.assertEqual(r.get("b"), "show", r)
+        self.assertTrue(r.get("aClosed"), r)
+        self.assertEqual(r["permission"], "granted", r)
+        self.assertNotEqual(r["framePermission"], "granted", r)
+
+        n = self.fake.notified
+        self.assertEqual([x["summary"] for x in n], ["Hello <b>there</b>", "Second"],
+                         "each notification once, none from the frame: %s" % n)
+        first = n[0]
+        # The server reads markup: the page's text is escaped, never markup.
+        self.assertEqual(first["body"], "Body &amp; &lt;i&gt;more&lt;/i&gt;")
+        self.assertEqual(first["app_name"], "quarn")
+        self.assertEqual(first["desktop_entry"], APP_ID)
+        self.assertEqual(first["actions"], ["default", "Open"])
+        self.assertEqual(first["replaces_id"], 0)
+        # The application's icon, never the page's address.
+        self.assertEqual(first["app_icon"], "")
+        self.assertEqual(first["image"], (128, 128, 128 * 128 * 4))
+        self.assertEqual(self.server.requests_for("app.test", "/icon.png"), [])
+        # The tag replaced the first; close() withdrew the second.
+        self.assertEqual(self.fake.closed, [n[0]["id"], n[1]["id"]])
+
+    def test_click_brings_the_window_forward_and_badge_counts_until_return(self):
+        self.server.route("app.test", "/mine", body=page("""
+    for (let i = 0; i < 100 && document.hasFocus(); i++) await sleep(100);
+    r.background = !document.hasFocus();
+    const n = new Notification('In the background', {body: 'click me'});
+    n.onclick = () => report('clicked', {focused: document.hasFocus()});
+    r.shown = await outcome(n);
+    report('shown', r);
+    await new Promise(res => window.addEventListener('focus', res));
+    await sleep(500);
+"""))
+        app = self.start_app("basic")
+        win = self.wait_for_window(app)
+        self.wait_for(lambda: win.is_viewable(), 10, "the window showing", app)
+        time.sleep(0.5)
+        win.minimize()
+        shown = self.report(app, "shown")
+        self.assertTrue(shown["background"], shown)
+        self.assertEqual(shown["shown"], "show", shown)
+        nid = self.fake.notified[0]["id"]
+        self.wait_for(lambda: (APP_URI, 1, True) in self.badges, 10, "the unread count", app)
+
+        # Another peer forging the server's click: nothing happens.
+        forger_bus = dbus.bus.BusConnection(self.session.bus_address)
+        self.addCleanup(forger_bus.close)
+        forger = Forger(forger_bus)
+        self.in_loop(forger.ActionInvoked, dbus.UInt32(nid), "default")
+        time.sleep(1.5)
+        self.assertEqual(self.server.requests_for("app.test", "/report-clicked"), [])
+        self.assertFalse(win.is_viewable(), "a forged click brought the window forward")
+
+        # The server's own click brings it forward; the page counts the
+        # return to the window as a click on its notification, and the
+        # unread count ends.
+        self.in_loop(self.fake.ActionInvoked, dbus.UInt32(nid), "default")
+        clicked = self.report(app, "clicked", timeout=10)
+        self.assertTrue(clicked["focused"], clicked)
+        self.assertTrue(win.is_viewable())
+        self.wait_for(lambda: self.badges and self.badges[-1] == (APP_URI, 0, False), 10,
+                      "the badge clearing", app)
+        self.assertEqual(self.badges, [(APP_URI, 1, True), (APP_URI, 0, False)])
+
+    def test_commands_ids_badge_and_the_service_commands(self):
+        self.server.route("app.test", "/mine", body=page("""
+    const p = (id) => ({params: {id: id, title: 't', body: 'b', icon: ''}});
+    r.badId = await call('send_notification', p('bad id'));
+    r.emptyId = await call('send_notification', p(''));
+    r.longId = await call('send_notification', p('x'.repeat(65)));
+    r.closeBad = await call('close_notification', {id: 'a.b'});
+    r.closeUnknown = await call('close_notification', {id: 'never-shown'});
+    r.noParams = await call('send_notification', {});
+    r.sent = await call('send_notification', p('zorv-9-direct'));
+    r.inc1 = await call('increment_dock_badge', {});
+    r.inc2 = await call('increment_dock_badge', {});
+    r.label = await call('set_dock_badge_label', {label: ' 12 '});
+    r.longLabel = await call('set_dock_badge_label', {label: 'a'.repeat(17)});
+    r.inc3 = await call('increment_dock_badge', {});
+    r.float = await call('set_dock_badge', {count: 5.5});
+    r.word = await call('set_dock_badge_label', {label: 'new'});
+    await navigator.setAppBadge(7);
+    await navigator.clearAppBadge();
+    r.granted = await call('plugin:notification|is_permission_granted', {});
+    r.request = await Notification.requestPermission();
+    r.notify = await call('plugin:notification|notify', {options: {id: 5, title: 'From the service', body: 'x'}});
+    r.active = await call('plugin:notification|get_active', {});
+    r.cancel = await call('plugin:notification|cancel', {notifications: [5]});
+    r.badNotify = await call('plugin:notification|notify', {options: {title: 3}});
+    r.listener = await call('plugin:notification|register_listener', {});
+    await sleep(500);
+"""))
+        app = self.start_app("basic")
+        self.wait_for_window(app)
+        r = self.report(app, "done")
+        chars = "Notification id must be alphanumeric, '-' or '_'"
+        length = "Notification id must be 1-64 characters"
+        self.assertEqual(r["badId"], {"ok": False, "error": chars}, r)
+        self.assertEqual(r["emptyId"], {"ok": False, "error": length}, r)
+        self.assertEqual(r["longId"], {"ok": False, "error": length}, r)
+        self.assertEqual(r["closeBad"], {"ok": False, "error": chars}, r)
+        self.assertEqual(r["closeUnknown"], {"ok": True, "value": None}, r)
+        self.assertFalse(r["noParams"]["ok"], r)
+        self.assertIn("`params`", r["noParams"]["error"], r)
+        self.assertEqual(r["sent"], {"ok": True, "value": {"nativeClick": False, "suppressed": False}}, r)
+        self.assertEqual(r["longLabel"], {"ok": False, "error": "Badge label must be 16 characters or fewer"}, r)
+        self.assertFalse(r["float"]["ok"], r)
+        for key in ("inc1", "inc2", "label", "inc3", "word"):
+            self.assertEqual(r[key], {"ok": True, "value": None}, (key, r))
+        self.assertEqual(r["granted"], {"ok": True, "value": True}, r)
+        self.assertEqual(r["request"], "granted", r)
+        self.assertEqual(r["notify"], {"ok": True, "value": None}, r)
+        self.assertEqual(r["active"], {"ok": True, "value": [{"id": 5}]}, r)
+        self.assertEqual(r["cancel"], {"ok": True, "value": None}, r)
+        self.assertFalse(r["badNotify"]["ok"], r)
+        self.assertFalse(r["listener"]["ok"], r)
+
+        # Only the valid ids and the service's notification reached the desktop.
+        self.assertEqual([x["summary"] for x in self.fake.notified], ["t", "From the service"])
+        self.assertEqual(self.fake.closed, [self.fake.notified[1]["id"]])
+        self.assertEqual([(c, v) for _, c, v in self.badges],
+                         [(1, True), (2, True), (12, True), (1, True), (0, False), (7, True), (0, False)])
+        self.assertTrue(all(uri == APP_URI for uri, _, _ in self.badges), self.badges)
+
+
+class Refusals(NotificationTestCase):
+
+    def test_page_without_the_grant_gets_the_refusal(self):
+        self.server.route("app.test", "/mine", body=page("    location.href = 'http://other.test/page';"))
+        self.server.route("other.test", "/page", body=page("""
+    r.send = await call('send_notification', {params: {id: 'zorv-1-a', title: 't', body: 'b', icon: ''}});
+    r.badge = await call('increment_dock_badge', {});
+    r.notify = await call('plugin:notification|notify', {options: {title: 'x'}});
+    const n = new Notification('not granted');
+    r.outcome = await outcome(n);
+    r.badgeCall = await navigator.setAppBadge(3).then(() => 'fulfilled');
+    await sleep(500);
+"""))
+        app = self.start_app("basic")
+        self.wait_for_window(app)
+        r = self.report(app, "done", host="other.test")
+        self.assertEqual(r["send"], {"ok": False, "error": "Command send_notification not allowed by ACL"}, r)
+        self.assertEqual(r["badge"], {"ok": False, "error": "Command increment_dock_badge not allowed by ACL"}, r)
+        self.assertEqual(r["notify"], {"ok": False, "error": "Command plugin:notification|notify not allowed by ACL"}, r)
+        self.assertEqual(r["outcome"], "error", r)
+        self.assertEqual(r["badgeCall"], "fulfilled", r)
+        self.assertEqual(self.fake.notified, [])
+        self.assertEqual(self.badges, [])
+
+
+class NoServer(NotificationTestCase):
+    with_server = False
+
+    def test_no_server_fails_the_page_cleanly_with_one_line(self):
+        self.server.route("app.test", "/mine", body=page("""
+    const started = Date.now();
+    r.first = await outcome(new Notification('one'));
+    r.second = await outcome(new Notification('two'));
+    r.call = await call('send_notification', {params: {id: 'zorv-3-x', title: 't', body: 'b', icon: ''}});
+    r.ms = Date.now() - started;
+"""))
+        app = self.start_app("basic")
+        self.wait_for_window(app)
+        r = self.report(app, "done")
+        self.assertEqual(r["first"], "error", r)
+        self.assertEqual(r["second"], "error", r)
+        self.assertEqual(r["call"], {"ok": False,
+                                     "error": "Failed to show notification: no notification server on the session bus"}, r)
+        self.assertLess(r["ms"], 3000, r)
+        lines = [l for l in app.stderr_text().splitlines() if "notification server" in l]
+        self.assertEqual(lines, ["[Zorv] No notification server on the session bus: desktop notifications are not shown"],
+                         app.stderr_text())
+        self.assertTrue(app.running())
