@@ -4,6 +4,7 @@
 #include <gio/gio.h>
 
 #include <map>
+#include <mutex>
 
 #include "base/glib_ptr.hpp"
 #include "base/log.hpp"
@@ -24,6 +25,23 @@ constexpr int kCallTimeoutMs = 8000;
 // Notifications whose clicks are still awaited; the oldest is forgotten
 // beyond this (a server that never reports a close must not grow the map).
 constexpr std::size_t kMaxTracked = 512;
+
+// The session bus, looked for once: without one GLib may try to start a
+// bus for the display, which must not happen again on every badge or
+// notification. Any thread; null with the reason when there is none.
+GDBusConnection* session_bus(std::string* reason) {
+  static std::once_flag once;
+  static GDBusConnection* bus = nullptr;
+  static std::string failure;
+  std::call_once(once, [] {
+    GError* err = nullptr;
+    bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &err);
+    if (!bus) failure = err ? err->message : "unknown error";
+    g_clear_error(&err);
+  });
+  if (!bus && reason) *reason = failure;
+  return bus;
+}
 
 // A GVariant string must be valid UTF-8.
 std::string valid(const std::string& text) { return make_valid_utf8(text); }
@@ -58,11 +76,15 @@ GVariant* image_hint(const NotificationImage& image) {
 class FreedesktopNotifications final : public NotificationBackend,
                                        public std::enable_shared_from_this<FreedesktopNotifications> {
  public:
+  ~FreedesktopNotifications() override {
+    if (!bus_) return;
+    if (signals_) g_dbus_connection_signal_unsubscribe(bus_.get(), signals_);
+    if (owner_) g_dbus_connection_signal_unsubscribe(bus_.get(), owner_);
+  }
+
   void show(const DesktopNotification& n, NotificationEvents events, NotificationShown done) override {
-    GError* err = nullptr;
-    if (!connect(&err)) {
-      std::string reason = err ? err->message : "unknown error";
-      g_clear_error(&err);
+    std::string reason;
+    if (!connect(&reason)) {
       report_missing();
       done(Error(ErrorKind::NotFound, "no session bus: " + reason));
       return;
@@ -106,10 +128,11 @@ class FreedesktopNotifications final : public NotificationBackend,
     std::string activation_token;
   };
 
-  bool connect(GError** err) {
+  bool connect(std::string* reason) {
     if (bus_) return true;
-    bus_.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, err));
-    if (!bus_) return false;
+    GDBusConnection* bus = session_bus(reason);
+    if (!bus) return false;
+    bus_ = ref_object(bus);
     // Every sender is heard, and each signal is checked against the unique
     // name that showed the notification: a well-known name in a match rule
     // does not stop another peer from sending us a signal directly.
@@ -269,14 +292,15 @@ class LauncherEntryBadge final : public LauncherBadge {
       : uri_(valid(uri)), path_("/com/canonical/unity/launcherentry/" + std::to_string(g_str_hash(uri_.c_str()))) {}
 
   Result<void> set_count(std::optional<std::int64_t> count) override {
+    std::string reason;
+    GDBusConnection* bus = session_bus(&reason);
+    if (!bus) return Error(ErrorKind::NotFound, "no session bus: " + reason);
     GErrorPtr err;
-    GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, out_ptr(err)));
-    if (!bus) return Error(ErrorKind::NotFound, std::string("no session bus: ") + (err ? err->message : "unknown"));
     GVariantBuilder props;
     g_variant_builder_init(&props, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&props, "{sv}", "count", g_variant_new_int64(count.value_or(0)));
     g_variant_builder_add(&props, "{sv}", "count-visible", g_variant_new_boolean(count.has_value()));
-    if (!g_dbus_connection_emit_signal(bus.get(), nullptr, path_.c_str(), "com.canonical.Unity.LauncherEntry",
+    if (!g_dbus_connection_emit_signal(bus, nullptr, path_.c_str(), "com.canonical.Unity.LauncherEntry",
                                        "Update", g_variant_new("(sa{sv})", uri_.c_str(), &props), out_ptr(err)))
       return Error(ErrorKind::Other, err ? err->message : "the signal was not sent");
     return {};

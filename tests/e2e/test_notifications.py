@@ -125,13 +125,23 @@ class NotificationTestCase(E2ETestCase):
         if self.with_server:
             self.name = dbus.service.BusName("org.freedesktop.Notifications", self.bus)
             self.fake = FakeNotificationServer(self.bus)
-        thread = threading.Thread(target=self.loop.run, daemon=True)
-        thread.start()
-        self.addCleanup(self.loop.quit)
-        self.addCleanup(self.bus.close)
+        self.extra_buses = []
+        self.thread = threading.Thread(target=self.loop.run, daemon=True)
+        self.thread.start()
+        self.addCleanup(self._stop_loop)
         for host in ("app.test", "other.test"):
             for name in ("done", "shown", "clicked", "step"):
                 self.server.route(host, "/report-" + name, handler=lambda req: Response(status=204))
+
+    def _stop_loop(self):
+        # libdbus is not used from two threads at once: the connections are
+        # closed in the loop's own thread, then the loop ends.
+        def shut():
+            for bus in self.extra_buses + [self.bus]:
+                bus.close()
+            self.loop.quit()
+        self.in_loop(shut)
+        self.thread.join(5)
 
     def _on_update(self, uri, props):
         self.badges.append((str(uri), int(props.get("count", 0)), bool(props.get("count-visible", False))))
@@ -232,10 +242,11 @@ class Notifications(NotificationTestCase):
         self.wait_for(lambda: (APP_URI, 1, True) in self.badges, 10, "the unread count", app)
 
         # Another peer forging the server's click: nothing happens.
-        forger_bus = dbus.bus.BusConnection(self.session.bus_address)
-        self.addCleanup(forger_bus.close)
-        forger = Forger(forger_bus)
-        self.in_loop(forger.ActionInvoked, dbus.UInt32(nid), "default")
+        def forge():
+            bus = dbus.bus.BusConnection(self.session.bus_address)
+            self.extra_buses.append(bus)
+            Forger(bus).ActionInvoked(dbus.UInt32(nid), "default")
+        self.in_loop(forge)
         time.sleep(1.5)
         self.assertEqual(self.server.requests_for("app.test", "/report-clicked"), [])
         self.assertFalse(win.is_viewable(), "a forged click brought the window forward")
