@@ -7,6 +7,8 @@
 #include "features/desktop/badge.hpp"
 #include "features/desktop/desktop_commands.hpp"
 
+#include <nlohmann/json.hpp>
+
 namespace zorv {
 namespace {
 
@@ -48,6 +50,42 @@ TEST(NotificationId, Table) {
       ASSERT_FALSE(r) << c.id;
       EXPECT_EQ(r.error().message, c.error) << c.id;
     }
+  }
+}
+
+using nlohmann::json;
+
+// The argument record of send_notification, as an object or an array.
+TEST(NotificationParamsRecord, Decoding) {
+  auto decode = [](const json& params) { return page_commands::SendNotification::decode(json{{"params", params}}); };
+  auto four = decode(json::array({"zorv-1-a", "t", "b", "https://app.test/i.png"}));
+  ASSERT_TRUE(four);
+  EXPECT_EQ(four->params, (NotificationParams{"zorv-1-a", "t", "b", "https://app.test/i.png", false}));
+  auto five = decode(json::array({"i", "", "", "", true}));
+  ASSERT_TRUE(five);
+  EXPECT_TRUE(five->params.silent);
+  auto object = decode(json{{"icon", ""}, {"body", "b"}, {"title", ""}, {"id", "x"}, {"extra", 1}});
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->params, (NotificationParams{"x", "", "b", "", false}));
+
+  struct Case {
+    json params;
+    std::string reason;  // after "invalid args `params` for command `send_notification`: "
+  };
+  const std::vector<Case> errors = {
+      {json{{"body", "b"}, {"title", "t"}}, "missing field `id`"},
+      {json{{"id", "i"}, {"icon", ""}}, "missing field `title`"},
+      {json{{"id", "i"}, {"title", 3}, {"body", ""}, {"icon", ""}}, "invalid type: an integer, expected a string"},
+      {json{{"id", "i"}, {"title", ""}, {"body", ""}, {"icon", ""}, {"silent", nullptr}},
+       "invalid type: null, expected a boolean"},
+      {json::array({"i", "t", "b"}), "invalid length 3, expected struct NotificationParams with 5 elements"},
+      {json::array({"i", "t", "b", "", false, 1}), "invalid length 6, expected struct NotificationParams with 5 elements"},
+      {json("i"), "invalid type: a string, expected struct NotificationParams"},
+  };
+  for (const auto& c : errors) {
+    auto r = decode(c.params);
+    ASSERT_FALSE(r) << c.params.dump();
+    EXPECT_EQ(r.error().message, "invalid args `params` for command `send_notification`: " + c.reason) << c.params.dump();
   }
 }
 
