@@ -272,6 +272,8 @@ class Notifications(NotificationTestCase):
     r.closeUnknown = await call('close_notification', {id: 'never-shown'});
     r.noParams = await call('send_notification', {});
     r.sent = await call('send_notification', p('zorv-9-direct'));
+    r.big = await call('send_notification',
+                       {params: {id: 'zorv-10-big', title: 'T'.repeat(5000), body: '\u00e9'.repeat(20000), icon: ''}});
     r.inc1 = await call('increment_dock_badge', {});
     r.inc2 = await call('increment_dock_badge', {});
     r.label = await call('set_dock_badge_label', {label: ' 12 '});
@@ -315,9 +317,16 @@ class Notifications(NotificationTestCase):
         self.assertFalse(r["badNotify"]["ok"], r)
         self.assertFalse(r["listener"]["ok"], r)
 
-        # Only the valid ids and the service's notification reached the desktop.
-        self.assertEqual([x["summary"] for x in self.fake.notified], ["t", "From the service"])
-        self.assertEqual(self.fake.closed, [self.fake.notified[1]["id"]])
+        # Only the valid ids and the service's notification reached the desktop,
+        # a huge title and body cut to their bounds at a character boundary.
+        n = self.fake.notified
+        self.assertEqual(r["big"]["ok"], True, r)
+        self.assertEqual([x["summary"][:3] for x in n], ["t", "TTT", "Fro"])
+        title, body = n[1]["summary"].encode(), n[1]["body"].encode()
+        self.assertTrue(1000 <= len(title) <= 1024 + 3 and n[1]["summary"].endswith("\u2026"), len(title))
+        self.assertTrue(16000 <= len(body) <= 16384 + 3 and n[1]["body"].endswith("\u2026"), len(body))
+        self.assertEqual(n[2]["summary"], "From the service")
+        self.assertEqual(self.fake.closed, [n[2]["id"]])
         self.assertEqual([(c, v) for _, c, v in self.badges],
                          [(1, True), (2, True), (12, True), (1, True), (0, False), (7, True), (0, False)])
         self.assertTrue(all(uri == APP_URI for uri, _, _ in self.badges), self.badges)

@@ -92,7 +92,8 @@ class NotificationService : public Service {
   // The keys of `owner`'s notifications still on the desktop, oldest first.
   std::vector<std::string> shown_keys(const WindowHandle& owner) const;
 
-  // Bounds on what a page may put in a notification, in bytes of UTF-8.
+  // Bounds on what a page may put in a notification, in bytes of UTF-8; a
+  // longer text is cut at a character boundary and ends with "…".
   static constexpr std::size_t kMaxTitleBytes = 1024;
   static constexpr std::size_t kMaxBodyBytes = 16 * 1024;
   // Notifications followed per window; the oldest is forgotten beyond this.
