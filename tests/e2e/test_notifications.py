@@ -252,12 +252,14 @@ class Notifications(NotificationTestCase):
         self.assertFalse(win.is_viewable(), "a forged click brought the window forward")
 
         # The server's own click brings it forward; the page counts the
-        # return to the window as a click on its notification, and the
-        # unread count ends.
+        # return to the window as a click on its notification. The unread
+        # count stays until the user interacts with the page: a key press.
         self.in_loop(self.fake.ActionInvoked, dbus.UInt32(nid), "default")
         clicked = self.report(app, "clicked", timeout=10)
         self.assertTrue(clicked["focused"], clicked)
         self.assertTrue(win.is_viewable())
+        self.assertEqual(self.badges, [(APP_URI, 1, True)])
+        win.key("shift")
         self.wait_for(lambda: self.badges and self.badges[-1] == (APP_URI, 0, False), 10,
                       "the badge clearing", app)
         self.assertEqual(self.badges, [(APP_URI, 1, True), (APP_URI, 0, False)])

@@ -278,7 +278,9 @@ test('a suppressed notification is forgotten without a show, and still counts fo
 });
 
 test('unread notifications count up the badge; the next interaction clears it once', async () => {
-  for (const interact of ['click', 'focus']) {
+  // A click or key press in the page clears the count; a return to the
+  // window alone does not.
+  for (const [interact, clears] of [['click', 1], ['focus', 0]]) {
     const page = loadPage({ focused: true });
     for (let i = 0; i < 3; i++) notify(page, 'n' + i);
     page.sent('send_notification').forEach((c) => c.resolve(SHOWN));
@@ -286,7 +288,7 @@ test('unread notifications count up the badge; the next interaction clears it on
     assert.equal(page.sent('increment_dock_badge').length, 3);
     page[interact]();
     page[interact]();
-    assert.equal(page.sent('clear_dock_badge').length, 1, interact);
+    assert.equal(page.sent('clear_dock_badge').length, clears, interact);
 
     // A reply that arrives after an interaction is not counted.
     notify(page, 'late');

@@ -234,15 +234,15 @@
     }
 
     // A return to the window: the one pending notification raised in the
-    // background counts as clicked when it is recent enough. The user has
-    // now seen the page, so an automatic count ends too.
+    // background counts as clicked when it is recent enough. The automatic
+    // count stays until the user interacts with the page: coming back to the
+    // window is not yet reading it.
     window.addEventListener('focus', function (event) {
       if (event && event.target && event.target !== window) return;
       interactionSeq++;
       var pending = pendingFocusClick;
       pendingFocusClick = null;
       if (pending && now() - pending.at <= FOCUS_CLICK_WINDOW_MS) clickNotification(pending.id);
-      endAutomaticCount();
     });
 
     // Any click or key press in the page: the user is reading it, so a later
