@@ -66,9 +66,9 @@
     return true;
   }
 
-  // Input in this document is a new activation (input inside a frame is not
-  // seen here; the time limit above covers it).
-  ['keydown', 'mousedown', 'pointerdown', 'pointerup', 'touchend'].forEach(function (type) {
+  // A click or touch in this document is a new activation (input inside a
+  // frame is not seen here; the time limit above covers it).
+  ['mousedown', 'pointerdown', 'pointerup', 'touchend'].forEach(function (type) {
     window.addEventListener(type, function (event) {
       if (event.isTrusted) {
         frameLinkOpenedAt = null;
