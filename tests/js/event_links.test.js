@@ -97,6 +97,15 @@ const CLICK_CASES = [
   { name: 'external _top link is left alone', attrs: { href: EXT, target: '_top' }, expect: { prevented: false } },
   { name: 'blob: download is left to the engine', attrs: { href: 'blob:https://app.test/1', download: 'a.txt' },
     expect: { prevented: false } },
+  // A bare download attribute does not make a download, but blob: and data:
+  // addresses are never sent out: the engine keeps them.
+  { name: 'blob: link with a bare download attribute is left to the engine',
+    attrs: { href: 'blob:https://app.test/2', download: '' }, expect: { prevented: false, handlerSaw: true } },
+  { name: 'data: link in a new tab is left to the engine',
+    attrs: { href: 'data:application/octet-stream;base64,QQ==', target: '_blank', download: 'a.bin' },
+    expect: { prevented: false, target: '_blank' } },
+  { name: 'blob: link without download in the same tab is left to the engine',
+    attrs: { href: 'blob:https://app.test/3' }, expect: { prevented: false } },
   { name: 'download link goes to the download command', attrs: { href: '/files/report.pdf' },
     expect: { prevented: true, handlerSaw: false }, downloads: ['https://app.test/files/report.pdf'] },
   { name: 'internal _blank download opens in the app (new-tab rules come first)',

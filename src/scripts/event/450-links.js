@@ -178,6 +178,13 @@
         }
         return;
       }
+      // blob: and data: addresses exist only in this page (the origin in a
+      // blob: address is not its host): whatever the target, the engine
+      // downloads or shows them. Opened outside they would be refused, and
+      // the click lost.
+      if (isSpecialDownload(url)) {
+        return;
+      }
       var linkTarget = anchor.target;
       if (linkTarget === '_blank' || linkTarget === '_new') {
         if (forceInternalNavigation) {
@@ -196,9 +203,6 @@
         return;
       }
       if (isDownloadRequired(url, anchor)) {
-        if (isSpecialDownload(url)) {
-          return;
-        }
         stopClick(event);
         downloadFile(url, filename);
         return;
