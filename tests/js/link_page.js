@@ -16,7 +16,7 @@ const path = require('node:path');
 const vm = require('node:vm');
 const { FakeClock, makeContext, readScript } = require('./fake_dom');
 
-const SERVICE_SCRIPTS_DIR = path.join(__dirname, '..', '..', 'src', 'platform', 'services', 'scripts');
+const SERVICE_SCRIPTS_DIR = path.join(__dirname, '..', '..', 'src', 'platform', 'services');
 const SHELL_OPEN = 'plugin:shell|open';
 const OPENER_OPEN = 'plugin:opener|open_url';
 const REFUSED = (command) => 'Command ' + command + ' not allowed by ACL';
