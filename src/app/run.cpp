@@ -11,6 +11,7 @@
 #include "features/downloads/download_handler.hpp"
 #include "features/media/prompt.hpp"
 #include "features/recovery/recovery.hpp"
+#include "features/windows/popups.hpp"
 #include "app/dispatch.hpp"
 #include "platform/app.hpp"
 #include "platform/services/services.hpp"
@@ -72,6 +73,8 @@ void register_handlers(shell::AppBuilder& builder, const StartupValues& v, const
   builder.web_view_hook(attach_media_permissions);
   builder.web_view_hook(attach_recovery);
   builder.web_view_hook(attach_download_handler);
+  // Windows that pages ask for.
+  builder.on_popup(handle_new_window_request);
 }
 
 void run(const RunOptions& options) {

@@ -82,10 +82,28 @@ struct PopupRequest {
   std::string url;      // the address the page asked for
   WindowHandle opener;  // the window whose page asked
 };
-// Builds the popup's window with WindowBuilder::related_to(request.opener)
-// and returns it, or none to refuse the popup. Without a handler every
-// request is refused, as the engine does by default.
-using PopupHandler = std::function<std::optional<WindowHandle>(App&, const PopupRequest&)>;
+// What the page asked of the popup's window (the features of window.open).
+// The engine tells them only after the popup's web view exists.
+struct PopupFeatures {
+  std::optional<int> width, height;  // requested inner size, logical pixels
+  std::optional<int> x, y;           // requested position
+  bool requests_size() const { return width.has_value() || height.has_value(); }
+};
+// The handler's answer: the popup's window, built hidden with
+// WindowBuilder::related_to(request.opener), and optionally a condition on
+// the features. Once the engine is ready to show the popup, the shell
+// checks the condition: when it fails the popup is closed before it loads
+// anything; otherwise it gets the requested size and position, is shown and
+// takes the focus (window and web view). Until then the popup's navigations
+// wait. A popup closes when its page closes it (window.close).
+struct PopupAnswer {
+  WindowHandle window;
+  std::function<bool(const PopupFeatures&)> keep_if;  // empty: always kept
+};
+// Returns the answer, or none to refuse the popup (the page's window.open
+// gets null). Without a handler every request is refused, as the engine
+// does by default.
+using PopupHandler = std::function<std::optional<PopupAnswer>(App&, const PopupRequest&)>;
 
 class AppBuilder {
  public:

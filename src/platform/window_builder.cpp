@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "platform/bridge.hpp"
 #include "platform/header_bar.hpp"
@@ -94,6 +95,114 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   s->app->dispatch_page_load(s->handle, ev);
 }
 
+// A popup from its creation until the engine is ready to show it. The
+// engine applies the page's window features to the new web view right after
+// "create" returns, in the same turn of the main loop (later changes of the
+// geometry are the engine's own defaults); "ready-to-show" follows once the
+// popup's page has its window, before the popup's first navigation.
+struct PendingPopup {
+  enum class State { Pending, Shown, Refused };
+  WindowHandle window;
+  std::function<bool(const PopupFeatures&)> keep_if;
+  PopupFeatures features;
+  bool creating = true;
+  State state = State::Pending;
+  // Navigations of the popup that wait for the decision.
+  std::vector<WebKitPolicyDecision*> held;
+
+  void release(bool use) {
+    auto decisions = std::move(held);
+    held.clear();
+    for (WebKitPolicyDecision* d : decisions) {
+      if (use) webkit_policy_decision_use(d);
+      else webkit_policy_decision_ignore(d);
+      g_object_unref(d);
+    }
+  }
+  ~PendingPopup() { release(false); }
+};
+
+constexpr const char* kPendingPopupKey = "zorv-pending-popup";
+
+PendingPopup* pending_popup(gpointer view) {
+  return static_cast<PendingPopup*>(g_object_get_data(G_OBJECT(view), kPendingPopupKey));
+}
+
+void on_popup_geometry(GObject* properties, GParamSpec*, gpointer view) {
+  PendingPopup* p = pending_popup(view);
+  if (!p || !p->creating) return;
+  GdkRectangle r{};
+  webkit_window_properties_get_geometry(WEBKIT_WINDOW_PROPERTIES(properties), &r);
+  // Features the page did not give stay 0; so does a width or height of 0,
+  // which asks for the default size.
+  p->features.width = r.width > 0 ? std::optional<int>(r.width) : std::nullopt;
+  p->features.height = r.height > 0 ? std::optional<int>(r.height) : std::nullopt;
+  if (r.x != 0 || r.y != 0) {
+    p->features.x = r.x;
+    p->features.y = r.y;
+  }
+}
+
+gboolean end_popup_creation(gpointer view) {
+  if (PendingPopup* p = pending_popup(view)) p->creating = false;
+  return G_SOURCE_REMOVE;
+}
+
+gboolean on_popup_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                         gpointer) {
+  PendingPopup* p = pending_popup(view);
+  if (!p || type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  switch (p->state) {
+    case PendingPopup::State::Shown:
+      return FALSE;
+    case PendingPopup::State::Refused:
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    case PendingPopup::State::Pending:
+      p->held.push_back(WEBKIT_POLICY_DECISION(g_object_ref(decision)));
+      return TRUE;
+  }
+  return FALSE;
+}
+
+gboolean close_refused_popup(gpointer data) {
+  auto* window = static_cast<WindowHandle*>(data);
+  if (GtkWindow* w = window->gtk_window()) gtk_widget_destroy(GTK_WIDGET(w));
+  delete window;
+  return G_SOURCE_REMOVE;
+}
+
+void on_popup_ready(WebKitWebView* view, gpointer) {
+  PendingPopup* p = pending_popup(view);
+  if (!p || p->state != PendingPopup::State::Pending) return;
+  p->creating = false;
+  GtkWindow* w = p->window.gtk_window();
+  if (!w) return;
+  if (p->keep_if && !p->keep_if(p->features)) {
+    p->state = PendingPopup::State::Refused;
+    p->release(false);
+    // Not from inside the engine's own signal.
+    g_idle_add(close_refused_popup, new WindowHandle(p->window));
+    return;
+  }
+  p->state = PendingPopup::State::Shown;
+  if (p->features.requests_size()) {
+    int width = 0, height = 0;
+    gtk_window_get_default_size(w, &width, &height);
+    gtk_window_resize(w, to_px(p->features.width.value_or(width)), to_px(p->features.height.value_or(height)));
+  }
+  if (p->features.x && p->features.y) gtk_window_move(w, *p->features.x, *p->features.y);
+  gtk_widget_show(GTK_WIDGET(w));
+  gtk_window_present(w);
+  gtk_widget_grab_focus(GTK_WIDGET(view));
+  p->release(true);
+}
+
+// The popup's page closed it (window.close).
+void on_popup_close(WebKitWebView*, gpointer data) {
+  (void)static_cast<Signals*>(data)->handle.close();
+}
+
 // A page asks for a new window: the application decides, and the engine
 // gets the popup's web view, or none to refuse.
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
@@ -101,10 +210,29 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer da
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   PopupRequest popup{uri ? uri : "", s->handle};
-  auto window = s->app->popup_handler()(*s->app, popup);
-  if (!window) return nullptr;
-  WebKitWebView* view = window->webkit_view();
-  return view ? GTK_WIDGET(view) : nullptr;
+  auto answer = s->app->popup_handler()(*s->app, popup);
+  if (!answer) return nullptr;
+  WebKitWebView* view = answer->window.webkit_view();
+  PendingPopup* pending = view ? pending_popup(view) : nullptr;
+  if (!pending) {
+    // Not a popup of this opener: the engine could not use it.
+    (void)answer->window.close();
+    return nullptr;
+  }
+  pending->keep_if = std::move(answer->keep_if);
+  g_idle_add_full(G_PRIORITY_HIGH, end_popup_creation, g_object_ref(view), g_object_unref);
+  return GTK_WIDGET(view);
+}
+
+struct TitleHookData {
+  WindowBuilder::TitleHook hook;
+  WindowHandle handle;
+};
+
+void on_title_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
+  auto* d = static_cast<TitleHookData*>(data);
+  const char* title = webkit_web_view_get_title(view);
+  d->hook(d->handle, title ? title : "");
 }
 
 // The engine's own notifications (a Notification class that no page script
@@ -154,6 +282,7 @@ WindowBuilder& WindowBuilder::proxy_url(std::string url) { proxy_ = std::move(ur
 WindowBuilder& WindowBuilder::focused(bool f) { focused_ = f; return *this; }
 WindowBuilder& WindowBuilder::wayland_header_bar(bool on) { header_bar_ = on; return *this; }
 WindowBuilder& WindowBuilder::related_to(WindowHandle opener) { related_ = std::move(opener); return *this; }
+WindowBuilder& WindowBuilder::on_document_title(TitleHook hook) { title_hook_ = std::move(hook); return *this; }
 
 Result<WindowHandle> WindowBuilder::build() {
   if (on_main_thread()) return build_on_main();
@@ -229,6 +358,22 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
 
   if (app_->popup_handler()) g_signal_connect(view, "create", G_CALLBACK(on_create), sig);
   g_signal_connect(view, "show-notification", G_CALLBACK(on_show_notification), nullptr);
+  if (related) {
+    // A popup: held until the engine is ready to show it (see on_create),
+    // before any hook sees its navigations.
+    auto* pending = new PendingPopup;
+    pending->window = handle;
+    g_object_set_data_full(G_OBJECT(view), kPendingPopupKey, pending,
+                           [](gpointer p) { delete static_cast<PendingPopup*>(p); });
+    g_signal_connect_object(webkit_web_view_get_window_properties(view), "notify::geometry",
+                            G_CALLBACK(on_popup_geometry), view, GConnectFlags(0));
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_popup_policy), nullptr);
+    g_signal_connect(view, "ready-to-show", G_CALLBACK(on_popup_ready), nullptr);
+    g_signal_connect(view, "close", G_CALLBACK(on_popup_close), sig);
+  }
+  if (title_hook_)
+    g_signal_connect_data(view, "notify::title", G_CALLBACK(on_title_changed), new TitleHookData{title_hook_, handle},
+                          [](gpointer d, GClosure*) { delete static_cast<TitleHookData*>(d); }, G_CONNECT_DEFAULT);
 
   attach_page_bridge(*app_, handle);
   WebViewSetup setup(*app_, handle);
@@ -237,7 +382,8 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
   if (header_bar_) install_wayland_header_bar(w);
   // A popup's page is loaded by the engine into the view we hand back.
   if (!related) webkit_web_view_load_uri(view, url_.c_str());
-  if (visible_) {
+  // A popup is shown when the engine is ready to show it.
+  if (visible_ && !related) {
     gtk_widget_show(win);
     if (focused_) gtk_window_present(w);
   }

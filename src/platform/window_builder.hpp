@@ -57,7 +57,12 @@ class WindowBuilder {
   WindowBuilder& wayland_header_bar(bool on);
   // A popup: the web view is created related to the opener's (same web
   // process and session), and the engine loads the requested page itself.
+  // The window is shown when the engine is ready to show it (see
+  // PopupAnswer), and closes when its page closes it.
   WindowBuilder& related_to(WindowHandle opener);
+  // Called with the document's title each time it changes.
+  using TitleHook = std::function<void(const WindowHandle&, const std::string& title)>;
+  WindowBuilder& on_document_title(TitleHook hook);
 
   // What the builder was given, for inspection.
   const std::string& label() const { return label_; }
@@ -94,6 +99,7 @@ class WindowBuilder {
   bool focused_ = false;
   bool header_bar_ = false;
   WindowHandle related_;
+  TitleHook title_hook_;
 };
 
 }  // namespace zorv::shell

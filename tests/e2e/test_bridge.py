@@ -5,12 +5,10 @@ the program."""
 
 import json
 import os
-import stat
 import time
 import urllib.parse
 
-from harness import E2ETestCase, Response, describe_status
-from harness.procs import wait_until
+from harness import E2ETestCase, FakeUrlHandler, Response, describe_status
 
 REFUSED = "Command set_zoom not allowed by ACL"
 APP_ID = "com.zorv.a7442af"
@@ -180,33 +178,10 @@ class Subframes(BridgeTestCase):
         self.assertEqual(t["before"], t["after"], "the frame changed the top page's zoom: %s" % t)
 
 
-HANDLER_SCRIPT = """#!/bin/sh
-printf '%s\\n' "$1" >> "$(dirname "$0")/opened.txt"
-"""
-
-
 class ShellOpen(BridgeTestCase):
 
-    def install_fake_https_handler(self):
-        """Makes a script that records its argument the session's default
-        handler of https addresses; returns the file it writes to."""
-        apps = os.path.join(self.session.data_home, "applications")
-        os.makedirs(apps, exist_ok=True)
-        script = os.path.join(self.session.home, "fake-browser")
-        with open(script, "w") as f:
-            f.write(HANDLER_SCRIPT)
-        os.chmod(script, stat.S_IRWXU)
-        with open(os.path.join(apps, "fake-browser.desktop"), "w") as f:
-            f.write("[Desktop Entry]\nType=Application\nName=Fake Browser\n"
-                    "Exec=%s %%u\nMimeType=x-scheme-handler/https;x-scheme-handler/http;\n"
-                    "NoDisplay=true\n" % script)
-        with open(os.path.join(self.session.config_home, "mimeapps.list"), "w") as f:
-            f.write("[Default Applications]\nx-scheme-handler/https=fake-browser.desktop\n"
-                    "x-scheme-handler/http=fake-browser.desktop\n")
-        return os.path.join(self.session.home, "opened.txt")
-
     def test_only_web_addresses_are_opened(self):
-        opened = self.install_fake_https_handler()
+        handler = FakeUrlHandler(self.session)
         self.server.route("app.test", "/mine", body=reporting_page("shell", INVOKE_HELPER + """
     r.file = await call('plugin:shell|open', {path: 'file:///etc/passwd'});
     r.https = await call('plugin:shell|open', {path: 'https://example.org/x'});
@@ -217,12 +192,11 @@ class ShellOpen(BridgeTestCase):
         self.assertFalse(r["file"]["ok"], r)
         self.assertTrue(r["https"]["ok"], r)
         try:
-            wait_until(lambda: os.path.exists(opened), timeout=10)
+            handler.wait_for("https://example.org/x")
         except TimeoutError:
             self.fail("the default handler never got the address; stderr:\n" + app.stderr_text())
         time.sleep(0.5)
-        with open(opened) as f:
-            self.assertEqual(f.read().splitlines(), ["https://example.org/x"])
+        self.assertEqual(handler.opened(), ["https://example.org/x"])
         self.assertTrue(app.running(), "the program ended: " + app.status_text())
 
 

@@ -27,6 +27,7 @@ function loadPage({ language = 'en-US', href = 'https://app.test/inbox', answer,
     document, URL, navigator: { platform: 'Linux x86_64', language, userAgent: 'TestAgent/1.0' },
     location, console: { error: (...a) => errors.push(a), warn() {}, log() {} },
     __ZORV_NATIVE__: native, zorvConfig: {},
+    addEventListener() {},
   };
   if (notification) globals.Notification = notification;
   const context = makeContext(globals);

@@ -8,7 +8,7 @@ const { FakeDocument, makeContext, runScript } = require('./fake_dom');
 
 function loadPage({ navigator = { platform: 'Linux x86_64', language: 'en-US' }, native, extra = {} } = {}) {
   const document = new FakeDocument();
-  const globals = Object.assign({ document, navigator, console }, extra);
+  const globals = Object.assign({ document, navigator, console, addEventListener() {} }, extra);
   if (native !== undefined) globals.__ZORV_NATIVE__ = native;
   const context = makeContext(globals);
   context.createInternalUrlMatcher = () => () => false;

@@ -413,7 +413,9 @@ TEST(Commands, ShellOpenAcceptsOnlyWebMailAndPhoneAddresses) {
   EXPECT_EQ(shell::openable_address("mailto:a@example.org"), "mailto:a@example.org");
   EXPECT_TRUE(shell::openable_address("tel:+123"));
   for (const char* bad : {"file:///etc/passwd", "/etc/passwd", "javascript:alert(1)", "ftp://x.example/",
-                          "smb://host/share", "relative/path", ""})
+                          "smb://host/share", "relative/path", "", "  file:///etc/passwd", "FILE:///etc/passwd",
+                          "\tjava\nscript:alert(1)", "data:text/html,x", "blob:https://app.test/1",
+                          "about:blank", "x-scheme-handler:foo", "sms:+123"})
     EXPECT_FALSE(shell::openable_address(bad)) << bad;
 }
 

@@ -10,6 +10,7 @@
 
 #include "features/windows/last_url.hpp"
 #include "features/windows/page_scripts.hpp"
+#include "features/windows/popups.hpp"
 #include "platform/runtime.hpp"
 #include "base/xdg.hpp"
 #include "core/url.hpp"
@@ -75,6 +76,24 @@ std::string page_config_script(const WindowConfig& cfg, bool popup) {
   return "window.zorvConfig = " + text;
 }
 
+std::string popup_marker_script() {
+  return std::string(R"JS((function () {
+  var bridge = window.__ZORV_IPC__;
+  var current = bridge && bridge.metadata && bridge.metadata.currentWindow;
+  var label = current ? current.label : undefined;
+  var config = window.zorvConfig;
+  if (typeof label !== 'string' || label.indexOf(')JS") + kPopupLabelPrefix + R"JS(') !== 0 ||
+      !config || typeof config !== 'object' || config.page_popup === true) {
+    return;
+  }
+  var marked = {};
+  Object.keys(config).concat(['page_popup']).sort().forEach(function (key) {
+    marked[key] = key === 'page_popup' ? true : config[key];
+  });
+  window.zorvConfig = marked;
+})();)JS";
+}
+
 Result<shell::WindowHandle> build_window(shell::App& app, const ZorvConfig& config, const ShellConfig& shell_config,
                                          const WindowRequest& request) {
   // 1. The web views' data directory.
@@ -110,6 +129,7 @@ Result<shell::WindowHandle> build_window(shell::App& app, const ZorvConfig& conf
   if (auto min = minimum_inner_size(cfg)) b.min_inner_size(min->width, min->height);
   b.drag_drop(false);
   b.initialization_script(config_script, true);
+  b.initialization_script(popup_marker_script(), false);
   for (auto& script : page_script_table(cfg)) b.initialization_script(script.source, script.all_frames);
   b.data_directory(*dir);
   b.theme(cfg.dark_mode ? shell::Theme::Dark : shell::Theme::None);
@@ -118,10 +138,13 @@ Result<shell::WindowHandle> build_window(shell::App& app, const ZorvConfig& conf
   if (!config.proxy_url.empty()) {
     if (auto proxy = Url::parse(config.proxy_url)) b.proxy_url(proxy->href());
   }
-  if (request.features) {
+  const bool popup = request.features.has_value();
+  if (popup) {
     if (request.features->width && request.features->height)
       b.inner_size(*request.features->width, *request.features->height);
+    if (request.features->opener) b.related_to(request.features->opener);
     b.focused(true);
+    b.on_document_title(update_popup_title);
   }
 
   // On Wayland a decorated window gets a header bar of its own.
@@ -131,8 +154,9 @@ Result<shell::WindowHandle> build_window(shell::App& app, const ZorvConfig& conf
   auto window = b.build();
   if (!window) return window.error();
 
-  // 9. Show at once when asked.
-  if (request.show_now) {
+  // 9. Show at once when asked; a popup related to its opener is shown by
+  // the shell when the engine is ready to show it.
+  if (request.show_now && !(popup && request.features->opener)) {
     if (auto shown = window->show(); !shown) {
       (void)window->close();
       return shown.error();

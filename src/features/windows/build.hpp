@@ -16,10 +16,15 @@
 
 namespace zorv {
 
-// A page's new-window features (popups only).
+// A page's new-window features (popups only): the opener, whose web view
+// the popup's is related to, and a requested inner size and position. The
+// engine tells the size and position only once the popup's web view exists;
+// the shell applies them then (see shell::PopupAnswer), so a request made
+// from the engine's "create" carries the opener alone.
 struct WindowFeatures {
   std::optional<double> width, height;
   std::optional<double> x, y;
+  shell::WindowHandle opener;
 };
 
 struct WindowRequest {
@@ -52,6 +57,12 @@ Result<std::string> webview_data_directory(const ShellConfig& shell);
 Result<void> ensure_directory(const std::string& path);
 // The page configuration script: "window.zorvConfig = " and the JSON.
 std::string page_config_script(const WindowConfig& cfg, bool popup);
+// Runs in the top frame right after the page configuration script and adds
+// "page_popup" (in its place among the keys) when the window is a popup.
+// The engine gives a popup the scripts of the web view that opened it, so
+// the popup's own page configuration never runs there; the window's label,
+// which the page bridge knows before the popup's first document, tells.
+std::string popup_marker_script();
 
 // Builds one window with its web view for the request.
 Result<shell::WindowHandle> build_window(shell::App& app, const ZorvConfig& config, const ShellConfig& shell,

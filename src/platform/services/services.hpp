@@ -53,9 +53,13 @@ class HttpService : public Service {
 };
 
 // Opens links with the desktop's default handler ("plugin:shell|open").
+// Its page script (top frame) hands clicks on "_blank" links to web, mail
+// and telephone addresses to that command, whether or not the page handled
+// the click.
 class ShellService : public Service {
  public:
   std::string name() const override { return "shell"; }
+  std::vector<InitScript> page_scripts() const override;
 };
 
 // What a page asks the desktop to show.
@@ -108,10 +112,14 @@ class NotificationService : public Service {
 // window (after the access check).
 void handle_notification_command(App& app, const std::string& operation, const std::shared_ptr<Invoke>& invoke);
 
-// Opens URLs and files with the desktop's default handler.
+// Opens URLs and files with the desktop's default handler. Its page script
+// (top frame) hands uncancelled main-button clicks on "_blank" links, or on
+// any link with Ctrl or Shift, to "plugin:opener|open_url", which no grant
+// admits: such a click is cancelled and opens nothing.
 class OpenerService : public Service {
  public:
   std::string name() const override { return "opener"; }
+  std::vector<InitScript> page_scripts() const override;
 };
 
 // Hands a later launch of the program over to the running one.

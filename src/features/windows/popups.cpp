@@ -1,0 +1,72 @@
+#include "features/windows/popups.hpp"
+
+#include <glib.h>
+
+#include "base/log.hpp"
+#include "base/text.hpp"
+#include "core/url.hpp"
+#include "core/windows.hpp"
+#include "features/windows/build.hpp"
+
+namespace zorv {
+
+namespace {
+
+// Longer titles are cut: a page must not be able to hand the window system
+// a title of megabytes.
+constexpr std::size_t kMaxPopupTitleBytes = 1024;
+
+bool is_blank(const std::string& text) {
+  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return false;
+  for (const char* p = text.c_str(); *p; p = g_utf8_next_char(p))
+    if (!g_unichar_isspace(g_utf8_get_char(p))) return false;
+  return true;
+}
+
+}  // namespace
+
+bool is_about_blank(const std::string& url) {
+  auto parsed = Url::parse(url);
+  return parsed && parsed->scheme() == "about" && parsed->path() == "blank";
+}
+
+bool admits_popup_without_size(bool new_window, const std::string& url) {
+  return new_window || is_about_blank(url);
+}
+
+std::optional<std::string> popup_title_from_document(const std::string& title) {
+  if (is_blank(title)) return std::nullopt;
+  if (title.size() <= kMaxPopupTitleBytes) return title;
+  return short_prefix(title, kMaxPopupTitleBytes);
+}
+
+std::optional<shell::PopupAnswer> handle_new_window_request(shell::App& app, const shell::PopupRequest& request) {
+  auto state = app.try_state<MultiWindowState>();
+  if (!state || state->config.windows.empty()) return std::nullopt;
+  const bool new_window = state->config.windows.front().new_window;
+
+  std::uint32_t n = state->next_window_number();
+  WindowFeatures features;
+  features.opener = request.opener;
+  WindowRequest popup{kPopupLabelPrefix + std::to_string(n), shell::WindowUrl::external(request.url), features, true};
+  auto window = build_window(app, state->config, state->shell_config, popup);
+  if (!window) {
+    log_line("Failed to open requested window: {}", window.error());
+    return std::nullopt;
+  }
+  auto url = Url::parse(request.url);
+  if (url && url->has_host() && !url->host().empty()) (void)window->set_title(url->host());
+
+  shell::PopupAnswer answer{*window, {}};
+  if (!admits_popup_without_size(new_window, request.url))
+    answer.keep_if = [](const shell::PopupFeatures& f) { return f.requests_size(); };
+  return answer;
+}
+
+void update_popup_title(const shell::WindowHandle& window, const std::string& title) {
+  auto text = popup_title_from_document(title);
+  if (!text) return;
+  if (auto set = window.set_title(*text); !set) log_line("Failed to update the popup title: {}", set.error());
+}
+
+}  // namespace zorv
