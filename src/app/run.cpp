@@ -88,6 +88,7 @@ void run(const RunOptions& options) {
   RevealFlag revealed = std::make_shared<std::atomic<bool>>(false);
   shell::AppBuilder builder;
   builder.mock_capture_devices(options.mock_capture_devices);
+  builder.tray(shell::make_status_notifier_tray());
   register_handlers(builder, v, revealed, std::move(config), std::move(shell_config));
 
   auto app = builder.build(std::move(context));
