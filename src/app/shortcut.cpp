@@ -6,11 +6,11 @@
 namespace zorv {
 
 void handle_activation_shortcut(const ShortcutHandlerState& state, shell::App& app, const Shortcut& reported,
-                                shell::ShortcutState key_state) {
+                                const shell::ShortcutEvent& event) {
   // Toggling on the release as well would show and hide the windows again
   // when a key is held longer than the debounce.
-  if (key_state != shell::ShortcutState::Pressed) return;
-  state.last_activation->run_if_due([&] {
+  if (event.state != shell::ShortcutState::Pressed) return;
+  state.last_activation->run_if_due(event.time, [&] {
     if (reported != state.shortcut) return;
     state.main_window_revealed->store(true);
     toggle_windows(app, state.fullscreen);
@@ -29,8 +29,8 @@ void setup_activation_shortcut(
   }
   ShortcutHandlerState state{std::make_shared<ActivationDebounce>(), std::move(main_window_revealed), *shortcut,
                              fullscreen};
-  auto service = make_service([state](shell::App& a, const Shortcut& s, shell::ShortcutState k) {
-    handle_activation_shortcut(state, a, s, k);
+  auto service = make_service([state](shell::App& a, const Shortcut& s, const shell::ShortcutEvent& e) {
+    handle_activation_shortcut(state, a, s, e);
   });
   if (auto added = app.add_service(service); !added) {
     log_line("Failed to register global shortcut plugin '{}': {}; continuing without it.", text, added.error());

@@ -24,7 +24,7 @@ struct ShortcutHandlerState {
 // count (nor does the keyboard's auto-repeat, which the service never
 // reports): one press, one toggle, however long the key is held.
 void handle_activation_shortcut(const ShortcutHandlerState& state, shell::App& app, const Shortcut& reported,
-                                shell::ShortcutState key_state);
+                                const shell::ShortcutEvent& event);
 
 // The set-up hook's shortcut step, for a non-empty configured text. Its
 // failures print one line each and leave the program without a shortcut.

@@ -3,7 +3,9 @@
 // search, the tray menu's texts and the desktop id.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -114,21 +116,46 @@ TEST(ShortcutParse, EveryKeyHasAnX11Symbol) {
 
 TEST(ActivationDebounce, ThreeHundredMillisecondsSinceTheLastAcceptedReport) {
   using namespace std::chrono_literals;
-  auto now = std::chrono::steady_clock::time_point{} + 10s;
-  ActivationDebounce debounce([&now] { return now; });
-  int runs = 0;
+  const auto set_up = std::chrono::steady_clock::time_point{} + 10s;
+  ActivationDebounce debounce(set_up);
+  std::vector<int> ran;
   auto report_at = [&](std::chrono::milliseconds t) {
-    now = std::chrono::steady_clock::time_point{} + 10s + t;
-    return debounce.run_if_due([&] { ++runs; });
+    return debounce.run_if_due(set_up + t, [&] { ran.push_back(static_cast<int>(t.count())); });
   };
-  // Set up at 0: a report within 300 ms of it does not count.
+  // A report within 300 ms of the set-up does not count.
   EXPECT_FALSE(report_at(100ms));
-  EXPECT_TRUE(report_at(300ms));  // exactly 300 ms counts
+  EXPECT_TRUE(report_at(300ms));   // exactly 300 ms counts
   EXPECT_FALSE(report_at(550ms));  // 250 ms after the last accepted one
   // The refused report did not move the window: 350 ms after 300 counts.
   EXPECT_TRUE(report_at(650ms));
+  // A report made before the last accepted one (it waited in a queue
+  // behind it) does not count.
+  EXPECT_FALSE(report_at(640ms));
   EXPECT_TRUE(report_at(1000ms));
-  EXPECT_EQ(runs, 3);
+  EXPECT_EQ(ran, (std::vector<int>{300, 650, 1000}));
+}
+
+// The lock is held while the action runs: reports from several threads are
+// handled one at a time and each one sees the time the previous one left.
+TEST(ActivationDebounce, ReportsAreHandledOneAtATime) {
+  using namespace std::chrono_literals;
+  const auto set_up = std::chrono::steady_clock::time_point{};
+  ActivationDebounce debounce(set_up);
+  std::atomic<int> inside{0}, most{0}, accepted{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([&, i] {
+      for (int j = 0; j < 50; ++j)
+        debounce.run_if_due(set_up + std::chrono::milliseconds(300 * (1 + i * 50 + j)), [&] {
+          most = std::max(most.load(), ++inside);
+          std::this_thread::sleep_for(50us);
+          --inside;
+          ++accepted;
+        });
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(most.load(), 1);
+  EXPECT_GT(accepted.load(), 0);
 }
 
 // ---- colour scheme ---------------------------------------------------------

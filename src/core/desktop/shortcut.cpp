@@ -1,6 +1,5 @@
 #include "core/desktop/shortcut.hpp"
 
-#include <algorithm>
 #include <optional>
 
 namespace zorv {
@@ -183,13 +182,10 @@ Result<Shortcut> parse_shortcut(std::string_view text) {
   return shortcut;
 }
 
-ActivationDebounce::ActivationDebounce(Clock clock) : clock_(std::move(clock)), last_(clock_()) {}
-
-bool ActivationDebounce::run_if_due(const std::function<void()>& action) {
+bool ActivationDebounce::run_if_due(TimePoint time, const std::function<void()>& action) {
   std::lock_guard lock(mutex_);
-  const auto now = clock_();
-  if (now - last_ < kInterval) return false;
-  last_ = now;
+  if (time - last_ < kInterval) return false;
+  last_ = time;
   action();
   return true;
 }

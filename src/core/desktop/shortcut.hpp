@@ -50,25 +50,27 @@ struct ShortcutKeyName {
 // Every key the parser accepts, letters, digits and F1 to F24 included.
 const std::vector<ShortcutKeyName>& shortcut_keys();
 
-// The activation shortcut's debounce: a report counts only when at least
-// 300 ms have passed since the last one that counted, or since the shortcut
-// was set up. Thread-safe; the clock is injectable for tests.
+// The activation shortcut's debounce: a report counts only when its key
+// went down at least 300 ms after the last report that counted, or after
+// the shortcut was set up. The time is the key's, not the handler's, so
+// that reports queued behind a slow toggle are still judged by when they
+// were made. Thread-safe.
 class ActivationDebounce {
  public:
-  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  using TimePoint = std::chrono::steady_clock::time_point;
   static constexpr std::chrono::milliseconds kInterval{300};
 
-  explicit ActivationDebounce(Clock clock = std::chrono::steady_clock::now);
+  // `set_up` is when the shortcut was set up.
+  explicit ActivationDebounce(TimePoint set_up = std::chrono::steady_clock::now()) : last_(set_up) {}
 
-  // Runs `action` when the report counts (and records the time first);
-  // returns whether it did. Reports are handled one at a time: the lock is
-  // held while `action` runs.
-  bool run_if_due(const std::function<void()>& action);
+  // Runs `action` when the report made at `time` counts (and records that
+  // time first); returns whether it did. Reports are handled one at a time:
+  // the lock is held while `action` runs.
+  bool run_if_due(TimePoint time, const std::function<void()>& action);
 
  private:
-  Clock clock_;
   std::mutex mutex_;
-  std::chrono::steady_clock::time_point last_;
+  TimePoint last_;
 };
 
 }  // namespace zorv

@@ -225,14 +225,14 @@ class X11GlobalShortcuts final : public GlobalShortcutService,
   void report(const Shortcut& shortcut, ShortcutState state) {
     {
       std::lock_guard lock(mutex_);
-      queue_.emplace_back(shortcut, state);
+      queue_.emplace_back(shortcut, ShortcutEvent{state, std::chrono::steady_clock::now()});
     }
     wake_.notify_one();
   }
 
   void run_reports() {
     while (true) {
-      std::pair<Shortcut, ShortcutState> next;
+      std::pair<Shortcut, ShortcutEvent> next;
       {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [this] { return !queue_.empty(); });
@@ -255,7 +255,7 @@ class X11GlobalShortcuts final : public GlobalShortcutService,
   std::thread worker_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<std::pair<Shortcut, ShortcutState>> queue_;
+  std::deque<std::pair<Shortcut, ShortcutEvent>> queue_;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // to the handler on the service's own thread, one at a time.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,11 +16,17 @@ namespace zorv::shell {
 
 enum class ShortcutState { Pressed, Released };
 
+struct ShortcutEvent {
+  ShortcutState state = ShortcutState::Pressed;
+  // When the key event reached the application.
+  std::chrono::steady_clock::time_point time;
+};
+
 class GlobalShortcutService : public Service {
  public:
   // Called for each report: a key going down (once, however long it is
   // held: the keyboard's auto-repeat is not reported) and going up.
-  using Handler = std::function<void(App&, const Shortcut&, ShortcutState)>;
+  using Handler = std::function<void(App&, const Shortcut&, const ShortcutEvent&)>;
 
   std::string name() const override { return "global-shortcut"; }
   // Grabs the shortcut's key with its modifiers, also with Caps Lock and
