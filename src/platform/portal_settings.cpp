@@ -80,7 +80,10 @@ Result<GVariantPtr> PortalSettings::read(const char* method, const std::string& 
                                                 G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs,
                                                 nullptr, out_ptr(err)));
   if (!reply) return error_of(err.get(), "no answer");
-  return GVariantPtr(g_variant_get_child_value(reply.get(), 0));
+  // The value inside the reply's one variant (itself a variant for Read).
+  GVariant* value = nullptr;
+  g_variant_get(reply.get(), "(v)", &value);
+  return GVariantPtr(value);
 }
 
 Result<std::optional<SettingChange>> PortalSettings::next_change() {

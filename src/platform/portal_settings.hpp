@@ -35,7 +35,8 @@ class PortalSettings {
   // Subscribes to SettingChanged of the portal for this namespace (the bus
   // filters on it); the key is compared by whoever reads the changes.
   Result<void> subscribe(const std::string& name_space);
-  // Calls ReadOne or Read (`method`) and returns the variant of the reply.
+  // Calls ReadOne or Read (`method`) and returns the value held by the
+  // reply's variant: the setting for ReadOne, a variant holding it for Read.
   Result<GVariantPtr> read(const char* method, const std::string& name_space, const std::string& key);
   // Waits for the next SettingChanged; none when the bus connection closed.
   // A signal whose body is not (ssv) is an error.
