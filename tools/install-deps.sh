@@ -9,10 +9,12 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libjavascriptcoregtk-4.1-dev
   libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev brotli libx11-dev
   # run
-  libayatana-appindicator3-1 dbus dbus-x11 xdg-utils
+  dbus dbus-x11 xdg-utils
   # tests
   googletest libgtest-dev xvfb openbox xdotool x11-utils imagemagick weston at-spi2-core gir1.2-atspi-2.0
   python3 python3-dbus python3-gi gir1.2-glib-2.0 nodejs iproute2 util-linux
+  # packaging (cpack -G DEB) and its test
+  dpkg-dev file desktop-file-utils
 )
 
 missing=()

@@ -46,9 +46,9 @@ std::uint32_t window_state_flags(bool fullscreen) {
 void register_handlers(shell::AppBuilder& builder, const StartupValues& v, const RevealFlag& revealed,
                        ZorvConfig config, ShellConfig shell_config) {
   // The desktop's notification server and launcher entry; the entry is the
-  // desktop file named after the identifier.
+  // desktop file the package installs (named after the desktop id).
   builder.notifications(shell::make_freedesktop_notifications());
-  builder.launcher_badge(shell::make_launcher_entry_badge(shell_config.identifier));
+  builder.launcher_badge(shell::make_launcher_entry_badge(desktop_id(shell_config)));
 
   builder.service(make_window_state_service(window_state_flags(v.fullscreen)));
   builder.service(std::make_shared<shell::OAuthService>());
@@ -91,6 +91,7 @@ void run(const RunOptions& options) {
   RevealFlag revealed = std::make_shared<std::atomic<bool>>(false);
   shell::AppBuilder builder;
   builder.mock_capture_devices(options.mock_capture_devices);
+  builder.tray(shell::make_status_notifier_tray());
   register_handlers(builder, v, revealed, std::move(config), std::move(shell_config));
 
   auto app = builder.build(std::move(context));

@@ -2,7 +2,12 @@
 
 #include "core/downloads/last_download.hpp"
 #include "features/windows/configured.hpp"
+#include "app/color_scheme.hpp"
 #include "app/grants.hpp"
+#include "app/shortcut.hpp"
+#include "app/tray.hpp"
+#include "platform/desktop.hpp"
+#include "platform/theme.hpp"
 
 namespace zorv {
 
@@ -14,10 +19,24 @@ Result<void> setup_app(shell::App& app, SetupState state) {
   app.manage(std::make_shared<LastDownload>());
   app.manage(std::make_shared<MultiWindowState>(state.shell_config, clone_zorv_config(state.config)));
 
+  // A dark theme name that names no installed theme gets its base theme
+  // in its dark variant; what GTK then prefers is the desktop's own choice,
+  // to which "no preference" from the desktop portal returns.
+  shell::repair_dark_gtk_theme();
+  shell::remember_desktop_theme();
+
   // The main window, hidden until its first page has loaded.
   auto multi = app.state<MultiWindowState>();
   auto main = create_configured_window(app, multi->config, multi->shell_config, kMainWindowLabel);
   if (!main) return main.error();
+
+  // The desktop's light or dark preference, unless the window is dark by
+  // configuration.
+  if (!state.config.windows.front().dark_mode) start_color_scheme_follower(app.handle());
+
+  setup_tray(app, TraySetup{state.tray_enabled, state.config.system_tray_path, state.fullscreen, state.multi_window,
+                            state.main_window_revealed});
+  setup_activation_shortcut(app, state.activation_shortcut, state.main_window_revealed, state.fullscreen);
 
   // The fallback reveal: the window appears after three seconds at the
   // latest, unless the application starts hidden in the tray.

@@ -36,7 +36,7 @@ std::size_t substitute(std::string& out, std::size_t pos, const std::string& arg
 template <class... Args>
 std::string format_text(std::string_view format, const Args&... args) {
   std::string out(format);
-  std::size_t pos = 0;
+  [[maybe_unused]] std::size_t pos = 0;
   ((pos = log_detail::substitute(out, pos, log_detail::text_of(args))), ...);
   return out;
 }

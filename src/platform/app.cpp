@@ -121,6 +121,36 @@ Result<void> App::add_service(std::shared_ptr<Service> service) {
   });
 }
 
+Result<std::shared_ptr<Tray>> App::build_tray(TraySpec spec) {
+  {
+    std::lock_guard lock(trays_mutex_);
+    if (spec.id.empty()) {
+      do spec.id = "tray-" + std::to_string(++tray_counter_);
+      while (trays_.count(spec.id));
+    } else if (trays_.count(spec.id)) {
+      return Error(ErrorKind::AlreadyExists, "a tray with the id " + spec.id + " exists already");
+    }
+  }
+  auto tray = tray_->create(*this, std::move(spec));
+  if (!tray) return tray.error();
+  std::lock_guard lock(trays_mutex_);
+  trays_[(*tray)->id()] = *tray;
+  return tray;
+}
+
+bool App::remove_tray(const std::string& id) {
+  std::shared_ptr<Tray> tray;
+  {
+    std::lock_guard lock(trays_mutex_);
+    auto it = trays_.find(id);
+    if (it == trays_.end()) return false;
+    tray = std::move(it->second);
+    trays_.erase(it);
+  }
+  tray->remove();
+  return true;
+}
+
 void App::run_web_view_hooks(WebViewSetup& setup) const {
   for (const auto& hook : web_view_hooks_) hook(setup);
 }

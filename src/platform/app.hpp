@@ -207,6 +207,13 @@ class App : public std::enable_shared_from_this<App> {
   NotificationBackend& notifications() const { return *notifications_; }
   TrayProvider& tray() const { return *tray_; }
 
+  // The application's tray icons by id, made through the tray back end. A
+  // spec without an id gets one of its own ("tray-1", ...); an id in use is
+  // an error. Main thread.
+  Result<std::shared_ptr<Tray>> build_tray(TraySpec spec);
+  // Takes the tray with this id off the desktop; false when there is none.
+  bool remove_tray(const std::string& id);
+
   // Scripts every web view receives from the registered services.
   std::vector<InitScript> service_page_scripts() const;
 
@@ -241,6 +248,9 @@ class App : public std::enable_shared_from_this<App> {
   std::shared_ptr<LauncherBadge> badge_;
   std::shared_ptr<NotificationBackend> notifications_;
   std::shared_ptr<TrayProvider> tray_;
+  mutable std::mutex trays_mutex_;
+  std::map<std::string, std::shared_ptr<Tray>> trays_;
+  unsigned tray_counter_ = 0;
   PageLoadHandler page_load_;
   CommandHandler command_;
   SetupHook setup_;

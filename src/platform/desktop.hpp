@@ -15,6 +15,7 @@
 
 #include "base/result.hpp"
 #include "core/context/app_context.hpp"
+#include "core/desktop/color_scheme.hpp"
 
 namespace zorv::shell {
 
@@ -30,6 +31,16 @@ Result<void> show_item_in_folder(const std::string& path);
 // GTK 3 keeps one dark-theme preference for the whole application. Main
 // thread only.
 void set_prefer_dark_theme(bool dark);
+
+// The application's theme, any thread (carried to the main thread). GTK 3
+// knows only "prefer dark" on or off, so ThemeChoice::System cannot hand the
+// choice back to the desktop: it restores the preference the desktop's GTK
+// settings gave when remember_desktop_theme() ran (the set-up hook calls it
+// once the theme name is repaired), else the one in effect before the
+// application first changed it.
+void set_app_theme(ThemeChoice theme);
+// Records the current prefer-dark setting as the desktop's own. Main thread.
+void remember_desktop_theme();
 
 // The primary monitor's work area in physical pixels, and its scale.
 struct MonitorArea {
@@ -125,6 +136,17 @@ std::shared_ptr<NotificationBackend> make_freedesktop_notifications();
 
 // ---- tray ------------------------------------------------------------------
 
+// Pixels of an icon: 8-bit RGBA, rows packed.
+struct TrayImage {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+// A copy of one of the context's icons.
+TrayImage tray_image_of(const Icon& icon);
+// Reads an image file (PNG, or another format gdk-pixbuf knows); a relative
+// path is taken from the working directory. Any thread.
+Result<TrayImage> load_image_file(const std::string& path);
+
 // The tray icon's menu: items in order; a separator has no id or label.
 struct TrayMenuItem {
   std::string id;
@@ -136,35 +158,66 @@ struct TrayMenu {
   std::vector<TrayMenuItem> items;
 };
 
+// What happened to the tray icon itself.
+struct TrayIconEvent {
+  enum class Kind { Click, DoubleClick, Enter, Move, Leave };
+  enum class Button { Left, Right, Middle };
+  enum class ButtonState { Up, Down };
+  Kind kind = Kind::Click;
+  Button button = Button::Left;
+  ButtonState state = ButtonState::Up;
+};
+
+// Handlers run on the main thread: the menu handler with the id of the
+// activated item.
+using TrayMenuHandler = std::function<void(App&, const std::string& item_id)>;
+using TrayIconHandler = std::function<void(App&, const TrayIconEvent& event)>;
+
+// Everything a tray icon is built from.
+struct TraySpec {
+  std::string id;  // empty: App::build_tray gives it one
+  std::optional<TrayImage> icon;
+  std::string title;  // the tooltip and the name the tray host shows
+  TrayMenu menu;
+  TrayMenuHandler on_menu;
+  TrayIconHandler on_icon;
+};
+
 // One tray icon. Operations may be called from any thread.
 class Tray {
  public:
   virtual ~Tray() = default;
+  virtual const std::string& id() const = 0;
+  // Whether a tray host showed the icon when it was made.
+  virtual bool hosted() const = 0;
   virtual Result<void> set_menu(const TrayMenu& menu) = 0;
-  virtual Result<void> set_icon(const Icon& icon) = 0;
+  virtual Result<void> set_icon(const TrayImage& icon) = 0;
   virtual Result<void> set_tooltip(const std::string& text) = 0;
   // Takes the icon off the tray; later calls fail.
   virtual void remove() = 0;
 };
 
-// Runs on the main thread with the id of the activated menu item.
-using TrayMenuHandler = std::function<void(App&, const std::string& item_id)>;
-
-// Makes tray icons.
+// Makes tray icons. Called on the main thread.
 class TrayProvider {
  public:
   virtual ~TrayProvider() = default;
-  virtual Result<std::shared_ptr<Tray>> create(App& app, const std::string& id, const Icon& icon, const TrayMenu& menu,
-                                               TrayMenuHandler on_activate) = 0;
+  virtual Result<std::shared_ptr<Tray>> create(App& app, TraySpec spec) = 0;
 };
 
 // The default: the desktop has no tray.
 class UnavailableTray final : public TrayProvider {
  public:
-  Result<std::shared_ptr<Tray>> create(App&, const std::string&, const Icon&, const TrayMenu&,
-                                       TrayMenuHandler) override {
+  Result<std::shared_ptr<Tray>> create(App&, TraySpec) override {
     return Error(ErrorKind::Other, "no tray on this desktop");
   }
 };
+
+// A StatusNotifierItem of our own on the session bus, with its menu served
+// as com.canonical.dbusmenu; registered with org.kde.StatusNotifierWatcher
+// (again whenever a watcher appears). A left click on the icon (the item's
+// Activate call) arrives as a left click released. Without a watcher the
+// tray is still made (Tray::hosted() is false) and shows up when a tray
+// host starts.
+std::shared_ptr<TrayProvider> make_status_notifier_tray();
 
 }  // namespace zorv::shell

@@ -15,8 +15,9 @@ from gi.repository import GLib
 from harness import E2ETestCase, Response
 from harness.procs import wait_until
 
-APP_ID = "com.zorv.a7442af"
-APP_URI = "application://%s.desktop" % APP_ID
+# The desktop entry the package installs (the shell document's template).
+DESKTOP_ID = "com.zorv.quarn"
+APP_URI = "application://%s.desktop" % DESKTOP_ID
 
 # A page that runs `body` (statements of an async function; `report(name, r)`
 # sends r to /report-<name>) once it has loaded.
@@ -209,7 +210,7 @@ class Notifications(NotificationTestCase):
         # The server reads markup: the page's text is escaped, never markup.
         self.assertEqual(first["body"], "Body &amp; &lt;i&gt;more&lt;/i&gt;")
         self.assertEqual(first["app_name"], "quarn")
-        self.assertEqual(first["desktop_entry"], APP_ID)
+        self.assertEqual(first["desktop_entry"], DESKTOP_ID)
         self.assertEqual(first["actions"], ["default", "Open"])
         self.assertEqual(first["replaces_id"], 0)
         # The application's icon, never the page's address.

@@ -103,7 +103,9 @@ class Geometry(_Base):
         self.assertTrue(win.is_viewable())
         self.assertEqual(win.inner_size(), (1200, 780))
         self.server.wait_for_request("app.test", "/mine", timeout=10)
-        lines = [l for l in app.stderr_text().splitlines() if l.startswith("[Zorv] ")]
+        # The test session has no desktop portal, which the program notes too.
+        lines = [l for l in app.stderr_text().splitlines()
+                 if l.startswith("[Zorv] ") and "Desktop color scheme is unavailable" not in l]
         self.assertEqual(len(lines), 1, "expected one note about the state file:\n"
                          + app.stderr_text())
 

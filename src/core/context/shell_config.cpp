@@ -1,7 +1,9 @@
 #include "core/context/shell_config.hpp"
 
+#include <glib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -46,14 +48,37 @@ Result<ShellConfig> parse_shell_config(std::string_view json) {
     }
     if (auto build = doc.find("build"); build != doc.end() && build->is_object())
       cfg.frontend_dist = build->value("frontendDist", std::string());
-    if (auto bundle = doc.find("bundle"); bundle != doc.end() && bundle->is_object())
+    if (auto bundle = doc.find("bundle"); bundle != doc.end() && bundle->is_object()) {
       if (auto icons = bundle->find("icon"); icons != bundle->end() && icons->is_array())
         for (auto& i : *icons)
           if (i.is_string()) cfg.bundle_icons.push_back(i.get<std::string>());
+      if (auto linux_ = bundle->find("linux"); linux_ != bundle->end() && linux_->is_object())
+        for (const char* format : {"deb", "rpm"}) {
+          auto pkg = linux_->find(format);
+          if (pkg == linux_->end() || !pkg->is_object()) continue;
+          if (auto t = opt_string(*pkg, "desktopTemplate"); t && !t->empty()) {
+            cfg.desktop_template = *t;
+            break;
+          }
+        }
+    }
     return cfg;
   } catch (const std::exception& e) {
     return Error(ErrorKind::InvalidData, e.what());
   }
+}
+
+std::string desktop_id(const ShellConfig& config) {
+  std::string name = config.desktop_template;
+  if (auto slash = name.find_last_of('/'); slash != std::string::npos) name.erase(0, slash + 1);
+  constexpr std::string_view kSuffix = ".desktop";
+  if (name.size() > kSuffix.size() && name.ends_with(kSuffix)) name.resize(name.size() - kSuffix.size());
+  else name.clear();
+  // A desktop id is made of letters, digits, '_', '-' and '.'; anything
+  // else falls back to the identifier.
+  const bool valid = std::all_of(name.begin(), name.end(),
+                                 [](char c) { return g_ascii_isalnum(c) || c == '_' || c == '-' || c == '.'; });
+  return name.empty() || !valid ? config.identifier : name;
 }
 
 ShellConfig load_shell_config() {

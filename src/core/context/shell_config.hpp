@@ -30,7 +30,16 @@ struct ShellConfig {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string frontend_dist;
   std::vector<std::string> bundle_icons;
+  // The packages' desktop entry template (bundle.linux.deb, else .rpm,
+  // "desktopTemplate"), as the document writes it; empty when none.
+  std::string desktop_template;
 };
+
+// The desktop id under which the application is installed: the desktop
+// entry template's file name without ".desktop" ("com.zorv.quarn"), else
+// the identifier. The installed entry is "<id>.desktop", the hicolor icon
+// "<id>.png", and the launcher entry's URI "application://<id>.desktop".
+std::string desktop_id(const ShellConfig& config);
 
 // Reads a shell configuration document (JSON). Unknown keys are ignored;
 // `identifier` is required.

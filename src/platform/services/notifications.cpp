@@ -105,7 +105,8 @@ NotificationService::~NotificationService() = default;
 Result<void> NotificationService::initialize(App& app) {
   const auto& config = app.context().config;
   state_->app_name = config.product_name.value_or(config.identifier);
-  state_->desktop_entry = config.identifier;
+  // The installed desktop entry, without ".desktop".
+  state_->desktop_entry = desktop_id(config);
   state_->image = notification_image(app.context().default_window_icon);
   return {};
 }

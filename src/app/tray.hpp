@@ -1,0 +1,43 @@
+// The application's tray icon and its menu: New Window (with several
+// windows allowed), Hide, Show, Quit, in the user's language; a left click
+// on the icon shows or hides the windows.
+#pragma once
+
+#include <string>
+
+#include "app/reveal.hpp"
+#include "core/config.hpp"
+#include "core/ui_language.hpp"
+#include "platform/app.hpp"
+
+namespace zorv {
+
+// The tray the shell configuration declares; the set-up hook removes it.
+inline constexpr const char* kConfiguredTrayId = "zorv-tray";
+
+// The menu for a language: with `multi_window` "tray_new_window",
+// "hide_app", "show_app", "quit"; without, the last three.
+shell::TrayMenu tray_menu(UiLanguage language, bool multi_window);
+
+struct TrayState {
+  RevealFlag main_window_revealed;
+  bool fullscreen = false;
+};
+
+void handle_tray_menu_event(const TrayState& state, shell::App& app, const std::string& item_id);
+void handle_tray_icon_event(const TrayState& state, shell::App& app, const shell::TrayIconEvent& event);
+
+struct TraySetup {
+  bool enabled = false;
+  std::string icon_path;  // system_tray_path
+  bool fullscreen = false;
+  bool multi_window = false;
+  RevealFlag main_window_revealed;
+};
+
+// The set-up hook's tray step: removes the configured tray and, when the
+// tray is on, builds the application's own. A tray back end or host that
+// is not there prints a line and the program goes on without a tray.
+void setup_tray(shell::App& app, const TraySetup& setup);
+
+}  // namespace zorv

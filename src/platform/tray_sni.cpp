@@ -1,0 +1,555 @@
+// The tray icon as a StatusNotifierItem of our own on the session bus, with
+// its menu served as com.canonical.dbusmenu. Tray hosts (the panels of KDE,
+// XFCE, LXQt, GNOME's AppIndicator extension, ...) find it through
+// org.kde.StatusNotifierWatcher. Doing it ourselves, rather than through
+// libayatana-appindicator, is what lets a left click on the icon reach us:
+// the library serves neither the item's Activate call nor a way to hear it.
+//
+// Everything here runs on the main thread: the item is exported from it,
+// so GDBus delivers its calls to the main loop.
+#include <gio/gio.h>
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "base/glib_ptr.hpp"
+#include "platform/app.hpp"
+#include "platform/desktop.hpp"
+#include "platform/runtime.hpp"
+
+namespace zorv::shell {
+
+namespace {
+
+constexpr const char* kItemPath = "/StatusNotifierItem";
+constexpr const char* kMenuPath = "/MenuBar";
+constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
+constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
+
+constexpr const char* kIntrospection = R"XML(
+<node>
+  <interface name="org.kde.StatusNotifierItem">
+    <property name="Category" type="s" access="read"/>
+    <property name="Id" type="s" access="read"/>
+    <property name="Title" type="s" access="read"/>
+    <property name="Status" type="s" access="read"/>
+    <property name="WindowId" type="i" access="read"/>
+    <property name="IconName" type="s" access="read"/>
+    <property name="IconPixmap" type="a(iiay)" access="read"/>
+    <property name="OverlayIconName" type="s" access="read"/>
+    <property name="OverlayIconPixmap" type="a(iiay)" access="read"/>
+    <property name="AttentionIconName" type="s" access="read"/>
+    <property name="AttentionIconPixmap" type="a(iiay)" access="read"/>
+    <property name="AttentionMovieName" type="s" access="read"/>
+    <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
+    <property name="ItemIsMenu" type="b" access="read"/>
+    <property name="Menu" type="o" access="read"/>
+    <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
+    <signal name="NewTitle"/>
+    <signal name="NewIcon"/>
+    <signal name="NewAttentionIcon"/>
+    <signal name="NewOverlayIcon"/>
+    <signal name="NewToolTip"/>
+    <signal name="NewStatus"><arg name="status" type="s"/></signal>
+  </interface>
+  <interface name="com.canonical.dbusmenu">
+    <property name="Version" type="u" access="read"/>
+    <property name="TextDirection" type="s" access="read"/>
+    <property name="Status" type="s" access="read"/>
+    <property name="IconThemePath" type="as" access="read"/>
+    <method name="GetLayout">
+      <arg name="parentId" type="i" direction="in"/>
+      <arg name="recursionDepth" type="i" direction="in"/>
+      <arg name="propertyNames" type="as" direction="in"/>
+      <arg name="revision" type="u" direction="out"/>
+      <arg name="layout" type="(ia{sv}av)" direction="out"/>
+    </method>
+    <method name="GetGroupProperties">
+      <arg name="ids" type="ai" direction="in"/>
+      <arg name="propertyNames" type="as" direction="in"/>
+      <arg name="properties" type="a(ia{sv})" direction="out"/>
+    </method>
+    <method name="GetProperty">
+      <arg name="id" type="i" direction="in"/>
+      <arg name="name" type="s" direction="in"/>
+      <arg name="value" type="v" direction="out"/>
+    </method>
+    <method name="Event">
+      <arg name="id" type="i" direction="in"/>
+      <arg name="eventId" type="s" direction="in"/>
+      <arg name="data" type="v" direction="in"/>
+      <arg name="timestamp" type="u" direction="in"/>
+    </method>
+    <method name="EventGroup">
+      <arg name="events" type="a(isvu)" direction="in"/>
+      <arg name="idErrors" type="ai" direction="out"/>
+    </method>
+    <method name="AboutToShow">
+      <arg name="id" type="i" direction="in"/>
+      <arg name="needUpdate" type="b" direction="out"/>
+    </method>
+    <method name="AboutToShowGroup">
+      <arg name="ids" type="ai" direction="in"/>
+      <arg name="updatesNeeded" type="ai" direction="out"/>
+      <arg name="idErrors" type="ai" direction="out"/>
+    </method>
+    <signal name="ItemsPropertiesUpdated">
+      <arg name="updatedProps" type="a(ia{sv})"/>
+      <arg name="removedProps" type="a(ias)"/>
+    </signal>
+    <signal name="LayoutUpdated">
+      <arg name="revision" type="u"/>
+      <arg name="parent" type="i"/>
+    </signal>
+    <signal name="ItemActivationRequested">
+      <arg name="id" type="i"/>
+      <arg name="timestamp" type="u"/>
+    </signal>
+  </interface>
+</node>)XML";
+
+GDBusNodeInfo* introspection() {
+  static GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+  return info;
+}
+
+// dbusmenu labels take "_" as the mark of a mnemonic; ours have none.
+std::string menu_label(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '_') out += '_';
+    out += c;
+  }
+  return out;
+}
+
+// One pixmap of a(iiay): ARGB32 in network byte order, as the
+// StatusNotifierItem wants it.
+GVariant* pixmap_of(const TrayImage& image) {
+  std::vector<std::uint8_t> argb(image.rgba.size());
+  for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+    argb[i] = image.rgba[i + 3];
+    argb[i + 1] = image.rgba[i];
+    argb[i + 2] = image.rgba[i + 1];
+    argb[i + 3] = image.rgba[i + 2];
+  }
+  GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1);
+  return g_variant_new("(ii@ay)", image.width, image.height, bytes);
+}
+
+// The icon at its own size and at small sizes, so that a host picks a
+// picture near the size it draws instead of shrinking 512 pixels itself.
+std::vector<TrayImage> icon_sizes(const TrayImage& image) {
+  std::vector<TrayImage> out;
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
+    return out;
+  GObjectPtr<GdkPixbuf> source(gdk_pixbuf_new_from_data(image.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, image.width,
+                                                        image.height, image.width * 4, nullptr, nullptr));
+  for (int size : {22, 32, 48, 64}) {
+    if (size >= image.width && size >= image.height) break;
+    int w = image.width >= image.height ? size : std::max(1, size * image.width / image.height);
+    int h = image.height >= image.width ? size : std::max(1, size * image.height / image.width);
+    GObjectPtr<GdkPixbuf> scaled(gdk_pixbuf_scale_simple(source.get(), w, h, GDK_INTERP_BILINEAR));
+    if (!scaled) continue;
+    TrayImage small;
+    small.width = w;
+    small.height = h;
+    small.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+    const int stride = gdk_pixbuf_get_rowstride(scaled.get());
+    const guchar* px = gdk_pixbuf_read_pixels(scaled.get());
+    for (int y = 0; y < h; ++y)
+      std::copy_n(px + static_cast<std::size_t>(y) * stride, static_cast<std::size_t>(w) * 4,
+                  small.rgba.begin() + static_cast<std::ptrdiff_t>(y) * w * 4);
+    out.push_back(std::move(small));
+  }
+  out.push_back(image);
+  return out;
+}
+
+class SniTray final : public Tray, public std::enable_shared_from_this<SniTray> {
+ public:
+  SniTray(AppHandle app, TraySpec spec) : app_(std::move(app)), spec_(std::move(spec)) {
+    if (spec_.icon) icons_ = icon_sizes(*spec_.icon);
+  }
+  ~SniTray() override { unexport(); }
+
+  Result<void> start();
+
+  const std::string& id() const override { return spec_.id; }
+  bool hosted() const override { return hosted_.load(); }
+
+  Result<void> set_menu(const TrayMenu& menu) override {
+    return call_on_main([self = shared_from_this(), menu]() -> Result<void> {
+      if (!self->bus_) return Error(ErrorKind::Other, "the tray was removed");
+      self->spec_.menu = menu;
+      ++self->revision_;
+      self->emit(kMenuPath, "com.canonical.dbusmenu", "LayoutUpdated", g_variant_new("(ui)", self->revision_, 0));
+      return {};
+    });
+  }
+  Result<void> set_icon(const TrayImage& icon) override {
+    return call_on_main([self = shared_from_this(), icon]() -> Result<void> {
+      if (!self->bus_) return Error(ErrorKind::Other, "the tray was removed");
+      self->icons_ = icon_sizes(icon);
+      self->emit(kItemPath, "org.kde.StatusNotifierItem", "NewIcon", nullptr);
+      return {};
+    });
+  }
+  Result<void> set_tooltip(const std::string& text) override {
+    return call_on_main([self = shared_from_this(), text]() -> Result<void> {
+      if (!self->bus_) return Error(ErrorKind::Other, "the tray was removed");
+      self->spec_.title = text;
+      self->emit(kItemPath, "org.kde.StatusNotifierItem", "NewToolTip", nullptr);
+      self->emit(kItemPath, "org.kde.StatusNotifierItem", "NewTitle", nullptr);
+      return {};
+    });
+  }
+  void remove() override {
+    call_on_main([self = shared_from_this()] { self->unexport(); });
+  }
+
+ private:
+  static void method_call(GDBusConnection*, const char* sender, const char* path, const char* interface,
+                          const char* method, GVariant* params, GDBusMethodInvocation* invocation, gpointer data);
+  static GVariant* get_property(GDBusConnection*, const char* sender, const char* path, const char* interface,
+                                const char* property, GError** error, gpointer data);
+  static void watcher_appeared(GDBusConnection*, const char*, const char*, gpointer data);
+  static void watcher_vanished(GDBusConnection*, const char*, gpointer data);
+
+  void item_call(const char* method, GVariant* params, GDBusMethodInvocation* invocation);
+  void menu_call(const char* method, GVariant* params, GDBusMethodInvocation* invocation);
+  GVariant* item_property(const char* property);
+  GVariant* menu_property(const char* property);
+
+  // Menu ids: 0 is the root, item i of the menu is i + 1.
+  const TrayMenuItem* item_of(int id) const {
+    if (id < 1 || static_cast<std::size_t>(id) > spec_.menu.items.size()) return nullptr;
+    return &spec_.menu.items[static_cast<std::size_t>(id - 1)];
+  }
+  GVariant* item_properties(int id, GVariant* wanted);
+  GVariant* layout_of(int id, int depth, GVariant* wanted);
+  void activate_item(int id);
+  void deliver_icon_event(TrayIconEvent event);
+  void register_with_watcher();
+  void emit(const char* path, const char* interface, const char* signal, GVariant* params) {
+    if (bus_) g_dbus_connection_emit_signal(bus_, nullptr, path, interface, signal, params, nullptr);
+    else if (params) g_variant_unref(g_variant_ref_sink(params));
+  }
+  void unexport() {
+    if (!bus_) return;
+    if (watch_) g_bus_unwatch_name(watch_);
+    for (unsigned id : registrations_) g_dbus_connection_unregister_object(bus_, id);
+    if (!bus_name_.empty()) {
+      // Giving the name up is what tells the watcher (and the host) that
+      // the item is gone.
+      GVariantPtr r(g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "ReleaseName",
+                                                g_variant_new("(s)", bus_name_.c_str()), nullptr,
+                                                G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr));
+    }
+    watch_ = 0;
+    registrations_.clear();
+    g_object_unref(bus_);
+    bus_ = nullptr;
+  }
+
+  AppHandle app_;
+  TraySpec spec_;
+  std::vector<TrayImage> icons_;
+  GDBusConnection* bus_ = nullptr;
+  std::string bus_name_;
+  std::vector<unsigned> registrations_;
+  unsigned watch_ = 0;
+  unsigned revision_ = 1;
+  std::atomic<bool> hosted_{false};
+};
+
+Result<void> SniTray::start() {
+  GErrorPtr err;
+  bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, out_ptr(err));
+  if (!bus_) return Error(ErrorKind::Other, err ? err->message : "no session bus");
+  static const GDBusInterfaceVTable vtable = {&SniTray::method_call, &SniTray::get_property, nullptr, {}};
+  GDBusNodeInfo* info = introspection();
+  if (!info) return Error(ErrorKind::Other, "bad tray interface description");
+  for (const auto& [path, index] : {std::pair{kItemPath, 0}, std::pair{kMenuPath, 1}}) {
+    unsigned id = g_dbus_connection_register_object(bus_, path, info->interfaces[index], &vtable, this, nullptr,
+                                                    out_ptr(err));
+    if (!id) {
+      std::string message = err ? err->message : "cannot export the tray";
+      unexport();
+      return Error(ErrorKind::Other, message);
+    }
+    registrations_.push_back(id);
+  }
+  // The name a StatusNotifierItem goes by: org.kde.StatusNotifierItem-PID-N.
+  static std::atomic<unsigned> counter{0};
+  bus_name_ = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+  GVariantPtr owned(g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "RequestName",
+                                                g_variant_new("(su)", bus_name_.c_str(), 4u /* do not queue */),
+                                                G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+                                                out_ptr(err)));
+  guint32 answer = 0;
+  if (owned) g_variant_get(owned.get(), "(u)", &answer);
+  if (answer != 1 /* primary owner */) {
+    std::string message = err ? err->message : "the bus name " + bus_name_ + " is taken";
+    bus_name_.clear();
+    unexport();
+    return Error(ErrorKind::Other, message);
+  }
+  // Whether a tray host is there now; the registration itself goes out
+  // without waiting, since a watcher may ask for our properties before it
+  // answers.
+  GVariantPtr has_owner(g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                    "org.freedesktop.DBus", "NameHasOwner",
+                                                    g_variant_new("(s)", kWatcherName), G_VARIANT_TYPE("(b)"),
+                                                    G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr));
+  gboolean present = FALSE;
+  if (has_owner) g_variant_get(has_owner.get(), "(b)", &present);
+  hosted_ = present;
+  // A watcher present now, or starting later (a panel restarts), gets the
+  // item registered.
+  watch_ = g_bus_watch_name_on_connection(bus_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                          &SniTray::watcher_appeared, &SniTray::watcher_vanished, this, nullptr);
+  return {};
+}
+
+void SniTray::register_with_watcher() {
+  auto* weak = new std::weak_ptr<SniTray>(weak_from_this());
+  g_dbus_connection_call(
+      bus_, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
+      g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 10000, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::weak_ptr<SniTray>> weak(static_cast<std::weak_ptr<SniTray>*>(data));
+        GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr));
+        if (auto self = weak->lock(); self && reply) self->hosted_ = true;
+      },
+      weak);
+}
+
+void SniTray::watcher_appeared(GDBusConnection*, const char*, const char*, gpointer data) {
+  static_cast<SniTray*>(data)->register_with_watcher();
+}
+
+void SniTray::watcher_vanished(GDBusConnection*, const char*, gpointer data) {
+  static_cast<SniTray*>(data)->hosted_ = false;
+}
+
+void SniTray::deliver_icon_event(TrayIconEvent event) {
+  // Answer the caller first: the handler may take its time, or end the
+  // program.
+  post_to_main([self = shared_from_this(), event] {
+    if (self->bus_ && self->spec_.on_icon) self->spec_.on_icon(*self->app_, event);
+  });
+}
+
+void SniTray::activate_item(int id) {
+  const TrayMenuItem* item = item_of(id);
+  if (!item || item->separator || !item->enabled) return;
+  post_to_main([self = shared_from_this(), item_id = item->id] {
+    if (self->bus_ && self->spec_.on_menu) self->spec_.on_menu(*self->app_, item_id);
+  });
+}
+
+void SniTray::method_call(GDBusConnection*, const char*, const char*, const char* interface, const char* method,
+                          GVariant* params, GDBusMethodInvocation* invocation, gpointer data) {
+  auto* self = static_cast<SniTray*>(data);
+  if (g_strcmp0(interface, "com.canonical.dbusmenu") == 0) self->menu_call(method, params, invocation);
+  else self->item_call(method, params, invocation);
+}
+
+void SniTray::item_call(const char* method, GVariant*, GDBusMethodInvocation* invocation) {
+  const std::string m = method;
+  if (m == "Activate") {
+    deliver_icon_event({TrayIconEvent::Kind::Click, TrayIconEvent::Button::Left, TrayIconEvent::ButtonState::Up});
+  } else if (m == "SecondaryActivate") {
+    deliver_icon_event({TrayIconEvent::Kind::Click, TrayIconEvent::Button::Middle, TrayIconEvent::ButtonState::Up});
+  }
+  // ContextMenu: the host draws the menu itself from our dbusmenu. Scroll:
+  // nothing to do.
+  g_dbus_method_invocation_return_value(invocation, nullptr);
+}
+
+GVariant* SniTray::item_properties(int id, GVariant* wanted) {
+  GVariantBuilder props;
+  g_variant_builder_init(&props, G_VARIANT_TYPE("a{sv}"));
+  auto want = [wanted](const char* name) {
+    if (!wanted || g_variant_n_children(wanted) == 0) return true;
+    for (gsize i = 0; i < g_variant_n_children(wanted); ++i) {
+      const char* w = nullptr;
+      g_variant_get_child(wanted, i, "&s", &w);
+      if (g_strcmp0(w, name) == 0) return true;
+    }
+    return false;
+  };
+  if (id == 0) {
+    if (want("children-display")) g_variant_builder_add(&props, "{sv}", "children-display", g_variant_new_string("submenu"));
+  } else if (const TrayMenuItem* item = item_of(id)) {
+    if (item->separator) {
+      if (want("type")) g_variant_builder_add(&props, "{sv}", "type", g_variant_new_string("separator"));
+    } else {
+      if (want("label"))
+        g_variant_builder_add(&props, "{sv}", "label", g_variant_new_string(menu_label(item->label).c_str()));
+      if (want("enabled")) g_variant_builder_add(&props, "{sv}", "enabled", g_variant_new_boolean(item->enabled));
+    }
+    if (want("visible")) g_variant_builder_add(&props, "{sv}", "visible", g_variant_new_boolean(TRUE));
+  }
+  return g_variant_builder_end(&props);
+}
+
+GVariant* SniTray::layout_of(int id, int depth, GVariant* wanted) {
+  GVariantBuilder children;
+  g_variant_builder_init(&children, G_VARIANT_TYPE("av"));
+  if (id == 0 && depth != 0)
+    for (std::size_t i = 0; i < spec_.menu.items.size(); ++i)
+      g_variant_builder_add(&children, "v", layout_of(static_cast<int>(i + 1), depth - 1, wanted));
+  return g_variant_new("(i@a{sv}av)", id, item_properties(id, wanted), &children);
+}
+
+void SniTray::menu_call(const char* method, GVariant* params, GDBusMethodInvocation* invocation) {
+  const std::string m = method;
+  auto unknown_id = [invocation](int id) {
+    g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
+                                          "no menu item with the id %d", id);
+  };
+  if (m == "GetLayout") {
+    gint32 parent = 0, depth = -1;
+    GVariant* names = nullptr;
+    g_variant_get(params, "(ii@as)", &parent, &depth, &names);
+    GVariantPtr owned_names(names);
+    if (parent != 0 && !item_of(parent)) return unknown_id(parent);
+    g_dbus_method_invocation_return_value(invocation,
+                                          g_variant_new("(u@(ia{sv}av))", revision_, layout_of(parent, depth, names)));
+  } else if (m == "GetGroupProperties") {
+    GVariant* ids = nullptr;
+    GVariant* names = nullptr;
+    g_variant_get(params, "(@ai@as)", &ids, &names);
+    GVariantPtr owned_ids(ids), owned_names(names);
+    GVariantBuilder out;
+    g_variant_builder_init(&out, G_VARIANT_TYPE("a(ia{sv})"));
+    for (gsize i = 0; i < g_variant_n_children(ids); ++i) {
+      gint32 id = 0;
+      g_variant_get_child(ids, i, "i", &id);
+      if (id == 0 || item_of(id)) g_variant_builder_add(&out, "(i@a{sv})", id, item_properties(id, names));
+    }
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(a(ia{sv}))", &out));
+  } else if (m == "GetProperty") {
+    gint32 id = 0;
+    const char* name = nullptr;
+    g_variant_get(params, "(i&s)", &id, &name);
+    if (id != 0 && !item_of(id)) return unknown_id(id);
+    const char* names[] = {name, nullptr};
+    GVariantPtr wanted(g_variant_ref_sink(g_variant_new_strv(names, -1)));
+    GVariantPtr props(g_variant_ref_sink(item_properties(id, wanted.get())));
+    GVariant* value = g_variant_lookup_value(props.get(), name, nullptr);
+    if (!value) {
+      g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
+                                            "the menu item %d has no property %s", id, name);
+      return;
+    }
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value));
+    g_variant_unref(value);
+  } else if (m == "Event") {
+    gint32 id = 0;
+    const char* event = nullptr;
+    g_variant_get(params, "(i&svu)", &id, &event, nullptr, nullptr);
+    if (id != 0 && !item_of(id)) return unknown_id(id);
+    if (g_strcmp0(event, "clicked") == 0) activate_item(id);
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+  } else if (m == "EventGroup") {
+    GVariant* events = g_variant_get_child_value(params, 0);
+    GVariantPtr owned(events);
+    GVariantBuilder errors;
+    g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
+    for (gsize i = 0; i < g_variant_n_children(events); ++i) {
+      gint32 id = 0;
+      const char* event = nullptr;
+      g_variant_get_child(events, i, "(i&svu)", &id, &event, nullptr, nullptr);
+      if (id != 0 && !item_of(id)) g_variant_builder_add(&errors, "i", id);
+      else if (g_strcmp0(event, "clicked") == 0) activate_item(id);
+    }
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(ai)", &errors));
+  } else if (m == "AboutToShow") {
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
+  } else if (m == "AboutToShowGroup") {
+    GVariant* ids = g_variant_get_child_value(params, 0);
+    GVariantPtr owned(ids);
+    GVariantBuilder updates, errors;
+    g_variant_builder_init(&updates, G_VARIANT_TYPE("ai"));
+    g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
+    for (gsize i = 0; i < g_variant_n_children(ids); ++i) {
+      gint32 id = 0;
+      g_variant_get_child(ids, i, "i", &id);
+      if (id != 0 && !item_of(id)) g_variant_builder_add(&errors, "i", id);
+    }
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(aiai)", &updates, &errors));
+  } else {
+    g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD, "no method %s",
+                                          method);
+  }
+}
+
+GVariant* SniTray::item_property(const char* property) {
+  const std::string p = property;
+  auto pixmaps = [this](bool with_icon) {
+    GVariantBuilder b;
+    g_variant_builder_init(&b, G_VARIANT_TYPE("a(iiay)"));
+    if (with_icon)
+      for (const auto& image : icons_) g_variant_builder_add_value(&b, pixmap_of(image));
+    return g_variant_builder_end(&b);
+  };
+  if (p == "Category") return g_variant_new_string("ApplicationStatus");
+  if (p == "Id") return g_variant_new_string(g_get_prgname() ? g_get_prgname() : spec_.id.c_str());
+  if (p == "Title") return g_variant_new_string(spec_.title.c_str());
+  if (p == "Status") return g_variant_new_string("Active");
+  if (p == "WindowId") return g_variant_new_int32(0);
+  if (p == "IconName" || p == "OverlayIconName" || p == "AttentionIconName" || p == "AttentionMovieName")
+    return g_variant_new_string("");
+  if (p == "IconPixmap") return pixmaps(true);
+  if (p == "OverlayIconPixmap" || p == "AttentionIconPixmap") return pixmaps(false);
+  if (p == "ToolTip") return g_variant_new("(s@a(iiay)ss)", "", pixmaps(false), spec_.title.c_str(), "");
+  if (p == "ItemIsMenu") return g_variant_new_boolean(FALSE);
+  if (p == "Menu") return g_variant_new_object_path(kMenuPath);
+  return nullptr;
+}
+
+GVariant* SniTray::menu_property(const char* property) {
+  const std::string p = property;
+  if (p == "Version") return g_variant_new_uint32(3);
+  if (p == "TextDirection")
+    return g_variant_new_string(gtk_widget_get_default_direction() == GTK_TEXT_DIR_RTL ? "rtl" : "ltr");
+  if (p == "Status") return g_variant_new_string("normal");
+  if (p == "IconThemePath") return g_variant_new_strv(nullptr, 0);
+  return nullptr;
+}
+
+GVariant* SniTray::get_property(GDBusConnection*, const char*, const char*, const char* interface,
+                                const char* property, GError** error, gpointer data) {
+  auto* self = static_cast<SniTray*>(data);
+  GVariant* value = g_strcmp0(interface, "com.canonical.dbusmenu") == 0 ? self->menu_property(property)
+                                                                        : self->item_property(property);
+  if (!value) g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", property);
+  return value;
+}
+
+class StatusNotifierTray final : public TrayProvider {
+ public:
+  Result<std::shared_ptr<Tray>> create(App& app, TraySpec spec) override {
+    return call_on_main([&app, &spec]() -> Result<std::shared_ptr<Tray>> {
+      auto tray = std::make_shared<SniTray>(app.handle(), std::move(spec));
+      if (auto started = tray->start(); !started) return started.error();
+      return std::shared_ptr<Tray>(tray);
+    });
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<TrayProvider> make_status_notifier_tray() { return std::make_shared<StatusNotifierTray>(); }
+
+}  // namespace zorv::shell

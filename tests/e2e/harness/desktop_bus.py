@@ -1,0 +1,218 @@
+"""Fakes of desktop services on the session's private bus, and a client for
+talking to the program over that bus (GIO through python3-gi).
+
+    watcher = FakeWatcher(session).start()        # org.kde.StatusNotifierWatcher
+    portal = FakePortal(session, scheme=1).start() # org.freedesktop.portal.Desktop
+    bus = BusClient(session)
+    bus.call(name, path, iface, "Method", "(ii)", (0, 0))
+
+Each fake runs on a thread of its own with its own main context and bus
+connection; stop() (registered as a cleanup by the tests) ends both.
+"""
+
+import threading
+
+from gi.repository import Gio, GLib
+
+from .procs import wait_until
+
+_FLAGS = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+          | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+
+
+class BusClient:
+    """A plain connection for the test's own calls (thread-safe, blocking)."""
+
+    def __init__(self, session):
+        self.conn = Gio.DBusConnection.new_for_address_sync(session.bus_address, _FLAGS, None, None)
+
+    def call(self, name, path, iface, method, signature=None, args=None, timeout=10):
+        params = GLib.Variant(signature, args) if signature else None
+        reply = self.conn.call_sync(name, path, iface, method, params, None,
+                                    Gio.DBusCallFlags.NO_AUTO_START, int(timeout * 1000), None)
+        return reply.unpack() if reply is not None else None
+
+    def get(self, name, path, iface, prop):
+        return self.call(name, path, "org.freedesktop.DBus.Properties", "Get", "(ss)", (iface, prop))[0]
+
+    def has_owner(self, name):
+        return self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                         "NameHasOwner", "(s)", (name,))[0]
+
+    def close(self):
+        self.conn.close_sync(None)
+
+
+class BusFake:
+    """Owns `name` and serves one interface at `path` (described by `xml`).
+    Subclasses answer methods in on_call(method, params) -> GLib.Variant or
+    None, and may raise GLib.Error-like DBusError to answer an error."""
+
+    name = None
+    path = None
+    xml = None
+
+    def __init__(self, session):
+        self.session = session
+        self.calls = []          # [(method, unpacked params)]
+        self._lock = threading.Lock()
+        self._ready = threading.Event()
+        self._error = None
+        self._thread = None
+        self._loop = None
+        self._ctx = None
+        self.conn = None
+
+    def start(self):
+        self._thread = threading.Thread(target=self._run, daemon=True)
+        self._thread.start()
+        if not self._ready.wait(10):
+            raise RuntimeError("%s did not start" % self.name)
+        if self._error:
+            raise self._error
+        return self
+
+    def _run(self):
+        try:
+            self._ctx = GLib.MainContext.new()
+            self._ctx.push_thread_default()
+            self.conn = Gio.DBusConnection.new_for_address_sync(self.session.bus_address, _FLAGS, None, None)
+            info = Gio.DBusNodeInfo.new_for_xml(self.xml)
+            for iface in info.interfaces:
+                self.conn.register_object(self.path, iface, self._on_call, None, None)
+            owned = self.conn.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                        "org.freedesktop.DBus", "RequestName",
+                                        GLib.Variant("(su)", (self.name, 4)), None,
+                                        Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+            if owned != 1:
+                raise RuntimeError("could not own %s (%d)" % (self.name, owned))
+            self._loop = GLib.MainLoop.new(self._ctx, False)
+        except Exception as e:  # noqa: BLE001 - reported to start()
+            self._error = e
+            self._ready.set()
+            return
+        self._ready.set()
+        self._loop.run()
+
+    def _on_call(self, conn, sender, path, iface, method, params, invocation):
+        with self._lock:
+            self.calls.append((method, params.unpack()))
+        try:
+            reply = self.on_call(method, params, sender)
+        except DBusError as e:
+            invocation.return_dbus_error(e.name, e.message)
+            return
+        invocation.return_value(reply)
+
+    def on_call(self, method, params, sender):
+        return None
+
+    def calls_of(self, method):
+        with self._lock:
+            return [p for m, p in self.calls if m == method]
+
+    def emit(self, iface, signal, signature, args):
+        """Emits a signal from the fake's own thread."""
+        done = threading.Event()
+
+        def send():
+            self.conn.emit_signal(None, self.path, iface, signal,
+                                  GLib.Variant(signature, args) if signature else None)
+            self.conn.flush_sync(None)
+            done.set()
+            return False
+        self._ctx.invoke_full(GLib.PRIORITY_DEFAULT, send)
+        if not done.wait(10):
+            raise TimeoutError("the signal %s was not sent" % signal)
+
+    def emit_variant(self, iface, signal, variant):
+        done = threading.Event()
+
+        def send():
+            self.conn.emit_signal(None, self.path, iface, signal, variant)
+            self.conn.flush_sync(None)
+            done.set()
+            return False
+        self._ctx.invoke_full(GLib.PRIORITY_DEFAULT, send)
+        if not done.wait(10):
+            raise TimeoutError("the signal %s was not sent" % signal)
+
+    def stop(self):
+        if self._loop is not None:
+            loop, conn = self._loop, self.conn
+
+            def quit_():
+                conn.close_sync(None)
+                loop.quit()
+                return False
+            self._ctx.invoke_full(GLib.PRIORITY_DEFAULT, quit_)
+            self._thread.join(5)
+            self._loop = None
+
+
+class DBusError(Exception):
+    def __init__(self, name, message):
+        super().__init__(message)
+        self.name = name
+        self.message = message
+
+
+class FakeWatcher(BusFake):
+    """org.kde.StatusNotifierWatcher: records the items that register."""
+
+    name = "org.kde.StatusNotifierWatcher"
+    path = "/StatusNotifierWatcher"
+    xml = """<node><interface name="org.kde.StatusNotifierWatcher">
+      <method name="RegisterStatusNotifierItem"><arg name="service" type="s" direction="in"/></method>
+      <method name="RegisterStatusNotifierHost"><arg name="service" type="s" direction="in"/></method>
+    </interface></node>"""
+
+    def registered(self):
+        return [p[0] for p in self.calls_of("RegisterStatusNotifierItem")]
+
+    def wait_for_item(self, timeout=15):
+        return wait_until(lambda: self.registered(), timeout,
+                          message="no StatusNotifierItem registered within %.1f s" % timeout)[0]
+
+
+class FakePortal(BusFake):
+    """org.freedesktop.portal.Desktop's Settings, answering color-scheme.
+    With read_one=False it knows only the deprecated Read (as portals
+    before version 2 do), which wraps the value twice."""
+
+    name = "org.freedesktop.portal.Desktop"
+    path = "/org/freedesktop/portal/desktop"
+    xml = """<node><interface name="org.freedesktop.portal.Settings">
+      <method name="ReadOne">
+        <arg name="namespace" type="s" direction="in"/><arg name="key" type="s" direction="in"/>
+        <arg name="value" type="v" direction="out"/>
+      </method>
+      <method name="Read">
+        <arg name="namespace" type="s" direction="in"/><arg name="key" type="s" direction="in"/>
+        <arg name="value" type="v" direction="out"/>
+      </method>
+      <signal name="SettingChanged">
+        <arg name="namespace" type="s"/><arg name="key" type="s"/><arg name="value" type="v"/>
+      </signal>
+    </interface></node>"""
+
+    def __init__(self, session, scheme, read_one=True):
+        super().__init__(session)
+        self.scheme = scheme
+        self.read_one = read_one
+
+    def on_call(self, method, params, sender):
+        ns, key = params.unpack()
+        if method == "ReadOne" and not self.read_one:
+            raise DBusError("org.freedesktop.DBus.Error.UnknownMethod", "No such method ReadOne")
+        if (ns, key) != ("org.freedesktop.appearance", "color-scheme"):
+            raise DBusError("org.freedesktop.portal.Error.NotFound", "Requested setting not found")
+        value = GLib.Variant("u", self.scheme)
+        if method == "Read":
+            value = GLib.Variant("v", value)
+        return GLib.Variant.new_tuple(GLib.Variant("v", value))
+
+    def change(self, scheme, key="color-scheme", ns="org.freedesktop.appearance"):
+        self.scheme = scheme
+        self.emit("org.freedesktop.portal.Settings", "SettingChanged", "(ssv)",
+                  (ns, key, GLib.Variant("u", scheme)))

@@ -1,0 +1,160 @@
+"""Following the desktop: a fake desktop portal on the session bus answers
+the colour scheme (through ReadOne, or only through the older Read) and
+then signals changes; the page's (prefers-color-scheme: dark) follows.
+Without a portal the program says so once and goes on. A GTK settings.ini
+naming a dark theme that is not installed is repaired to its base theme in
+its dark variant."""
+
+import os
+import urllib.parse
+
+from harness import E2ETestCase, Response
+from harness.desktop_bus import FakePortal
+from harness.procs import wait_until
+
+# Reports the media query at load and at every change, numbered.
+PAGE = """<!doctype html><title>scheme</title><p>scheme</p>
+<script>
+const dark = window.matchMedia('(prefers-color-scheme: dark)');
+let n = 0;
+const report = () => { (new Image()).src = '/scheme?n=' + (n++) + '&dark=' + dark.matches; };
+dark.addEventListener('change', report);
+report();
+// The window's own GTK preference, as the native handle reports it.
+window.addEventListener('load', async () => {
+  const theme = await window.__ZORV_NATIVE__.window.getCurrentWindow().theme();
+  (new Image()).src = '/window-theme?theme=' + theme;
+});
+</script>"""
+
+
+class ColorSchemeTestCase(E2ETestCase):
+
+    def setUp(self):
+        super().setUp()
+        self.server.route("app.test", "/mine", body=PAGE)
+        self.server.route("app.test", "/scheme", handler=lambda req: Response(status=204))
+        self.server.route("app.test", "/window-theme", handler=lambda req: Response(status=204))
+
+    def start_portal(self, scheme, read_one=True):
+        portal = FakePortal(self.session, scheme, read_one=read_one).start()
+        self.addCleanup(portal.stop)
+        return portal
+
+    def reports(self):
+        """The page's reports of the media query, in order."""
+        out = {}
+        for req in self.server.requests_for("app.test", "/scheme"):
+            q = urllib.parse.parse_qs(req.query)
+            out[int(q["n"][0])] = q["dark"][0] == "true"
+        return [out[i] for i in sorted(out)]
+
+    def wait_for_scheme(self, app, dark, count=None, timeout=15):
+        """Waits until the page's last report is `dark` (and, with count, it
+        has made exactly that many reports)."""
+        def done():
+            r = self.reports()
+            return r and r[-1] == dark and (count is None or len(r) == count)
+        try:
+            wait_until(done, timeout, interval=0.05)
+        except TimeoutError:
+            self.fail("the page reported %s, waiting for dark=%s; stderr:\n%s"
+                      % (self.reports(), dark, app.stderr_text()))
+
+    def start(self, variant="basic"):
+        app = self.start_app(variant)
+        self.wait_for_window(app)
+        self.server.wait_for_request("app.test", "/scheme", 15)
+        return app
+
+    def window_theme(self):
+        req = self.server.wait_for_request("app.test", "/window-theme", 15)
+        return urllib.parse.parse_qs(req.query)["theme"][0]
+
+    def write_gtk_settings(self, text):
+        d = os.path.join(self.session.config_home, "gtk-3.0")
+        os.makedirs(d, exist_ok=True)
+        with open(os.path.join(d, "settings.ini"), "w") as f:
+            f.write(text)
+
+
+class Portal(ColorSchemeTestCase):
+
+    def test_read_one_then_changes(self):
+        portal = self.start_portal(1)
+        app = self.start()
+        self.wait_for_scheme(app, True)
+        self.assertEqual(portal.calls_of("ReadOne"), [("org.freedesktop.appearance", "color-scheme")])
+        self.assertEqual(portal.calls_of("Read"), [])
+        portal.change(2)
+        self.wait_for_scheme(app, False)
+        portal.change(1)
+        self.wait_for_scheme(app, True)
+        # No preference as a change: the desktop's own setting (light here).
+        portal.change(0)
+        self.wait_for_scheme(app, False)
+        self.assertNotIn("color scheme", app.stderr_text())
+
+    def test_only_read_with_its_value_wrapped_twice(self):
+        portal = self.start_portal(1, read_one=False)
+        app = self.start()
+        self.wait_for_scheme(app, True)
+        self.assertEqual(len(portal.calls_of("Read")), 1)
+        portal.change(2)
+        self.wait_for_scheme(app, False)
+        self.assertNotIn("color scheme", app.stderr_text())
+
+    def test_values_that_change_nothing(self):
+        # No preference at start leaves the theme alone.
+        portal = self.start_portal(0)
+        app = self.start()
+        self.wait_for_scheme(app, False, count=1)
+        # Neither an unknown value, another key of the namespace, nor the
+        # key in another namespace does anything; the real change after
+        # them is the first change the page sees (they are handled in order).
+        portal.change(3)
+        portal.change(1, key="contrast")
+        portal.change(1, ns="org.example.other")
+        portal.change(1)
+        self.wait_for_scheme(app, True)
+        self.assertEqual(self.reports(), [False, True])
+
+
+class NoPortal(ColorSchemeTestCase):
+
+    def test_one_line_and_the_program_goes_on(self):
+        app = self.start()
+        wait_until(lambda: "color scheme" in app.stderr_text(), 10)
+        lines = [l for l in app.stderr_text().splitlines() if "color scheme" in l]
+        self.assertEqual(len(lines), 1, lines)
+        self.assertTrue(lines[0].startswith("[Zorv] Desktop color scheme is unavailable: "), lines)
+        self.assertEqual(self.reports(), [False])
+        self.assertTrue(app.running())
+
+
+class DarkThemeRepair(ColorSchemeTestCase):
+
+    def test_a_missing_dark_theme_becomes_its_base_theme_in_dark(self):
+        # Adwaita is built into GTK; Adwaita-dark is no theme of its own.
+        self.write_gtk_settings("[Settings]\ngtk-theme-name=Adwaita-dark\n")
+        app = self.start()
+        self.wait_for_scheme(app, True)
+        # The engine already takes a "-dark" name as dark; the window itself
+        # (GTK's widgets) is dark only once the name is repaired.
+        self.assertEqual(self.window_theme(), "dark")
+
+    def test_an_installed_theme_is_left_alone(self):
+        self.write_gtk_settings("[Settings]\ngtk-theme-name=Adwaita\n")
+        app = self.start()
+        self.wait_for_scheme(app, False, count=1)
+        self.assertEqual(self.window_theme(), "light")
+
+    def test_no_preference_returns_to_the_repaired_dark_variant(self):
+        # The desktop's own choice is the repaired dark theme: a portal that
+        # asks for light and then has no preference brings it back.
+        self.write_gtk_settings("[Settings]\ngtk-theme-name=Adwaita-dark\n")
+        portal = self.start_portal(2)
+        app = self.start()
+        self.wait_for_scheme(app, False)
+        portal.change(0)
+        self.wait_for_scheme(app, True)
