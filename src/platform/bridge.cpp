@@ -134,8 +134,9 @@ gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpoint
     invoke->reject(refusal(command));
     return TRUE;
   }
-  auto parsed = nlohmann::json::parse(args, args + args_size, nullptr, false);
-  invoke->args = parsed.is_discarded() ? nlohmann::json() : std::move(parsed);
+  auto parsed = parse_page_arguments(std::string_view(args, args_size));
+  invoke->args = std::move(parsed.value);
+  invoke->repeated_keys = std::move(parsed.repeated);
 
   if (command.rfind("plugin:", 0) == 0) {
     handle_shell_command(*bridge->app, invoke);

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/commands/args.hpp"
 #include "platform/app.hpp"
 
 namespace zorv::shell {
@@ -15,6 +16,7 @@ namespace zorv::shell {
 struct Invoke {
   std::string command;
   nlohmann::json args;  // the arguments object as the page sent it
+  RepeatedKeys repeated_keys;  // keys the page named twice in a record argument
   WindowHandle window;  // the calling window and its web view
   AppHandle app;
   // Delivers the answer to the page (ok + JSON text); set by the bridge.

@@ -44,7 +44,13 @@ namespace detail {
 template <class Row, class Handlers>
 void run_row(const std::shared_ptr<Invoke>& invoke, const Handlers& handlers) {
   auto body = [invoke, handlers] {
-    auto args = Row::decode(invoke->args);
+    auto args = [&] {
+      // Rows that take records also learn which keys the page repeated.
+      if constexpr (requires { Row::decode(invoke->args, invoke->repeated_keys); })
+        return Row::decode(invoke->args, invoke->repeated_keys);
+      else
+        return Row::decode(invoke->args);
+    }();
     if (!args) {
       invoke->reject(args.error().message);
       return;

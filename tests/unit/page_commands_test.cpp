@@ -74,5 +74,56 @@ TEST(PageCommandTable, DecodedValues) {
   EXPECT_EQ(colour->blue, 255);
 }
 
+// The page's JSON text as the bridge reads it: a record that names one of its
+// fields twice is refused; everything else keeps the last value of a key.
+TEST(PageArguments, RepeatedRecordFields) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string error;  // empty: decodes
+  };
+  const std::string prefix = "invalid args `params` for command `download_file`: ";
+  const Case cases[] = {
+      {"url twice", R"({"params": {"url": "https://a/1", "filename": "f", "url": "https://evil/2"}})",
+       prefix + "duplicate field `url`"},
+      {"optional field twice", R"({"params": {"url": "u", "filename": "f", "page_url": null, "page_url": "p"}})",
+       prefix + "duplicate field `page_url`"},
+      {"first repeated field is named", R"({"params": {"x": 1, "x": 2, "filename": "a", "filename": "b", "url": "u", "url": "v"}})",
+       prefix + "duplicate field `filename`"},
+      {"unknown keys may repeat", R"({"params": {"url": "u", "filename": "f", "x": 1, "x": 2}})", ""},
+      {"a top-level key given twice keeps its last value", R"({"params": {"url": "u", "url": "v"}, "params": {"url": "u", "filename": "f"}})", ""},
+      {"and the last value's repeats count",
+       R"({"params": {"url": "u", "filename": "f"}, "params": {"url": "u", "filename": "f", "filename": "g"}})",
+       prefix + "duplicate field `filename`"},
+      {"a nested object's repeats are its own", R"({"params": {"url": "u", "filename": "f", "x": {"url": 1, "url": 2}}})", ""},
+      {"another argument's repeats are not the record's", R"({"other": {"url": 1, "url": 2}, "params": {"url": "u", "filename": "f"}})", ""},
+      {"array form has no keys", R"({"params": ["u", "f", null, null, null]})", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto parsed = parse_page_arguments(c.text);
+    auto r = DownloadFile::decode(parsed.value, parsed.repeated);
+    if (c.error.empty()) {
+      EXPECT_TRUE(r.ok()) << r.error().message;
+    } else {
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error().message, c.error);
+    }
+  }
+  auto last = parse_page_arguments(R"({"params": {"url": "u1", "filename": "f"}, "params": {"url": "u2", "filename": "f"}})");
+  EXPECT_EQ(DownloadFile::decode(last.value, last.repeated)->params.url, "u2");
+  // Other commands read the same value; a repeated key keeps its last value.
+  auto zoom = parse_page_arguments(R"({"percent": 50, "percent": 150})");
+  EXPECT_EQ(SetZoom::decode(zoom.value)->percent, 150);
+}
+
+TEST(PageArguments, TextThatIsNotJsonIsNull) {
+  for (const char* text : {"", "{", "{\"a\": }", "[1,]", "\"\xff\""}) {
+    auto parsed = parse_page_arguments(text);
+    EXPECT_TRUE(parsed.value.is_null()) << text;
+    EXPECT_TRUE(parsed.repeated.empty()) << text;
+  }
+}
+
 }  // namespace
 }  // namespace zorv::page_commands

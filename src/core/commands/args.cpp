@@ -1,5 +1,7 @@
 #include "core/commands/args.hpp"
 
+#include <set>
+
 namespace zorv {
 
 namespace {
@@ -26,7 +28,63 @@ std::string kind_of(const nlohmann::json& v) {
 
 Error bad(const std::string& reason) { return Error(ErrorKind::InvalidInput, reason); }
 
+// One object or array being read, innermost last.
+struct Level {
+  bool object = false;
+  std::set<std::string> keys;
+  std::vector<std::string> repeated;
+  std::string last_key;       // the key whose value comes next
+  std::string key_in_parent;  // for a value of the top-level object
+};
+
 }  // namespace
+
+PageArguments parse_page_arguments(std::string_view text) {
+  PageArguments out;
+  std::vector<Level> levels;
+  auto callback = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+    using E = nlohmann::json::parse_event_t;
+    switch (event) {
+      case E::object_start:
+      case E::array_start: {
+        Level level;
+        level.object = event == E::object_start;
+        if (levels.size() == 1 && levels.back().object) level.key_in_parent = levels.back().last_key;
+        levels.push_back(std::move(level));
+        break;
+      }
+      case E::key: {
+        Level& level = levels.back();
+        std::string key = parsed.get<std::string>();
+        if (!level.keys.insert(key).second) level.repeated.push_back(key);
+        level.last_key = std::move(key);
+        break;
+      }
+      case E::object_end:
+      case E::array_end: {
+        Level level = std::move(levels.back());
+        levels.pop_back();
+        // A key given twice at the top keeps its last value, and so the
+        // repeats of that value.
+        if (levels.size() == 1 && levels.back().object) {
+          if (level.object && !level.repeated.empty()) out.repeated[level.key_in_parent] = std::move(level.repeated);
+          else out.repeated.erase(level.key_in_parent);
+        }
+        break;
+      }
+      case E::value:
+        if (levels.size() == 1 && levels.back().object) out.repeated.erase(levels.back().last_key);
+        break;
+    }
+    return true;
+  };
+  out.value = nlohmann::json::parse(text.begin(), text.end(), callback, /*allow_exceptions=*/false);
+  if (out.value.is_discarded()) {
+    out.value = nlohmann::json();
+    out.repeated.clear();
+  }
+  return out;
+}
 
 std::string invalid_argument_text(const std::string& command, const std::string& key, const std::string& reason) {
   return "invalid args `" + key + "` for command `" + command + "`: " + reason;
@@ -145,13 +203,21 @@ Result<NotificationParams> take_notification_params(const nlohmann::json& args, 
   return wrong_type(*v, "struct NotificationParams");
 }
 
-Result<DownloadFileParams> take_download_file_params(const nlohmann::json& args, const std::string& key) {
+Result<DownloadFileParams> take_download_file_params(const nlohmann::json& args, const std::string& key,
+                                                     const RepeatedKeys& repeated) {
   const auto* v = find(args, key);
   if (!v) return bad("missing required key " + key);
   DownloadFileParams p;
   std::optional<std::string>* optionals[] = {&p.language, &p.user_agent, &p.page_url};
   const char* optional_names[] = {"language", "user_agent", "page_url"};
   if (v->is_object()) {
+    // Other keys are skipped, repeated or not.
+    if (auto it = repeated.find(key); it != repeated.end()) {
+      for (const auto& field : it->second)
+        if (field == "url" || field == "filename" || field == "language" || field == "user_agent" ||
+            field == "page_url")
+          return bad("duplicate field `" + field + "`");
+    }
     for (auto [name, out] : {std::pair{"url", &p.url}, std::pair{"filename", &p.filename}}) {
       auto it = v->find(name);
       if (it == v->end()) return bad(std::string("missing field `") + name + "`");

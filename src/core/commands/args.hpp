@@ -2,14 +2,32 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "base/result.hpp"
 
 namespace zorv {
+
+// The keys that an object given as the value of a top-level key (a record
+// argument) names more than once, by that top-level key, in the order in
+// which they come again. The JSON value itself keeps the last of each.
+using RepeatedKeys = std::map<std::string, std::vector<std::string>>;
+
+// A page call's arguments as read from its JSON text.
+struct PageArguments {
+  nlohmann::json value;  // null when the text is not JSON
+  RepeatedKeys repeated;
+};
+
+// Reads the arguments text like the JSON reader (a key given twice keeps the
+// last value) and remembers the keys that record arguments repeat.
+PageArguments parse_page_arguments(std::string_view text);
 
 // The error the page sees when an argument does not decode.
 std::string invalid_argument_text(const std::string& command, const std::string& key, const std::string& reason);
@@ -40,6 +58,9 @@ struct DownloadFileParams {
 
 // Records come as an object by key or as an array of the fields in order.
 Result<NotificationParams> take_notification_params(const nlohmann::json& args, const std::string& key);
-Result<DownloadFileParams> take_download_file_params(const nlohmann::json& args, const std::string& key);
+// A field of the record named twice is refused ("duplicate field `url`");
+// `repeated` says which (parse_page_arguments).
+Result<DownloadFileParams> take_download_file_params(const nlohmann::json& args, const std::string& key,
+                                                     const RepeatedKeys& repeated = {});
 
 }  // namespace zorv

@@ -19,9 +19,10 @@ std::vector<std::string> names_of(std::tuple<Rows...>*) {
 
 }  // namespace
 
-Result<DownloadFile> DownloadFile::decode(const nlohmann::json& args) {
-  auto params = take<DownloadFile>(args, "params", take_download_file_params);
-  if (!params) return params.error();
+Result<DownloadFile> DownloadFile::decode(const nlohmann::json& args, const RepeatedKeys& repeated) {
+  auto params = take_download_file_params(args, "params", repeated);
+  if (!params)
+    return Error(ErrorKind::InvalidInput, invalid_argument_text(std::string(kName), "params", params.error().message));
   return DownloadFile{std::move(*params)};
 }
 

@@ -34,7 +34,8 @@ struct DownloadFile {
   static constexpr std::string_view kName = "download_file";
   static constexpr RunsOn kRuns = RunsOn::Task;
   DownloadFileParams params;
-  static Result<DownloadFile> decode(const nlohmann::json& args);
+  // `repeated`: the keys the record names twice (parse_page_arguments).
+  static Result<DownloadFile> decode(const nlohmann::json& args, const RepeatedKeys& repeated = {});
 };
 struct SendNotification {
   static constexpr std::string_view kName = "send_notification";
