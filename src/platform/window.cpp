@@ -210,6 +210,49 @@ Result<void> WindowHandle::navigate(const std::string& url) const {
   });
 }
 
+std::future<Result<WindowHandle::Cookies>> WindowHandle::cookies_for(const std::string& url) const {
+  using Done = std::function<void(Result<Cookies>)>;
+  auto core = core_;
+  return call_on_main_async<Result<Cookies>>([core, url](Done done) {
+    if (!core || core->destroyed.load() || !core->webview) {
+      done(gone());
+      return;
+    }
+    WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(core->webview);
+    WebKitCookieManager* cookies = data ? webkit_website_data_manager_get_cookie_manager(data) : nullptr;
+    if (!cookies) {
+      done(Error(ErrorKind::NotFound, "web view has no cookie store"));
+      return;
+    }
+    // The store outlives the answer even when the web view goes first.
+    g_object_ref(cookies);
+    webkit_cookie_manager_get_cookies(
+        cookies, url.c_str(), nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<Done> done(static_cast<Done*>(data));
+          GError* error = nullptr;
+          GList* list = webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, &error);
+          g_object_unref(source);
+          if (error) {
+            std::string text = error->message ? error->message : "cookie query failed";
+            g_error_free(error);
+            (*done)(Error(ErrorKind::Other, text));
+            return;
+          }
+          Cookies out;
+          for (GList* l = list; l; l = l->next) {
+            auto* cookie = static_cast<SoupCookie*>(l->data);
+            const char* name = soup_cookie_get_name(cookie);
+            const char* value = soup_cookie_get_value(cookie);
+            out.emplace_back(name ? name : "", value ? value : "");
+          }
+          g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+          (*done)(std::move(out));
+        },
+        new Done(std::move(done)));
+  });
+}
+
 Result<void> WindowHandle::eval(const std::string& script) const {
   return on_main<void>([script](WindowCore& c) -> Result<void> {
     if (!c.webview) return Error(ErrorKind::NotFound, "window has no web view");

@@ -5,9 +5,12 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/result.hpp"
 
@@ -87,6 +90,11 @@ class WindowHandle {
   // The web view's current address.
   Result<std::string> url() const;
   Result<void> navigate(const std::string& url) const;
+  // The cookies that the web view's own cookie store holds for `url` (name
+  // and value, in the store's order, HttpOnly ones included). Answered
+  // through the main loop: wait on the future off the main thread only.
+  using Cookies = std::vector<std::pair<std::string, std::string>>;
+  std::future<Result<Cookies>> cookies_for(const std::string& url) const;
   // Evaluates script in the top frame of the web view; the result is dropped.
   Result<void> eval(const std::string& script) const;
   // The web view's history and zoom.
