@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zorv {
@@ -284,6 +290,83 @@ TEST_F(DownloadUniquePath, RelativePathStaysRelative) {
   const std::string result = unique_download_path("r.pdf");
   fs::current_path(old);
   EXPECT_EQ(result, "r-1.pdf");
+}
+
+// ---- create_download_file ----
+
+using DownloadCreate = DownloadTempDir;
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(DownloadCreate, MakesANewFileUnderTheFirstFreeName) {
+  auto fresh = create_download_file(at("new.pdf"));
+  ASSERT_TRUE(fresh.ok()) << fresh.error().message;
+  EXPECT_EQ(fresh->path, at("new.pdf"));
+  EXPECT_EQ(::write(fresh->fd, "abc", 3), 3);
+  ::close(fresh->fd);
+  EXPECT_EQ(read_all(at("new.pdf")), "abc");
+
+  touch("report.pdf");
+  auto next = create_download_file(at("report.pdf"));
+  ASSERT_TRUE(next.ok());
+  EXPECT_EQ(next->path, at("report-1.pdf"));
+  ::close(next->fd);
+  EXPECT_EQ(read_all(at("report.pdf")), "x");
+}
+
+// The look counts a link that points nowhere as free, the create-new open
+// does not: the download goes on to the next name, and never writes through
+// a link to where it points.
+TEST_F(DownloadCreate, NeverThroughASymbolicLink) {
+  fs::create_symlink(at("outside/secret"), at("dangling.pdf"));
+  fs::create_directory(at("outside"));
+  auto r = create_download_file(at("dangling.pdf"));
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  EXPECT_EQ(r->path, at("dangling-1.pdf"));
+  ::close(r->fd);
+  EXPECT_FALSE(fs::exists(at("outside/secret")));
+  EXPECT_TRUE(fs::is_symlink(at("dangling.pdf")));
+}
+
+TEST_F(DownloadCreate, GivesUpWithoutAFreeName) {
+  touch("a-4294967295.txt");
+  auto full = create_download_file(at("a-4294967295.txt"));
+  ASSERT_FALSE(full.ok());
+  EXPECT_EQ(full.error().kind, ErrorKind::AlreadyExists);
+  EXPECT_EQ(full.error().message, "no free download filename");
+
+  // Any other failure ends at once with its own error.
+  touch("plain");
+  auto through_file = create_download_file(at("plain/x.pdf"));
+  ASSERT_FALSE(through_file.ok());
+  EXPECT_EQ(through_file.error().kind, ErrorKind::NotADirectory);
+  EXPECT_FALSE(create_download_file(at("x") + std::string("\0y", 2)).ok());
+}
+
+// Many downloads of one name at the same moment end under as many names.
+TEST_F(DownloadCreate, SimultaneousDownloadsOfOneNameGetDistinctFiles) {
+  constexpr int kThreads = 24;
+  std::vector<std::string> paths(kThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      auto r = create_download_file(at("same.zip"));
+      if (r) {
+        paths[i] = r->path;
+        const std::string mark = std::to_string(i);
+        (void)!::write(r->fd, mark.data(), mark.size());
+        ::close(r->fd);
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  std::set<std::string> distinct(paths.begin(), paths.end());
+  EXPECT_EQ(distinct.size(), static_cast<size_t>(kThreads));
+  EXPECT_FALSE(distinct.count(""));
+  for (int i = 0; i < kThreads; ++i) EXPECT_EQ(read_all(paths[i]), std::to_string(i));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "features/downloads/download_paths.hpp"
 
+#include <fcntl.h>
 #include <glib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdint>
@@ -176,30 +178,55 @@ std::string sanitize_filename(std::string_view suggested) {
   }
 }
 
+std::optional<std::string> next_download_path(const std::string& path) {
+  const SplitPath split = split_last_component(path);
+  std::string_view stem_bytes;
+  std::optional<std::string_view> extension_bytes;
+  if (split.name) split_stem(*split.name, stem_bytes, extension_bytes);
+  const std::string stem = make_valid_utf8(stem_bytes);
+
+  std::string new_stem;
+  const auto dash = stem.rfind('-');
+  const auto counter = dash == std::string::npos ? std::nullopt : parse_counter(std::string_view(stem).substr(dash + 1));
+  if (counter) {
+    if (*counter == std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    new_stem = stem.substr(0, dash) + "-" + std::to_string(*counter + 1);
+  } else {
+    new_stem = stem + "-1";
+  }
+
+  std::string name = new_stem;
+  if (extension_bytes) name += "." + make_valid_utf8(*extension_bytes);
+  return join_name(split.parent, name);
+}
+
 std::string unique_download_path(const std::string& path) {
   std::string current = path;
   while (path_exists(current)) {
-    const SplitPath split = split_last_component(current);
-    std::string_view stem_bytes;
-    std::optional<std::string_view> extension_bytes;
-    if (split.name) split_stem(*split.name, stem_bytes, extension_bytes);
-    const std::string stem = make_valid_utf8(stem_bytes);
-
-    std::string new_stem;
-    const auto dash = stem.rfind('-');
-    const auto counter = dash == std::string::npos ? std::nullopt : parse_counter(std::string_view(stem).substr(dash + 1));
-    if (counter) {
-      if (*counter == std::numeric_limits<std::uint32_t>::max()) return path;
-      new_stem = stem.substr(0, dash) + "-" + std::to_string(*counter + 1);
-    } else {
-      new_stem = stem + "-1";
-    }
-
-    std::string name = new_stem;
-    if (extension_bytes) name += "." + make_valid_utf8(*extension_bytes);
-    current = join_name(split.parent, name);
+    auto next = next_download_path(current);
+    if (!next) return path;
+    current = std::move(*next);
   }
   return current;
+}
+
+Result<CreatedFile> create_download_file(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return Error(ErrorKind::InvalidInput, "path contains a NUL character");
+  constexpr int kAttempts = 100;
+  std::string candidate = unique_download_path(path);
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0) return CreatedFile{fd, candidate};
+    const int err = errno;
+    if (err == EINTR) continue;
+    if (err != EEXIST) return Error::from_errno(err);
+    // Taken since we looked (or a link that points nowhere, which the look
+    // counts as free): on to the next name, never the same one again.
+    auto next = next_download_path(candidate);
+    if (!next) break;
+    candidate = unique_download_path(*next);
+  }
+  return Error(ErrorKind::AlreadyExists, "no free download filename");
 }
 
 Result<std::string> download_path_in(std::string_view dir, std::string_view name) {

@@ -39,4 +39,21 @@ Result<std::string> download_path_in(std::string_view dir, std::string_view name
 // the counter is at its limit the given path comes back unchanged.
 std::string unique_download_path(const std::string& path);
 
+// The name after `path` in its numbering sequence (report.pdf gives
+// report-1.pdf, report-7.pdf gives report-8.pdf), whether or not either
+// exists; none when the counter is at its limit.
+std::optional<std::string> next_download_path(const std::string& path);
+
+// A file newly made for a download.
+struct CreatedFile {
+  int fd = -1;       // open for writing only
+  std::string path;  // the name it was made under
+};
+
+// Makes the first free file of `path`'s sequence: a create-new open (never
+// an existing file, never through a symbolic link; mode 0666 before the
+// umask). When a name is taken between the look and the open, the next free
+// one is tried, up to 100 names; then the error "no free download filename".
+Result<CreatedFile> create_download_file(const std::string& path);
+
 }  // namespace zorv
