@@ -1,9 +1,317 @@
 #include "features/downloads/download_command.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <thread>
+#include <variant>
+
+#include "base/log.hpp"
+#include "base/utf8.hpp"
+#include "core/url.hpp"
+#include "features/downloads/download_paths.hpp"
+#include "features/downloads/download_request.hpp"
+#include "features/downloads/http_client.hpp"
+#include "features/downloads/toasts.hpp"
+
 namespace zorv {
 
-void download_file(const shell::CommandCall& call, const page_commands::DownloadFile&) {
-  call.reject("The command " + call.command() + " is not available in this version yet");
+namespace {
+
+constexpr int kMaxRedirects = 10;
+
+// ---- the download pool ----------------------------------------------------
+
+// Each download runs on a thread of its own, at most kMaxRunningDownloads
+// at once; the rest wait in order. Their transfers share the one client.
+class DownloadPool {
+ public:
+  static DownloadPool& get() {
+    static auto* pool = new DownloadPool;  // lives until the process ends
+    return *pool;
+  }
+
+  Result<void> submit(std::function<void()> job) {
+    std::lock_guard lock(mutex_);
+    if (running_ >= kMaxRunningDownloads) {
+      waiting_.push_back(std::move(job));
+      return {};
+    }
+    try {
+      std::thread([this, job = std::move(job)]() mutable { work(std::move(job)); }).detach();
+    } catch (const std::system_error& e) {
+      return Error(ErrorKind::Other, std::string("Failed to start the download: ") + e.what());
+    }
+    ++running_;
+    return {};
+  }
+
+ private:
+  void work(std::function<void()> job) {
+    while (true) {
+      job();
+      std::lock_guard lock(mutex_);
+      if (waiting_.empty()) {
+        --running_;
+        return;
+      }
+      job = std::move(waiting_.front());
+      waiting_.pop_front();
+    }
+  }
+
+  std::mutex mutex_;
+  std::deque<std::function<void()>> waiting_;
+  int running_ = 0;
+};
+
+// ---- files being written --------------------------------------------------
+
+// Files whose body is still arriving. When the program ends in the middle
+// of a download its file is removed, as for any other cut-off transfer.
+class PartialFiles : public shell::Service {
+ public:
+  std::string name() const override { return "partial downloads"; }
+  void on_run_event(shell::App&, shell::RunEvent event) override {
+    if (event != shell::RunEvent::Exit) return;
+    std::lock_guard lock(mutex());
+    for (const auto& path : paths()) ::unlink(path.c_str());
+    paths().clear();
+  }
+
+  static void add(const std::string& path) {
+    std::lock_guard lock(mutex());
+    paths().insert(path);
+  }
+  // False when the program's exit has removed the file already.
+  static bool remove(const std::string& path) {
+    std::lock_guard lock(mutex());
+    return paths().erase(path) > 0;
+  }
+
+  // Registers the service on the first download of the process.
+  static void watch_exit(shell::App& app) {
+    static std::once_flag once;
+    std::call_once(once, [&app] {
+      if (auto r = app.add_service(std::make_shared<PartialFiles>()); !r)
+        log_line("Failed to watch partial downloads: {}", r.error());
+    });
+  }
+
+ private:
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static std::set<std::string>& paths() {
+    static std::set<std::string> p;
+    return p;
+  }
+};
+
+// ---- one download ----------------------------------------------------------
+
+Result<void> write_all(int fd, std::string_view chunk) {
+  while (!chunk.empty()) {
+    const ssize_t n = ::write(fd, chunk.data(), chunk.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Error::from_errno(errno);
+    }
+    chunk.remove_prefix(static_cast<size_t>(n));
+  }
+  return {};
+}
+
+std::optional<std::string> page_cookie_header(const shell::WindowHandle& window, const std::string& address) {
+  try {
+    auto cookies = window.cookies_for(address).get();
+    if (!cookies) return std::nullopt;
+    return cookie_header_value(*cookies);
+  } catch (const std::future_error&) {
+    return std::nullopt;  // the query was dropped unanswered
+  }
+}
+
+// A failure: the page's answer and the toast that goes with it.
+struct Failure {
+  std::string text;
+  std::optional<DownloadMessage> toast;
+};
+
+// What the head of one hop's response decided.
+struct Redirect {
+  Url next;
+};
+struct StatusFailure {
+  long status;
+};
+struct Refused {
+  Failure failure;
+};
+struct Streaming {};
+using HopDecision = std::variant<std::monostate, Redirect, StatusFailure, Refused, Streaming>;
+
+class Download {
+ public:
+  Download(shell::CommandCall call, DownloadFileParams params)
+      : call_(std::move(call)), params_(std::move(params)), window_(call_.window()) {}
+
+  void run() {
+    toast(DownloadMessage::Started);
+    auto saved = fetch();
+    if (!saved) {
+      if (saved.error().toast) toast(*saved.error().toast);
+      call_.reject(saved.error().text);
+      return;
+    }
+    notify_download_finished(call_.app(), window_, *saved, params_.language);
+    call_.resolve(nullptr);
+  }
+
+ private:
+  void toast(DownloadMessage kind) { show_toast(window_, download_message(kind, params_.language)); }
+
+  static Failure fail(std::string text, std::optional<DownloadMessage> toast = std::nullopt) {
+    return Failure{std::move(text), toast};
+  }
+
+  // The saved file's path, or a failure with its toast.
+  class Outcome {
+   public:
+    Outcome(std::string path) : v_(std::move(path)) {}
+    Outcome(Failure f) : v_(std::move(f)) {}
+    explicit operator bool() const { return v_.index() == 0; }
+    const std::string& operator*() const { return std::get<0>(v_); }
+    const Failure& error() const { return std::get<1>(v_); }
+
+   private:
+    std::variant<std::string, Failure> v_;
+  };
+
+  // Every step after the starting toast, up to the saved file.
+  Outcome fetch() {
+    auto dir = resolve_download_dir(call_.app());
+    if (!dir) return fail(dir.error().message, DownloadMessage::CannotSave);
+
+    // A NUL cuts a path short and a name never leaves the directory: both
+    // are refused, never mended.
+    auto output = download_path_in(*dir, sanitize_filename(params_.filename));
+    if (!output || !is_valid_utf8(*output)) return fail("Invalid output path");
+
+    auto target = Url::parse(params_.url);
+    if (!target) return fail("Invalid URL: " + target.error().message);
+
+    std::optional<std::string> current_address;
+    if (auto shown = window_.url()) current_address = *shown;
+    std::optional<std::string> referrer = verified_page_url(params_.page_url, current_address);
+
+    auto client = DownloadHttpClient::shared();
+    if (!client) return fail(client.error().message, DownloadMessage::Failed);
+
+    Url current = *target;
+    for (int hop = 0;; ++hop) {
+      if (current.scheme() != "http" && current.scheme() != "https")
+        return fail("Downloads require an HTTP(S) URL", DownloadMessage::Failed);
+
+      const std::string address = current.href(/*exclude_fragment=*/true);
+      const DownloadRequestHeaders h =
+          download_request_headers(page_cookie_header(window_, address), params_.user_agent, referrer, current);
+      // Each later hop derives its Referer from the one this hop sends.
+      referrer = h.referer && is_visible_ascii(*h.referer) ? h.referer : std::nullopt;
+      std::vector<HttpHeader> headers;
+      if (h.cookie) headers.push_back({"Cookie", *h.cookie});
+      if (h.user_agent) headers.push_back({"User-Agent", *h.user_agent});
+      if (h.referer) headers.push_back({"Referer", *h.referer});
+
+      HopDecision decision;
+      std::optional<CreatedFile> file;
+      auto on_head = [&](const HttpResponseHead& head) -> std::optional<BodyWriter> {
+        if (is_redirect_status(head.status) && head.location) {
+          if (hop == kMaxRedirects) {
+            decision = Refused{fail("Download exceeded 10 redirects", DownloadMessage::Failed)};
+            return std::nullopt;
+          }
+          if (!is_visible_ascii(*head.location)) {
+            decision = Refused{fail("Invalid download redirect: failed to convert header to a str",
+                                    DownloadMessage::Failed)};
+            return std::nullopt;
+          }
+          auto next = Url::parse(*head.location, &current);
+          if (!next) {
+            decision = Refused{fail("Invalid download redirect: " + next.error().message, DownloadMessage::Failed)};
+            return std::nullopt;
+          }
+          decision = Redirect{std::move(*next)};
+          return std::nullopt;
+        }
+        if (head.status < 200 || head.status > 299) {
+          decision = StatusFailure{head.status};
+          return std::nullopt;
+        }
+        auto created = create_download_file(*output);
+        if (!created) {
+          decision = Refused{fail("Failed to create file: " + created.error().message, DownloadMessage::CannotSave)};
+          return std::nullopt;
+        }
+        file = std::move(*created);
+        PartialFiles::add(file->path);
+        decision = Streaming{};
+        return BodyWriter([fd = file->fd](std::string_view chunk) { return write_all(fd, chunk); });
+      };
+
+      PartialFiles::watch_exit(call_.app());
+      const HttpExchange exchange = (*client)->get(address, headers, on_head);
+
+      if (auto* redirect = std::get_if<Redirect>(&decision)) {
+        current = std::move(redirect->next);
+        continue;
+      }
+      if (auto* refused = std::get_if<Refused>(&decision)) return refused->failure;
+      if (auto* status = std::get_if<StatusFailure>(&decision))
+        return fail("Download failed with HTTP status " + http_status_text(status->status), DownloadMessage::Failed);
+      if (!file) return fail(exchange.error, DownloadMessage::Failed);  // no response at all
+
+      // The body: complete, cut off, or not written.
+      std::optional<Failure> failure;
+      switch (exchange.end) {
+        case HttpExchange::End::Complete: break;
+        case HttpExchange::End::WriteFailed:
+          failure = fail("Failed to write chunk: " + exchange.error, DownloadMessage::CannotSave);
+          break;
+        default: failure = fail("Failed to get chunk: " + exchange.error); break;
+      }
+      // Written straight to the file, so nothing is left to flush but what
+      // closing reports (a full disk on a network file system, say).
+      if (::close(file->fd) != 0 && !failure)
+        failure = fail(std::string("Failed to finish writing file: ") + std::strerror(errno), DownloadMessage::CannotSave);
+      const bool still_ours = PartialFiles::remove(file->path);
+      if (failure) {
+        if (still_ours && ::unlink(file->path.c_str()) != 0)
+          log_line("Failed to remove partial download {}: {}", file->path, std::strerror(errno));
+        return *failure;
+      }
+      if (!still_ours) return fail("Download interrupted: the program is ending");
+      return file->path;
+    }
+  }
+
+  shell::CommandCall call_;
+  DownloadFileParams params_;
+  shell::WindowHandle window_;
+};
+
+}  // namespace
+
+void download_file(const shell::CommandCall& call, const page_commands::DownloadFile& args) {
+  auto download = std::make_shared<Download>(call, args.params);
+  if (auto r = DownloadPool::get().submit([download] { download->run(); }); !r) call.reject(r.error().message);
 }
 
 }  // namespace zorv

@@ -1,6 +1,9 @@
-// The page command `download_file`. The native download client is not built
-// yet: the command takes its arguments, then answers that it is not
-// available in this version (the page then lets the engine download).
+// The page command `download_file`: fetches the address natively with the
+// web view's cookies, the page's user agent and a Referer of our own,
+// follows at most 10 redirects by hand (http and https only, on every hop),
+// requires a success status, and streams the body into a newly created file
+// under the first free name of the download directory. A failed or cut-off
+// transfer leaves no file. Toasts in the calling window say how it went.
 #pragma once
 
 #include "core/commands/page_commands.hpp"
@@ -8,7 +11,12 @@
 
 namespace zorv {
 
-// Runs as a task of the shell's runtime.
+// Runs as a task of the shell's runtime, which it leaves at once: the
+// download itself runs on a thread of the download pool (at most
+// kMaxRunningDownloads at a time; later ones wait for a free place) and
+// answers the page when it ends.
 void download_file(const shell::CommandCall& call, const page_commands::DownloadFile& args);
+
+inline constexpr int kMaxRunningDownloads = 64;
 
 }  // namespace zorv
