@@ -48,13 +48,15 @@ def describe_status(status):
 
 
 class App:
-    def __init__(self, session, variant, env=None, executable=None, log_name=None):
+    def __init__(self, session, variant, env=None, executable=None, log_name=None, preexec_fn=None):
         """variant: the name of a document in configs/ (ignored when
-        executable is given). env: extra variables (None removes one)."""
+        executable is given). env: extra variables (None removes one).
+        preexec_fn: runs in the child just before the program starts."""
         self.session = session
         self.executable = executable or variant_path(variant)
         self.extra_env = dict(env or {})
         self.log_name = log_name or "app-" + (variant or os.path.basename(self.executable))
+        self.preexec_fn = preexec_fn
         self.proc = None
         self.started_at = None
         self.ended_at = None
@@ -80,7 +82,7 @@ class App:
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
             self.started_at = time.monotonic()
             self.proc = procs.spawn([self.executable], env=env, stdout=out, stderr=err,
-                                    cwd=self.session.home)
+                                    cwd=self.session.home, preexec_fn=self.preexec_fn)
         return self
 
     @property

@@ -10,13 +10,14 @@ import subprocess
 import time
 
 
-def spawn(argv, env=None, stdout=None, stderr=None, pass_fds=(), cwd=None):
-    """Starts argv in a new session; stdin is /dev/null."""
+def spawn(argv, env=None, stdout=None, stderr=None, pass_fds=(), cwd=None, preexec_fn=None):
+    """Starts argv in a new session; stdin is /dev/null. preexec_fn runs in
+    the child before the program (resource limits, signal dispositions)."""
     return subprocess.Popen(
         argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
         stdout=stdout if stdout is not None else subprocess.DEVNULL,
         stderr=stderr if stderr is not None else subprocess.DEVNULL,
-        pass_fds=pass_fds, start_new_session=True)
+        pass_fds=pass_fds, start_new_session=True, preexec_fn=preexec_fn)
 
 
 def _signal_group(pid, sig):

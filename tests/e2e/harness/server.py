@@ -8,11 +8,21 @@ line, or from the Host header for requests in origin form.
 
     server.route("app.test", "/mine", body="<p>hi</p>")
     server.route("app.test", "/x", status=302, headers={"Location": "/y"})
+    server.route("app.test", "/c", headers={"Set-Cookie": ["a=1", "b=2; HttpOnly"]})
     server.route("app.test", "/dyn", handler=lambda req: Response(body=req.path))
     server.route_never_finishing("app.test", "/never")
+    server.route("app.test", "/cut", Response(body=b"x" * 5000, cut="chunk-boundary"))
+    server.route("app.test", "/big", Response(stream=lambda: iter([b"x" * 65536] * 16), stream_length=1 << 20))
     gate = server.hold("app.test", "/slow", body="...")   # answers on gate.release()
     req = server.wait_for_request("app.test", "/mine", timeout=10)
     req.header("User-Agent")
+
+A Response can break off its body (`cut`): "short" announces more bytes in
+Content-Length than it sends; "mid-chunk" and "chunk-boundary" send a chunked
+body that ends inside a chunk or after a whole chunk, without the last
+chunk; "reset" sends a body without length and resets the connection. Each
+then closes the connection. A `stream` (a function giving an iterable of
+bytes, `stream_length` bytes in all) is sent as it is produced.
 
 Unknown routes answer 404; CONNECT (tunnels for https) answers 405 and closes.
 Every response carries "Cache-Control: no-store". Every request is recorded.
@@ -62,6 +72,11 @@ class Response:
     # Content-Length and keeps the connection open until the server stops.
     hold_open: bool = False
     body_missing: int = 1 << 20
+    # None, "short", "mid-chunk", "chunk-boundary" or "reset".
+    cut: str = None
+    # A function giving an iterable of bytes, sent instead of body.
+    stream: object = None
+    stream_length: int = 0
 
     def __post_init__(self):
         if isinstance(self.body, str):
@@ -117,16 +132,73 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         self.server.owner._add(req)
         return req
 
+    def _send_headers(self, headers):
+        """A value None leaves the header out; a list sends one line per item
+        (several Set-Cookie headers)."""
+        for k, v in headers.items():
+            for item in (v if isinstance(v, (list, tuple)) else [v]):
+                if item is not None:
+                    self.send_header(k, item)
+
+    def _send_cut(self, resp):
+        """A body that breaks off, then the connection is closed."""
+        import socket
+        import struct
+        self.close_connection = True
+        self.send_response(resp.status)
+        headers = {"Content-Type": resp.content_type, "Connection": "close"}
+        headers.update(resp.headers)
+        headers["Cache-Control"] = "no-store"
+        if resp.cut == "short":
+            headers["Content-Length"] = str(len(resp.body) + 1000)
+        elif resp.cut in ("mid-chunk", "chunk-boundary"):
+            headers["Transfer-Encoding"] = "chunked"
+        self._send_headers(headers)
+        self.end_headers()
+        body = resp.body
+        if resp.cut == "mid-chunk":
+            # Announces the whole body as one chunk and sends half of it.
+            self.wfile.write(b"%x\r\n" % len(body) + body[:len(body) // 2])
+        elif resp.cut == "chunk-boundary":
+            # Whole chunks, but never the last (empty) one.
+            half = len(body) // 2
+            for part in (body[:half], body[half:]):
+                self.wfile.write(b"%x\r\n" % len(part) + part + b"\r\n")
+        else:
+            self.wfile.write(body)
+        self.wfile.flush()
+        if resp.cut == "reset":
+            # Without a length the end of the connection ends the body:
+            # a reset rather than a close tells the client it was cut.
+            time.sleep(0.2)
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.connection.close()
+
+    def _send_stream(self, resp):
+        self.send_response(resp.status)
+        headers = {"Content-Type": resp.content_type}
+        headers.update(resp.headers)
+        headers["Cache-Control"] = "no-store"
+        headers["Content-Length"] = str(resp.stream_length)
+        self._send_headers(headers)
+        self.end_headers()
+        if self.command != "HEAD":
+            for piece in resp.stream():
+                self.wfile.write(piece)
+        self.wfile.flush()
+
     def _send(self, resp):
+        if resp.cut:
+            return self._send_cut(resp)
+        if resp.stream is not None:
+            return self._send_stream(resp)
         self.send_response(resp.status)
         headers = {"Content-Type": resp.content_type}
         headers.update(resp.headers)
         headers["Cache-Control"] = "no-store"
         length = len(resp.body) + (resp.body_missing if resp.hold_open else 0)
         headers["Content-Length"] = str(length)
-        for k, v in headers.items():
-            if v is not None:
-                self.send_header(k, v)
+        self._send_headers(headers)
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(resp.body)
@@ -144,7 +216,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
                                     content_type="text/plain"))
                 return
             self._send(self.server.owner._respond(req))
-        except (BrokenPipeError, ConnectionResetError):
+        except (BrokenPipeError, ConnectionResetError, OSError):
             self.close_connection = True
 
     do_GET = do_POST = do_HEAD = do_PUT = do_DELETE = do_OPTIONS = do_PATCH = do_CONNECT = _serve
