@@ -144,3 +144,186 @@ class NativeDownloads(E2ETestCase):
         self.assertEqual(r["toasts"].count("Start downloading~"), 6, r["toasts"])
         self.assertEqual(r["toasts"].count(SAVED), 6, r["toasts"])
         self.assertTrue(app.running())
+
+    def test_redirects_are_followed_by_hand(self):
+        def hop(prefix, last):
+            # /<prefix>/<k>/f answers with a Location relative to itself,
+            # which only resolves right against that hop's own address.
+            def handler(req):
+                k = int(req.path.split("/")[2])
+                if k < last:
+                    return Response(status=302, headers={"Location": "../%d/f" % (k + 1)})
+                return Response(body=b"after %d redirects" % k, content_type="application/octet-stream")
+            for k in range(last + 1):
+                self.server.route("app.test", "/%s/%d/f" % (prefix, k), handler=handler)
+        hop("ten", 10)
+        hop("eleven", 11)
+        self.server.route("app.test", "/away", status=302, headers={"Location": "http://other.test/there"})
+        self.server.route("other.test", "/there", status=307, headers={"Location": "http://app.test/back.bin"})
+        self.server.route("app.test", "/back.bin", body=b"came back")
+        self.server.route("app.test", "/to-ftp", status=301, headers={"Location": "ftp://app.test/x.bin"})
+        self.server.route("app.test", "/to-file", status=308, headers={"Location": "file:///etc/passwd"})
+        self.server.route("app.test", "/to-bytes", status=303, headers={"Location": "/caf\xe9.bin"})
+        self.server.route("app.test", "/to-nowhere", status=302, headers={"Location": "http://[::1/x"})
+        self.server.route("app.test", "/no-location", status=302)
+        app = self.start(reporting_page("run", """
+    const base = {language: 'en-US', user_agent: navigator.userAgent, page_url: location.href};
+    const get = (path, filename) => download({...base, url: 'http://app.test' + path, filename});
+    r.ten = await get('/ten/0/f', 'ten.bin');
+    r.eleven = await get('/eleven/0/f', 'eleven.bin');
+    r.away = await get('/away', 'away.bin');
+    r.ftp = await get('/to-ftp', 'ftp.bin');
+    r.file = await get('/to-file', 'passwd');
+    r.bytes = await get('/to-bytes', 'bytes.bin');
+    r.nowhere = await get('/to-nowhere', 'nowhere.bin');
+    r.no_location = await get('/no-location', 'nl.bin');
+"""))
+        r = self.report(app)
+        self.assert_ok(r, ("ten", "away"), app)
+        self.assertEqual(self.read("ten.bin"), b"after 10 redirects")
+        self.assertEqual(self.read("away.bin"), b"came back")
+        self.assertEqual(r["eleven"], {"ok": False, "error": "Download exceeded 10 redirects"})
+        self.assertEqual(len(self.server.requests_for("app.test", "/eleven/10/f")), 1)
+        self.assertEqual(self.server.requests_for("app.test", "/eleven/11/f"), [])
+        for key in ("ftp", "file"):
+            self.assertEqual(r[key], {"ok": False, "error": "Downloads require an HTTP(S) URL"}, key)
+        self.assertEqual(r["bytes"], {"ok": False,
+                                      "error": "Invalid download redirect: failed to convert header to a str"})
+        self.assertFalse(r["nowhere"]["ok"])
+        self.assertTrue(r["nowhere"]["error"].startswith("Invalid download redirect: "), r["nowhere"])
+        self.assertEqual(r["no_location"], {"ok": False, "error": "Download failed with HTTP status 302 Found"})
+        self.assertEqual(self.saved(), ["away.bin", "ten.bin"])
+
+        # Each hop's Referer comes from the one before: the page's address
+        # on its own origin, then only the origin, which stays so when the
+        # chain comes home.
+        self.assertEqual(self.server.requests_for("app.test", "/away")[0].header("Referer"), "http://app.test/mine")
+        self.assertEqual(self.server.requests_for("other.test", "/there")[0].header("Referer"), "http://app.test/")
+        self.assertEqual(self.server.requests_for("app.test", "/back.bin")[0].header("Referer"), "http://app.test/")
+        self.assertEqual(self.server.requests_for("app.test", "/ten/10/f")[0].header("Referer"), "http://app.test/mine")
+        self.assertEqual(r["toasts"].count("Download failed~"), 6, r["toasts"])
+
+    def test_failed_and_cut_off_transfers_leave_no_file(self):
+        body = b"0123456789" * 20000
+        self.server.route("app.test", "/missing.pdf", status=404, body="gone")
+        self.server.route("app.test", "/odd.pdf", status=499, body="odd")
+        for cut in ("short", "mid-chunk", "chunk-boundary", "reset"):
+            self.server.route("app.test", "/cut/%s.bin" % cut, Response(body=body, cut=cut,
+                                                                      content_type="application/octet-stream"))
+        self.server.route("app.test", "/whole.bin", Response(body=body, content_type="application/octet-stream"))
+        self.server.route("app.test", "/empty", status=204)
+        app = self.start(reporting_page("run", """
+    const base = {language: 'en-US', user_agent: navigator.userAgent, page_url: location.href};
+    const get = (url, filename) => download({...base, url, filename});
+    r.missing = await get('http://app.test/missing.pdf', 'missing.pdf');
+    r.odd = await get('http://app.test/odd.pdf', 'odd.pdf');
+    for (const cut of ['short', 'mid-chunk', 'chunk-boundary', 'reset'])
+      r[cut] = await get('http://app.test/cut/' + cut + '.bin', cut + '.bin');
+    r.whole = await get('http://app.test/whole.bin', 'whole.bin');
+    r.empty = await get('http://app.test/empty', 'empty.bin');
+    r.relative = await get('/whole.bin', 'relative.bin');
+    r.scheme = await get('file:///etc/passwd', 'passwd');
+    r.unreachable = await get('http://127.0.0.1:9/x.bin', 'unreachable.bin');
+    r.chinese = await download({url: 'http://app.test/missing.pdf', filename: 'x.pdf', language: 'zh-CN'});
+"""))
+        r = self.report(app)
+        self.assert_ok(r, ("whole", "empty"), app)
+        self.assertEqual(r["missing"], {"ok": False, "error": "Download failed with HTTP status 404 Not Found"})
+        self.assertEqual(r["odd"], {"ok": False, "error": "Download failed with HTTP status 499 <unknown status code>"})
+        for cut in ("short", "mid-chunk", "chunk-boundary", "reset"):
+            self.assertFalse(r[cut]["ok"], cut)
+            self.assertTrue(r[cut]["error"].startswith("Failed to get chunk: "), (cut, r[cut]))
+        self.assertEqual(r["relative"], {"ok": False, "error": "Invalid URL: relative URL without a base"})
+        self.assertEqual(r["scheme"], {"ok": False, "error": "Downloads require an HTTP(S) URL"})
+        self.assertFalse(r["unreachable"]["ok"])
+        self.assertEqual(self.saved(), ["empty.bin", "whole.bin"])
+        self.assertEqual(self.read("whole.bin"), body)
+        self.assertEqual(self.read("empty.bin"), b"")
+
+        # A cut-off body shows no toast of its own; the refused address and
+        # the relative one none at all beyond the start.
+        toasts = r["toasts"]
+        self.assertEqual(toasts.count("Start downloading~"), 11, toasts)
+        self.assertEqual(toasts.count(SAVED), 2, toasts)
+        self.assertEqual(toasts.count("Download failed~"), 4, toasts)  # 404, 499, file:, unreachable
+        self.assertEqual(toasts.count("开始下载中~"), 1, toasts)
+        self.assertEqual(toasts.count("下载失败~"), 1, toasts)
+
+    def test_same_name_at_once_while_page_commands_stay_quick(self):
+        gate_arrivals = []
+        release = threading.Event()
+        count = [0]
+        lock = threading.Lock()
+
+        def held(req):
+            with lock:
+                count[0] += 1
+                n = count[0]
+            gate_arrivals.append(n)
+            release.wait(30)
+            return Response(body=b"copy %d" % n, content_type="application/pdf")
+        self.server.route("app.test", "/slow/same.pdf", handler=held)
+        self.server.route("app.test", "/quick.txt", body=b"quick")
+        app = self.start(reporting_page("run", """
+    const base = {language: 'en-US', user_agent: navigator.userAgent, page_url: location.href};
+    const get = (url, filename) => download({...base, url, filename});
+    const both = Promise.all([get('http://app.test/slow/same.pdf', 'same.pdf'),
+                              get('http://app.test/slow/same.pdf', 'same.pdf')]);
+    await sleep(500);
+    // Another download finishes while both wait for their server.
+    r.quick = await get('http://app.test/quick.txt', 'quick.txt');
+    r.rounds = [];
+    for (let i = 0; i < 10; i++) {
+      const t0 = performance.now();
+      await window.__ZORV_NATIVE__.core.invoke('set_title_bar_color', {red: 1, green: 2, blue: 3});
+      r.rounds.push(performance.now() - t0);
+    }
+    (new Image()).src = '/report?release';
+    r.both = await both;
+"""))
+        self.server.wait_for_request("app.test", "/report", timeout=30)
+        wait_until(lambda: len(gate_arrivals) == 2, 10)
+        release.set()
+        r = self.report(app)
+        self.assert_ok(r, ("quick",), app)
+        self.assertEqual(r["both"], [{"ok": True, "value": None}] * 2, app.stderr_text())
+        self.assertEqual(self.saved(), ["quick.txt", "same-1.pdf", "same.pdf"])
+        self.assertEqual(sorted([self.read("same.pdf"), self.read("same-1.pdf")]), [b"copy 1", b"copy 2"])
+        self.assertLess(max(r["rounds"]), 250, r["rounds"])
+
+    def test_a_write_failure_removes_the_partial_file(self):
+        limit = 2 << 20
+
+        def limited():
+            # Writes past the limit fail with EFBIG instead of a signal.
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+        piece = b"y" * 65536
+        self.server.route("app.test", "/big.iso", Response(stream=lambda: iter([piece] * 128),
+                                                           stream_length=len(piece) * 128,
+                                                           content_type="application/octet-stream"))
+        app = self.start(reporting_page("run", """
+    r.big = await download({url: 'http://app.test/big.iso', filename: 'big.iso', language: 'en-US',
+                            page_url: location.href});
+"""), preexec_fn=limited)
+        r = self.report(app)
+        self.assertFalse(r["big"]["ok"], r)
+        self.assertTrue(r["big"]["error"].startswith("Failed to write chunk: File too large"), r["big"])
+        self.assertEqual(self.saved(), [])
+        self.assertIn("Cannot save to the download directory~", r["toasts"])
+        self.assertNotIn("Download failed~", r["toasts"])
+        self.assertTrue(app.running())
+
+    def test_a_download_cut_off_by_the_programs_end_leaves_no_file(self):
+        self.server.route("app.test", "/endless.bin", Response(body=b"z" * 300000, hold_open=True,
+                                                               content_type="application/octet-stream"))
+        app = self.start(reporting_page("run", """
+    download({url: 'http://app.test/endless.bin', filename: 'endless.bin', page_url: location.href});
+"""))
+        path = os.path.join(self.downloads, "endless.bin")
+        try:
+            wait_until(lambda: os.path.exists(path) and os.path.getsize(path) >= 300000, 20)
+        except TimeoutError:
+            self.fail("the download never started; stderr:\n" + app.stderr_text())
+        self.assertEqual(app.terminate(), 0)
+        self.assertEqual(self.saved(), [])

@@ -226,6 +226,14 @@ class _ThreadingServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
+    def handle_error(self, request, client_address):
+        # A client that drops a connection (a download that stops reading a
+        # body it does not want) is no error of the server's.
+        import sys
+        if isinstance(sys.exc_info()[1], (ConnectionResetError, BrokenPipeError)):
+            return
+        super().handle_error(request, client_address)
+
 
 class TestServer:
     def __init__(self, host=PROXY_HOST, port=PROXY_PORT):
