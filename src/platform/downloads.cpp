@@ -36,9 +36,27 @@ std::optional<std::string> written_path(WebKitDownload* download) {
   return std::string(dest);
 }
 
+// The engine reports a body that ended before its announced length as a
+// finished download: such a file is cut off, not complete. (A decoded body
+// has another length than the one announced, so only plain ones are
+// judged; a chunked body cut between two chunks cannot be told from a
+// complete one here.)
+bool cut_short(WebKitDownload* download) {
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  if (!response) return false;
+  const guint64 announced = webkit_uri_response_get_content_length(response);
+  if (announced == 0) return false;
+  if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response)) {
+    const char* encoding = soup_message_headers_get_one(headers, "Content-Encoding");
+    if (encoding && g_ascii_strcasecmp(encoding, "identity") != 0) return false;
+  }
+  return webkit_download_get_received_data_length(download) < announced;
+}
+
 void end(Tracked* t, WebKitDownload* download, bool success) {
   if (t->ended) return;  // the engine reports a failure, then finished
   t->ended = true;
+  if (success && cut_short(download)) success = false;
   DownloadEvent ev{DownloadEvent::Kind::Finished, download_url(download), {}, written_path(download), success};
   t->hook(t->webview, ev);
 }
@@ -56,7 +74,7 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
     webkit_download_cancel(download);
     return TRUE;
   }
-  webkit_download_set_allow_overwrite(download, FALSE);
+  webkit_download_set_allow_overwrite(download, ev.destination_reserved ? TRUE : FALSE);
   webkit_download_set_destination(download, ev.destination.c_str());
   return TRUE;
 }

@@ -23,6 +23,10 @@ struct DownloadEvent {
   // Finished: the file the engine wrote, when known, and whether it worked.
   std::optional<std::string> path;
   bool success = false;
+  // Requested: set by the hook when it made the destination file itself
+  // (an empty file that reserves the name): the engine then writes over
+  // that file. Otherwise the engine never replaces an existing file.
+  bool destination_reserved = false;
 };
 
 // Answers whether a requested download may go ahead; the answer to a

@@ -145,3 +145,117 @@ class EngineDownloads(E2ETestCase):
                 contents.add(f.read())
         self.assertEqual(contents, {"blob one", "blob two", "blob three", "data four"})
         self.assertTrue(app.running())
+
+
+# Two downloads of one name under way together, each held by the server
+# after its first bytes (a page of an origin that may not use the download
+# command, so both go to the engine).
+TWINS = """<!doctype html><title>twins</title><script>
+window.addEventListener('load', () => setTimeout(() => {
+  let n = 0;
+  const click = () => {
+    const a = document.createElement('a');
+    a.href = '/twin/' + n++;
+    a.download = 'twin.pdf';
+    document.body.appendChild(a);
+    a.click();
+    if (n < 2) setTimeout(click, 300);
+  };
+  click();
+}, 300));
+</script>"""
+
+# A page of an origin that may not use the download command: its download
+# goes to the engine, and the server cuts the body off.
+CUT = """<!doctype html><title>cut</title><script>
+window.addEventListener('load', () => setTimeout(() => {
+  const a = document.createElement('a');
+  a.href = '/cut/' + location.hash.slice(1);
+  a.download = 'report.pdf';
+  document.body.appendChild(a);
+  a.click();
+  const poll = setInterval(() => {
+    const toast = Array.from(document.body.querySelectorAll('div')).find(d => d.textContent.endsWith('~'));
+    if (toast) {
+      clearInterval(poll);
+      (new Image()).src = '/toast?text=' + encodeURIComponent(toast.textContent);
+    }
+  }, 100);
+}, 300));
+</script>"""
+
+
+class EngineDownloadNames(E2ETestCase):
+
+    def downloads(self):
+        return os.path.join(self.session.home, "Downloads")
+
+    def saved(self):
+        try:
+            return sorted(os.listdir(self.downloads()))
+        except FileNotFoundError:
+            return []
+
+    def test_two_downloads_of_one_name_at_once_get_two_names(self):
+        release = threading.Event()
+        arrived = []
+
+        def held(req):
+            arrived.append(req.path)
+            return Response(stream=lambda path=req.path: self._held_body(path, release),
+                            stream_length=2 * len(self._piece(req.path)), content_type="application/pdf")
+        self.server.route("app.test", "/mine", body="<script>location.replace('http://other.test/twins')</script>")
+        self.server.route("other.test", "/twins", body=TWINS)
+        for n in (0, 1):
+            self.server.route("other.test", "/twin/%d" % n, handler=held)
+        app = self.start_app("basic")
+        self.wait_for_window(app)
+        # Both names are taken while both bodies are still on their way (the
+        # engine writes beside them, in files of its own, until the end).
+        names = ["twin-1.pdf", "twin.pdf"]
+        try:
+            wait_until(lambda: len(arrived) == 2 and all(n in self.saved() for n in names), 20)
+        except TimeoutError:
+            self.fail("saved %s, asked for %s; stderr:\n%s" % (self.saved(), arrived, app.stderr_text()))
+        release.set()
+
+        def complete():
+            return self.saved() == names and {self._read(n) for n in names} == {
+                self._piece(p) * 2 for p in ("/twin/0", "/twin/1")}
+        try:
+            wait_until(complete, 20)
+        except TimeoutError:
+            self.fail("saved %s; stderr:\n%s" % (self.saved(), app.stderr_text()))
+
+    @staticmethod
+    def _piece(path):
+        # Enough for the engine to look at before it decides where it goes.
+        return path.encode() * 1024
+
+    @classmethod
+    def _held_body(cls, path, release):
+        yield cls._piece(path)
+        release.wait(20)
+        yield cls._piece(path)
+
+    def _read(self, name):
+        with open(os.path.join(self.downloads(), name), "rb") as f:
+            return f.read()
+
+    def test_a_cut_off_engine_download_leaves_no_file(self):
+        # Between two chunks the engine cannot tell a cut from the end.
+        self.server.route("other.test", "/page", body=CUT)
+        self.server.route("other.test", "/toast", status=204)
+        for cut in ("short", "mid-chunk", "reset"):
+            with self.subTest(cut=cut):
+                self.server.route("other.test", "/cut/" + cut, Response(body=b"%PDF" + b"x" * 200000, cut=cut,
+                                                                      content_type="application/pdf"))
+                self.server.route("app.test", "/mine",
+                                  body="<script>location.replace('http://other.test/page#%s')</script>" % cut)
+                app = self.start_app("basic")
+                self.wait_for_window(app)
+                req = self.server.wait_for_request("other.test", "/toast", timeout=25)
+                self.assertIn("text=Download%20failed~", req.target)
+                self.assertEqual(self.saved(), [], app.stderr_text())
+                app.stop()
+                self.server._requests.clear()

@@ -327,3 +327,42 @@ class NativeDownloads(E2ETestCase):
             self.fail("the download never started; stderr:\n" + app.stderr_text())
         self.assertEqual(app.terminate(), 0)
         self.assertEqual(self.saved(), [])
+
+    def test_an_engine_download_keeps_its_name_from_the_command(self):
+        # The engine's download has its name while its body is still on the
+        # way; a download of the same name through the command meanwhile
+        # gets the next one.
+        release = threading.Event()
+        first = b"e" * 8192
+
+        def engine_body():
+            yield first
+            release.wait(20)
+            yield first
+        self.server.route("app.test", "/attachment", Response(
+            stream=engine_body, stream_length=2 * len(first), content_type="application/octet-stream",
+            headers={"Content-Disposition": 'attachment; filename="cross.bin"'}))
+        self.server.route("app.test", "/direct/cross.bin", body=b"through the command",
+                          content_type="application/octet-stream")
+        go = self.server.hold("app.test", "/go", status=204)
+        app = self.start(reporting_page("run", """
+    const frame = document.createElement('iframe');
+    frame.src = '/attachment';
+    document.body.appendChild(frame);
+    await fetch('/go');
+    r.command = await download({url: 'http://app.test/direct/cross.bin', filename: 'cross.bin',
+                                page_url: location.href});
+"""))
+        try:
+            wait_until(lambda: "cross.bin" in self.saved(), 20)
+        except TimeoutError:
+            self.fail("the engine never named its download: %s; stderr:\n%s" % (self.saved(), app.stderr_text()))
+        go.release()
+        r = self.report(app)
+        self.assert_ok(r, ("command",), app)
+        release.set()
+        try:
+            wait_until(lambda: self.saved() == ["cross-1.bin", "cross.bin"] and self.read("cross.bin") == first * 2, 20)
+        except TimeoutError:
+            self.fail("saved %s; stderr:\n%s" % (self.saved(), app.stderr_text()))
+        self.assertEqual(self.read("cross-1.bin"), b"through the command")

@@ -4,7 +4,14 @@
 
 #include <glib.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 
 #include "features/downloads/download_paths.hpp"
 #include "features/downloads/toasts.hpp"
@@ -61,6 +68,15 @@ bool is_engine_name_for_data_address(const std::string& suggested, const Url& ur
   return dot != std::string::npos && dot > 0 && letters_and_digits(suggested.substr(0, dot)) == made_up;
 }
 
+// Removes the file of a failed download: only a regular file (never a link
+// or anything else that might have been put there).
+void remove_failed_download(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+    log_line("Failed to remove partial download {}: {}", path, std::strerror(errno));
+}
+
 }  // namespace
 
 std::string download_name(const std::string& proposed_destination, const std::string& url) {
@@ -98,27 +114,46 @@ bool handle_download_event(shell::App& app, PendingDownloads& pending, const she
       log_line("Download destination is not valid UTF-8");
       return false;
     }
-    event.destination = unique_download_path(path);
-    // At the counter's limit the proposal is a path that exists: writing
-    // there would replace the user's file, so the download is refused.
-    if (g_file_test(event.destination.c_str(), G_FILE_TEST_EXISTS)) return false;
+    // The name is taken at once with an empty file of our own, so that no
+    // other download, of this road or the page command's, can choose it
+    // before the engine writes there; the engine then writes over that file
+    // and never over anything else. Without a free name (the counter at its
+    // limit) the download is refused.
+    auto reserved = create_download_file(path);
+    if (!reserved) {
+      log_line("Failed to create download file {}: {}", path, reserved.error());
+      if (auto w = window_of(app, webview)) show_toast(*w, download_message(DownloadMessage::CannotSave, std::nullopt));
+      return false;
+    }
+    ::close(reserved->fd);
+    event.destination = reserved->path;
+    event.destination_reserved = true;
     {
       std::lock_guard lock(pending.mutex);
-      pending.destinations[address_key(event.url)] = event.destination;
+      pending.destinations[address_key(event.url)].push_back(event.destination);
     }
     return true;
   }
 
+  // This download's own entry when the engine names it (one address may be
+  // downloaded twice at once), else the latest for its address.
   std::optional<std::string> path;
   {
     std::lock_guard lock(pending.mutex);
     auto it = pending.destinations.find(address_key(event.url));
     if (it != pending.destinations.end()) {
-      path = it->second;
-      pending.destinations.erase(it);
+      auto& paths = it->second;
+      auto own = event.path ? std::find(paths.begin(), paths.end(), *event.path) : paths.end();
+      if (own == paths.end()) own = std::prev(paths.end());
+      path = *own;
+      paths.erase(own);
+      if (paths.empty()) pending.destinations.erase(it);
     }
   }
   if (!path) path = event.path;
+  // A failed download leaves nothing behind: not the name we reserved,
+  // nor what the engine wrote of it before it failed.
+  if (!event.success && path) remove_failed_download(*path);
   auto window = window_of(app, webview);
   if (!window) window = app.get_window(kMainWindowLabel);
   if (!window) return true;

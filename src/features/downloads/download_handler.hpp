@@ -6,16 +6,19 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/app.hpp"
 #include "platform/webview_hooks.hpp"
 
 namespace zorv {
 
-// The destinations chosen for a web view's downloads, by download address.
+// The destinations chosen for a web view's downloads, by download address
+// (several when one address is downloaded more than once at a time, the
+// latest last).
 struct PendingDownloads {
   std::mutex mutex;
-  std::map<std::string, std::string> destinations;
+  std::map<std::string, std::vector<std::string>> destinations;
 };
 
 // The name a download is saved under, before cleaning: the engine's
