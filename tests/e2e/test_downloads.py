@@ -259,3 +259,21 @@ class EngineDownloadNames(E2ETestCase):
                 self.assertEqual(self.saved(), [], app.stderr_text())
                 app.stop()
                 self.server._requests.clear()
+
+    def test_the_programs_end_frees_the_name_of_an_unfinished_download(self):
+        release = threading.Event()
+        self.server.route("app.test", "/mine", body="<script>location.replace('http://other.test/twins')</script>")
+        self.server.route("other.test", "/twins", body=TWINS)
+        for n in (0, 1):
+            self.server.route("other.test", "/twin/%d" % n, handler=lambda req: Response(
+                stream=lambda path=req.path: self._held_body(path, release),
+                stream_length=2 * len(self._piece(req.path)), content_type="application/pdf"))
+        app = self.start_app("basic")
+        self.wait_for_window(app)
+        try:
+            wait_until(lambda: {"twin.pdf", "twin-1.pdf"} <= set(self.saved()), 20)
+        except TimeoutError:
+            self.fail("saved %s; stderr:\n%s" % (self.saved(), app.stderr_text()))
+        self.assertEqual(app.terminate(), 0)
+        release.set()
+        self.assertEqual([n for n in self.saved() if not n.endswith(".wkdownload")], [])

@@ -7,7 +7,6 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <set>
 #include <system_error>
 #include <thread>
 #include <variant>
@@ -18,6 +17,7 @@
 #include "features/downloads/download_paths.hpp"
 #include "features/downloads/download_request.hpp"
 #include "features/downloads/http_client.hpp"
+#include "features/downloads/partial_files.hpp"
 #include "features/downloads/toasts.hpp"
 
 namespace zorv {
@@ -69,50 +69,6 @@ class DownloadPool {
   std::mutex mutex_;
   std::deque<std::function<void()>> waiting_;
   int running_ = 0;
-};
-
-// ---- files being written --------------------------------------------------
-
-// Files whose body is still arriving. When the program ends in the middle
-// of a download its file is removed, as for any other cut-off transfer.
-class PartialFiles : public shell::Service {
- public:
-  std::string name() const override { return "partial downloads"; }
-  void on_run_event(shell::App&, shell::RunEvent event) override {
-    if (event != shell::RunEvent::Exit) return;
-    std::lock_guard lock(mutex());
-    for (const auto& path : paths()) ::unlink(path.c_str());
-    paths().clear();
-  }
-
-  static void add(const std::string& path) {
-    std::lock_guard lock(mutex());
-    paths().insert(path);
-  }
-  // False when the program's exit has removed the file already.
-  static bool remove(const std::string& path) {
-    std::lock_guard lock(mutex());
-    return paths().erase(path) > 0;
-  }
-
-  // Registers the service on the first download of the process.
-  static void watch_exit(shell::App& app) {
-    static std::once_flag once;
-    std::call_once(once, [&app] {
-      if (auto r = app.add_service(std::make_shared<PartialFiles>()); !r)
-        log_line("Failed to watch partial downloads: {}", r.error());
-    });
-  }
-
- private:
-  static std::mutex& mutex() {
-    static std::mutex m;
-    return m;
-  }
-  static std::set<std::string>& paths() {
-    static std::set<std::string> p;
-    return p;
-  }
 };
 
 // ---- one download ----------------------------------------------------------
@@ -261,12 +217,11 @@ class Download {
           return std::nullopt;
         }
         file = std::move(*created);
-        PartialFiles::add(file->path);
+        add_partial_download(call_.app(), file->path);
         decision = Streaming{};
         return BodyWriter([fd = file->fd](std::string_view chunk) { return write_all(fd, chunk); });
       };
 
-      PartialFiles::watch_exit(call_.app());
       const HttpExchange exchange = (*client)->get(address, headers, on_head);
 
       if (auto* redirect = std::get_if<Redirect>(&decision)) {
@@ -291,7 +246,7 @@ class Download {
       // closing reports (a full disk on a network file system, say).
       if (::close(file->fd) != 0 && !failure)
         failure = fail(std::string("Failed to finish writing file: ") + std::strerror(errno), DownloadMessage::CannotSave);
-      const bool still_ours = PartialFiles::remove(file->path);
+      const bool still_ours = remove_partial_download(file->path);
       if (failure) {
         if (still_ours && ::unlink(file->path.c_str()) != 0)
           log_line("Failed to remove partial download {}: {}", file->path, std::strerror(errno));

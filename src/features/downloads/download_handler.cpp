@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "features/downloads/download_paths.hpp"
+#include "features/downloads/partial_files.hpp"
 #include "features/downloads/toasts.hpp"
 #include "core/windows.hpp"
 #include "core/url.hpp"
@@ -128,6 +129,7 @@ bool handle_download_event(shell::App& app, PendingDownloads& pending, const she
     ::close(reserved->fd);
     event.destination = reserved->path;
     event.destination_reserved = true;
+    add_partial_download(app, event.destination, /*only_if_empty=*/true);
     {
       std::lock_guard lock(pending.mutex);
       pending.destinations[address_key(event.url)].push_back(event.destination);
@@ -151,6 +153,7 @@ bool handle_download_event(shell::App& app, PendingDownloads& pending, const she
     }
   }
   if (!path) path = event.path;
+  if (path) remove_partial_download(*path);
   // A failed download leaves nothing behind: not the name we reserved,
   // nor what the engine wrote of it before it failed.
   if (!event.success && path) remove_failed_download(*path);
