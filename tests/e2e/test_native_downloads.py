@@ -366,3 +366,24 @@ class NativeDownloads(E2ETestCase):
         except TimeoutError:
             self.fail("saved %s; stderr:\n%s" % (self.saved(), app.stderr_text()))
         self.assertEqual(self.read("cross-1.bin"), b"through the command")
+
+    def test_downloads_beyond_the_running_and_waiting_limits(self):
+        # 64 run at once; 1024 more wait for a place; the next is refused.
+        gate = self.server.hold("app.test", "/held.bin", body=b"held")
+        app = self.start(reporting_page("run", """
+    const calls = [];
+    for (let i = 0; i < 64 + 1024 + 1; i++)
+      calls.push(download({url: 'http://app.test/held.bin', filename: 'held.bin', page_url: location.href}));
+    r.last = await calls[calls.length - 1];
+"""))
+        r = self.report(app)
+        self.assertEqual(r["last"], {"ok": False, "error": "Too many downloads at once"})
+        wait_until(lambda: len(self.server.requests_for("app.test", "/held.bin")) >= 64, 20)
+        time.sleep(0.5)
+        self.assertEqual(len(self.server.requests_for("app.test", "/held.bin")), 64)
+        self.assertTrue(app.running())
+        gate.release()
+        try:
+            wait_until(lambda: len(self.saved()) == 64 + 1024, 60)
+        except TimeoutError:
+            self.fail("saved %d files; stderr:\n%s" % (len(self.saved()), app.stderr_text()[-3000:]))

@@ -40,6 +40,9 @@ class DownloadPool {
   Result<void> submit(std::function<void()> job) {
     std::lock_guard lock(mutex_);
     if (running_ >= kMaxRunningDownloads) {
+      // Each waiting download holds its arguments; a page that asks for
+      // downloads without end does not make the program hold them all.
+      if (waiting_.size() >= kMaxWaitingDownloads) return Error(ErrorKind::Other, "Too many downloads at once");
       waiting_.push_back(std::move(job));
       return {};
     }

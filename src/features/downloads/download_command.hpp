@@ -6,6 +6,8 @@
 // transfer leaves no file. Toasts in the calling window say how it went.
 #pragma once
 
+#include <cstddef>
+
 #include "core/commands/page_commands.hpp"
 #include "platform/page_command.hpp"
 
@@ -13,10 +15,12 @@ namespace zorv {
 
 // Runs as a task of the shell's runtime, which it leaves at once: the
 // download itself runs on a thread of the download pool (at most
-// kMaxRunningDownloads at a time; later ones wait for a free place) and
-// answers the page when it ends.
+// kMaxRunningDownloads at a time; later ones wait for a free place, up to
+// kMaxWaitingDownloads, beyond which a call is answered "Too many downloads
+// at once") and answers the page when it ends.
 void download_file(const shell::CommandCall& call, const page_commands::DownloadFile& args);
 
 inline constexpr int kMaxRunningDownloads = 64;
+inline constexpr std::size_t kMaxWaitingDownloads = 1024;
 
 }  // namespace zorv
