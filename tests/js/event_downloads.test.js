@@ -174,6 +174,23 @@ test('the error report is a notification where the page may show one', () => {
   assert.deepEqual(quiet.errors, [['Download failed: a.pdf']]);
 });
 
+test('the download promise fulfils even when the report or the fallback fails', async () => {
+  class Broken {
+    constructor() { throw new Error('no notifications here'); }
+  }
+  Broken.permission = 'granted';
+  const failing = loadPage({ answer: () => Promise.reject('Download failed with HTTP status 500 Internal Server Error'),
+    notification: Broken });
+  await captureReadySection(failing)('https://cdn.test/a.png');
+  assert.equal(failing.errors.length, 2);
+
+  const refused = loadPage({ answer: () => Promise.reject(REFUSAL) });
+  const downloadImage = captureReadySection(refused);
+  refused.document.body = null;  // a document without a body
+  await downloadImage('https://cdn.test/b.png');
+  assert.equal(refused.errors.length, 1);
+});
+
 function captureReadySection(page) {
   page.document.dispatch('DOMContentLoaded');
   return page.context.__probe.downloadImage;

@@ -52,12 +52,18 @@
           return invoke('download_file', { params: params });
         })
         .then(function () {}, function (error) {
-          if (/^(?:Command )?download_file not allowed\b/.test(String(error))) {
-            triggerNativeDownload(url, filename);
-            return;
+          // The promise fulfils whatever happens here, also when the
+          // fallback or the report fails in turn.
+          try {
+            if (/^(?:Command )?download_file not allowed\b/.test(String(error))) {
+              triggerNativeDownload(url, filename);
+              return;
+            }
+            console.error('Failed to download file:', filename, error);
+            showDownloadError(filename);
+          } catch (e) {
+            console.error('Failed to download file:', filename, e);
           }
-          console.error('Failed to download file:', filename, error);
-          showDownloadError(filename);
         });
     }
 
