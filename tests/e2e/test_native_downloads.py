@@ -7,12 +7,14 @@ The program reaches the test origins through the loopback server: the web
 views through the configured proxy, the download client through http_proxy
 in its environment."""
 
+import glob
 import json
 import os
 import resource
 import signal
 import threading
 import time
+import unittest
 import urllib.parse
 
 from harness import E2ETestCase, PROXY_URL, Response
@@ -387,3 +389,49 @@ class NativeDownloads(E2ETestCase):
             wait_until(lambda: len(self.saved()) == 64 + 1024, 60)
         except TimeoutError:
             self.fail("saved %d files; stderr:\n%s" % (len(self.saved()), app.stderr_text()[-3000:]))
+
+
+ROUTER_PARTS = glob.glob(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "scripts",
+                                      "event", "450-*.js"))
+
+
+@unittest.skipUnless(ROUTER_PARTS, "the main page script routes no link clicks yet")
+class LinkClickDownloads(E2ETestCase):
+
+    def test_a_click_on_a_link_to_a_pdf_saves_it_through_the_command(self):
+        self.server.route("app.test", "/mine", body="""<!doctype html><title>files</title>
+<a id="file" href="/files/report.pdf"
+   style="display:block;position:fixed;left:0;top:0;width:100%;height:100%;font-size:40px">the report</a>
+<script>
+const toasts = [];
+new MutationObserver(list => {
+  for (const m of list) for (const n of m.addedNodes)
+    if (n.nodeType === 1 && n.tagName === 'DIV' && n.textContent.endsWith('~')) {
+      toasts.push(n.textContent);
+      if (n.textContent.startsWith('Download successful'))
+        (new Image()).src = '/report-click?x=' + encodeURIComponent(JSON.stringify({toasts, href: location.href}));
+    }
+}).observe(document.documentElement, {childList: true, subtree: true});
+</script>""", headers={"Set-Cookie": "sid=s3cret; Path=/; HttpOnly"})
+        self.server.route("app.test", "/files/report.pdf", body=b"%PDF-1.4 clicked", content_type="application/pdf")
+        self.server.route("app.test", "/report-click", status=204)
+        app = self.start_app("basic", env={"http_proxy": PROXY_URL})
+        win = self.wait_for_window(app)
+        time.sleep(0.5)  # the page's DOMContentLoaded section in place
+        x, y = win.position()
+        self.session.run(["xdotool", "mousemove", "--sync", str(x + 300), str(y + 200), "click", "1"])
+        try:
+            req = self.server.wait_for_request("app.test", "/report-click", timeout=20)
+        except TimeoutError:
+            self.fail("no download toast; requests:\n%s\nstderr:\n%s" % (self.server.describe(), app.stderr_text()))
+        r = json.loads(urllib.parse.parse_qs(req.query)["x"][0])
+        # The command's road: its starting toast, then the revealable one;
+        # the page stayed where it was.
+        self.assertEqual(r["toasts"][0], "Start downloading~", r)
+        self.assertEqual(r["href"], "http://app.test/mine")
+        with open(os.path.join(self.session.home, "Downloads", "report.pdf"), "rb") as f:
+            self.assertEqual(f.read(), b"%PDF-1.4 clicked")
+        fetched = self.server.requests_for("app.test", "/files/report.pdf")
+        self.assertEqual(len(fetched), 1, fetched)
+        self.assertEqual(fetched[0].header("Cookie"), "sid=s3cret")
+        self.assertEqual(fetched[0].header("Referer"), "http://app.test/mine")

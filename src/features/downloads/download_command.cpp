@@ -173,6 +173,9 @@ class Download {
 
     auto client = DownloadHttpClient::shared();
     if (!client) return fail(client.error().message, DownloadMessage::Failed);
+    // Here rather than where the file is made: that happens on the
+    // client's thread, which must not wait for the main thread.
+    watch_partial_downloads(call_.app());
 
     Url current = *target;
     for (int hop = 0;; ++hop) {
@@ -220,7 +223,7 @@ class Download {
           return std::nullopt;
         }
         file = std::move(*created);
-        add_partial_download(call_.app(), file->path);
+        add_partial_download(file->path);
         decision = Streaming{};
         return BodyWriter([fd = file->fd](std::string_view chunk) { return write_all(fd, chunk); });
       };

@@ -129,7 +129,8 @@ bool handle_download_event(shell::App& app, PendingDownloads& pending, const she
     ::close(reserved->fd);
     event.destination = reserved->path;
     event.destination_reserved = true;
-    add_partial_download(app, event.destination, /*only_if_empty=*/true);
+    watch_partial_downloads(app);
+    add_partial_download(event.destination, /*only_if_empty=*/true);
     {
       std::lock_guard lock(pending.mutex);
       pending.destinations[address_key(event.url)].push_back(event.destination);

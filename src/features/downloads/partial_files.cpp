@@ -41,13 +41,15 @@ class PartialDownloads : public shell::Service {
 
 }  // namespace
 
-void add_partial_download(shell::App& app, const std::string& path, bool only_if_empty) {
-  // The service that removes them is added with the first download.
+void watch_partial_downloads(shell::App& app) {
   static std::once_flag once;
   std::call_once(once, [&app] {
     if (auto r = app.add_service(std::make_shared<PartialDownloads>()); !r)
       log_line("Failed to watch partial downloads: {}", r.error());
   });
+}
+
+void add_partial_download(const std::string& path, bool only_if_empty) {
   std::lock_guard lock(files_mutex());
   files()[path] = only_if_empty;
 }
