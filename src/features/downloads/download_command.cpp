@@ -252,13 +252,16 @@ class Download {
       // closing reports (a full disk on a network file system, say).
       if (::close(file->fd) != 0 && !failure)
         failure = fail(std::string("Failed to finish writing file: ") + std::strerror(errno), DownloadMessage::CannotSave);
-      const bool still_ours = remove_partial_download(file->path);
       if (failure) {
-        if (still_ours && ::unlink(file->path.c_str()) != 0)
+        // Removed before it leaves the registry, so that the program's end
+        // in between cannot leave it behind.
+        if (::unlink(file->path.c_str()) != 0 && errno != ENOENT)
           log_line("Failed to remove partial download {}: {}", file->path, std::strerror(errno));
+        remove_partial_download(file->path);
         return *failure;
       }
-      if (!still_ours) return fail("Download interrupted: the program is ending");
+      // Complete, unless the program's end has just removed it.
+      if (!remove_partial_download(file->path)) return fail("Download interrupted: the program is ending");
       return file->path;
     }
   }
