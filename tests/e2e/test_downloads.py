@@ -275,5 +275,8 @@ class EngineDownloadNames(E2ETestCase):
         except TimeoutError:
             self.fail("saved %s; stderr:\n%s" % (self.saved(), app.stderr_text()))
         self.assertEqual(app.terminate(), 0)
-        release.set()
+        # The engine's own processes may outlive the program for a moment and
+        # would still finish the transfers if the bodies came now.
+        app.stop()
         self.assertEqual([n for n in self.saved() if not n.endswith(".wkdownload")], [])
+        release.set()
