@@ -225,6 +225,9 @@ class _Handler(http.server.BaseHTTPRequestHandler):
 class _ThreadingServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    # Many connections at once (parallel downloads) must not wait for the
+    # client's retries of a connection the listen queue dropped.
+    request_queue_size = 256
 
     def handle_error(self, request, client_address):
         # A client that drops a connection (a download that stops reading a
