@@ -62,30 +62,35 @@ bool is_current(const DocumentBridge& bridge) {
 // replaces them later does not change how its calls are made.
 #include "glue_js.h"
 
+// Holds one strong reference of a GObject (the extension links no owner
+// library of its own; locals use g_autoptr).
+struct ObjectUnref {
+  void operator()(gpointer object) const {
+    if (object) g_object_unref(object);
+  }
+};
+
 struct PendingCall {
   BridgeRef bridge;
-  JSCValue* settle;
+  std::unique_ptr<JSCValue, ObjectUnref> settle;
 };
 
 void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
-  GError* err = nullptr;
-  WebKitUserMessage* reply = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &err);
-  g_clear_error(&err);
+  g_autoptr(GError) err = nullptr;
+  g_autoptr(WebKitUserMessage) reply =
+      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &err);
   // An answer for a document that is gone is dropped: nothing runs in it.
-  if (is_current(*call->bridge)) {
-    gboolean ok = FALSE;
-    const char* json = "\"native bridge error\"";
-    GVariant* params = reply ? webkit_user_message_get_parameters(reply) : nullptr;
-    if (params && g_variant_is_of_type(params, G_VARIANT_TYPE(proto::kReplySignature)))
-      g_variant_get(params, "(b&s)", &ok, &json);
-    else
-      ok = FALSE;
-    JSCValue* r = jsc_value_function_call(call->settle, G_TYPE_BOOLEAN, ok, G_TYPE_STRING, json, G_TYPE_NONE);
-    if (r) g_object_unref(r);
-  }
-  if (reply) g_object_unref(reply);
-  g_object_unref(call->settle);
+  if (!is_current(*call->bridge)) return;
+  gboolean ok = FALSE;
+  const char* json = "\"native bridge error\"";
+  GVariant* params = reply ? webkit_user_message_get_parameters(reply) : nullptr;
+  if (params && g_variant_is_of_type(params, G_VARIANT_TYPE(proto::kReplySignature)))
+    g_variant_get(params, "(b&s)", &ok, &json);
+  else
+    ok = FALSE;
+  g_autoptr(JSCValue) r =
+      jsc_value_function_call(call->settle.get(), G_TYPE_BOOLEAN, ok, G_TYPE_STRING, json, G_TYPE_NONE);
 }
 
 // The send function of one document: answers null when the call went out,
@@ -99,32 +104,24 @@ char* post(JSCValue* command, JSCValue* args, JSCValue* settle, gpointer data) {
   WebKitFrame* main = page ? webkit_web_page_get_main_frame(page) : nullptr;
   if (!main) return g_strdup(kRetired);
 
-  GBytes* name_bytes = jsc_value_to_string_as_bytes(command);
+  g_autoptr(GBytes) name_bytes = jsc_value_to_string_as_bytes(command);
   gsize name_size = 0;
   const char* name = name_bytes ? static_cast<const char*>(g_bytes_get_data(name_bytes, &name_size)) : nullptr;
-  if (!name || !proto::valid_command_name(std::string_view(name, name_size))) {
-    if (name_bytes) g_bytes_unref(name_bytes);
-    return g_strdup(kBadName);
-  }
-  GBytes* arg_bytes = jsc_value_to_string_as_bytes(args);
+  if (!name || !proto::valid_command_name(std::string_view(name, name_size))) return g_strdup(kBadName);
+  g_autoptr(GBytes) arg_bytes = jsc_value_to_string_as_bytes(args);
   gsize arg_size = 0;
   const char* arg_text = arg_bytes ? static_cast<const char*>(g_bytes_get_data(arg_bytes, &arg_size)) : nullptr;
   // JSON text never holds a NUL byte; one here would cut the text short.
-  if (!arg_text || arg_size > proto::kMaxArgumentBytes || memchr(arg_text, 0, arg_size)) {
-    bool large = arg_size > proto::kMaxArgumentBytes;
-    g_bytes_unref(name_bytes);
-    if (arg_bytes) g_bytes_unref(arg_bytes);
-    return g_strdup(large ? kTooLarge : kBadCall);
-  }
+  if (!arg_text || arg_size > proto::kMaxArgumentBytes || memchr(arg_text, 0, arg_size))
+    return g_strdup(arg_size > proto::kMaxArgumentBytes ? kTooLarge : kBadCall);
 
   const char* frame_uri = webkit_frame_get_uri(main);
   std::string command_text(name, name_size);
+  // Floating: the message takes the parameters, and sending takes the message.
   GVariant* params = g_variant_new("(ssss)", command_text.c_str(), std::string(arg_text, arg_size).c_str(),
                                    bridge->uri.c_str(), frame_uri ? frame_uri : "");
-  g_bytes_unref(name_bytes);
-  g_bytes_unref(arg_bytes);
   WebKitUserMessage* msg = webkit_user_message_new(proto::kInvokeMessage, params);
-  auto* call = new PendingCall{bridge, JSC_VALUE(g_object_ref(settle))};
+  auto* call = new PendingCall{bridge, std::unique_ptr<JSCValue, ObjectUnref>(JSC_VALUE(g_object_ref(settle)))};
   webkit_web_page_send_message_to_view(page, msg, nullptr, on_reply, call);
   return nullptr;
 }
@@ -148,35 +145,31 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   auto bridge = std::make_shared<DocumentBridge>(
       DocumentBridge{webkit_web_page_get_id(page), state.document, uri ? uri : ""});
 
-  JSCContext* ctx = webkit_frame_get_js_context_for_script_world(frame, world);
-  JSCValue* post_fn = jsc_value_new_function(ctx, nullptr, G_CALLBACK(post), new BridgeRef(bridge), free_bridge_ref,
-                                             G_TYPE_STRING, 3, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
-  JSCValue* label_fn = jsc_value_new_function(ctx, nullptr, G_CALLBACK(current_label), new BridgeRef(bridge),
-                                              free_bridge_ref, G_TYPE_STRING, 0, G_TYPE_NONE);
-  JSCValue* glue = jsc_context_evaluate(ctx, kGlue, -1);
+  g_autoptr(JSCContext) ctx = webkit_frame_get_js_context_for_script_world(frame, world);
+  g_autoptr(JSCValue) post_fn = jsc_value_new_function(ctx, nullptr, G_CALLBACK(post), new BridgeRef(bridge),
+                                                       free_bridge_ref, G_TYPE_STRING, 3, JSC_TYPE_VALUE,
+                                                       JSC_TYPE_VALUE, JSC_TYPE_VALUE);
+  g_autoptr(JSCValue) label_fn = jsc_value_new_function(ctx, nullptr, G_CALLBACK(current_label),
+                                                        new BridgeRef(bridge), free_bridge_ref, G_TYPE_STRING, 0,
+                                                        G_TYPE_NONE);
+  g_autoptr(JSCValue) glue = jsc_context_evaluate(ctx, kGlue, -1);
   if (glue && jsc_value_is_function(glue)) {
-    JSCValue* r = jsc_value_function_call(glue, JSC_TYPE_VALUE, post_fn, JSC_TYPE_VALUE, label_fn, G_TYPE_DOUBLE,
-                                          static_cast<double>(proto::kMaxArgumentBytes), G_TYPE_NONE);
-    if (r) g_object_unref(r);
+    g_autoptr(JSCValue) r = jsc_value_function_call(glue, JSC_TYPE_VALUE, post_fn, JSC_TYPE_VALUE, label_fn,
+                                                    G_TYPE_DOUBLE, static_cast<double>(proto::kMaxArgumentBytes),
+                                                    G_TYPE_NONE);
   }
-  if (glue) g_object_unref(glue);
-  g_object_unref(label_fn);
-  g_object_unref(post_fn);
-  g_object_unref(ctx);
 }
 
 void on_label(GObject* source, GAsyncResult* result, gpointer data) {
-  guint64 page_id = *static_cast<guint64*>(data);
-  g_free(data);
-  GError* err = nullptr;
-  WebKitUserMessage* reply = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &err);
-  g_clear_error(&err);
+  g_autofree guint64* key = static_cast<guint64*>(data);
+  g_autoptr(GError) err = nullptr;
+  g_autoptr(WebKitUserMessage) reply =
+      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &err);
   if (!reply) return;
   GVariant* params = webkit_user_message_get_parameters(reply);
-  auto it = g_pages.find(page_id);
+  auto it = g_pages.find(*key);
   if (it != g_pages.end() && params && g_variant_is_of_type(params, G_VARIANT_TYPE_STRING))
     it->second.label = g_variant_get_string(params, nullptr);
-  g_object_unref(reply);
 }
 
 void on_page_gone(gpointer data, GObject*) { g_pages.erase(GPOINTER_TO_SIZE(data)); }
