@@ -8,6 +8,7 @@
 
 #include "platform/runtime.hpp"
 #include "base/files.hpp"
+#include "base/glib_ptr.hpp"
 
 namespace zorv::shell {
 
@@ -85,11 +86,8 @@ Result<void> merge_window_state_file(const std::string& path, const std::map<std
   for (auto& [label, s] : states) merged[label] = s;
   nlohmann::json doc = nlohmann::json::object();
   for (auto& [label, s] : merged) doc[label] = s.to_json();
-  gchar* dir = g_path_get_dirname(path.c_str());
-  int made = g_mkdir_with_parents(dir, 0777);
-  int err = errno;
-  g_free(dir);
-  if (made != 0) return Error::from_errno(err);
+  GCharPtr dir(g_path_get_dirname(path.c_str()));
+  if (g_mkdir_with_parents(dir.get(), 0777) != 0) return Error::from_errno(errno);
   return write_file_atomically(path, doc.dump(2) + "\n", 0644);
 }
 
