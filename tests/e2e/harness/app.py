@@ -111,6 +111,15 @@ class App:
                                % (timeout, self.stderr_text())) from None
         return self._poll()
 
+    def ends_within(self, seconds):
+        """For checks that the program keeps running: waits up to seconds
+        and returns its status as soon as it ends, or None if it still runs."""
+        try:
+            self.proc.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            return None
+        return self._poll()
+
     def signal(self, sig):
         if self.running():
             os.kill(self.proc.pid, sig)

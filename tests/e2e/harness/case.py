@@ -20,7 +20,7 @@ import unittest
 from .app import App
 from .server import TestServer
 from .session import Session
-from .x11 import ClientListWatcher, wait_for_window
+from .x11 import ClientListWatcher, RootMessageWatcher, wait_for_window
 
 
 class E2ETestCase(unittest.TestCase):
@@ -52,6 +52,13 @@ class E2ETestCase(unittest.TestCase):
     def wait_for_window(self, app, timeout=15):
         """The first window the program shows; fails when it ends or none appears."""
         return wait_for_window(self.session, app.pid, timeout, app=app)
+
+    def watch_root_messages(self):
+        """A RootMessageWatcher (requests to the window manager, such as a
+        window's activation) started now; stopped after the test."""
+        watcher = RootMessageWatcher(self.session).start()
+        self.addCleanup(watcher.stop)
+        return watcher
 
     # -- failure artifacts ---------------------------------------------------
 

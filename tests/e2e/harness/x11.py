@@ -16,6 +16,7 @@ means the program has mapped (shown) it.
 
 import ctypes
 import ctypes.util
+import os
 import re
 import subprocess
 import threading
@@ -117,6 +118,16 @@ class Window:
     def net_wm_state(self):
         raw = self.prop("_NET_WM_STATE") or ""
         return set(s.strip() for s in raw.split(",") if s.strip())
+
+    def mean_brightness(self, x, y, width, height):
+        """Mean brightness (0 black .. 1 white) of a rectangle of the window's
+        client area as shown now (a screenshot; takes a few tenths of a second)."""
+        path = os.path.join(self.session.logs_dir, "probe-%d.png" % time.monotonic_ns())
+        self.session.run(["import", "-window", str(self.id), path], timeout=20)
+        out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (width, height, x, y),
+                              "+repage", "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"],
+                             capture_output=True, text=True, timeout=20, check=True)
+        return float(out.stdout.strip())
 
     # -- actions ------------------------------------------------------------
 
@@ -308,3 +319,86 @@ class ClientListWatcher:
             return a.shown_at if a else None
         return procs.wait_until(lookup, timeout, interval=0.02,
                                 message="window 0x%x is not listed" % wid)
+
+
+# -- watching requests to the window manager ----------------------------------
+
+class RootMessageWatcher:
+    """Records the client messages that programs send to the root window,
+    i.e. their requests to the window manager (_NET_ACTIVE_WINDOW when a
+    program activates one of its windows, _NET_WM_STATE, _NET_CLOSE_WINDOW,
+    ...), as they happen (xev on the root window).
+
+        messages = RootMessageWatcher(session).start()
+        ...
+        messages.wait_for("_NET_ACTIVE_WINDOW", window=win, timeout=5)
+
+    A request shows whether the program asked for something, even when the
+    window manager had nothing left to change (activating a window that
+    already has the focus changes no property)."""
+
+    _MARK = "ZORV_E2E_WATCHING"
+
+    def __init__(self, session):
+        self.session = session
+        self.messages = []       # [(monotonic time read, message type, window id)]
+        self._lock = threading.Condition()
+        self._proc = None
+        self._thread = None
+
+    def start(self, timeout=10):
+        # Line-buffered: xev writes to a pipe here.
+        self._proc = subprocess.Popen(
+            ["stdbuf", "-oL", "xev", "-root", "-event", "substructure"], env=self.session.env,
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        self._thread = threading.Thread(target=self._read, daemon=True)
+        self._thread.start()
+        # Every message sent after our own mark is seen: xev is listening.
+        deadline = time.monotonic() + timeout
+        while not self.seen(self._MARK):
+            if time.monotonic() >= deadline:
+                self.stop()
+                raise RuntimeError("xev does not report messages to the root window")
+            send_client_message(self.session.display, 0, self._MARK, [])
+            with self._lock:
+                self._lock.wait(0.2)
+        return self
+
+    def _read(self):
+        window = None
+        for line in self._proc.stdout:
+            text = line.decode("utf-8", "replace")
+            m = re.match(r"ClientMessage event, .*\bwindow (0x[0-9a-fA-F]+)", text)
+            if m:
+                window = int(m.group(1), 16)
+                continue
+            m = re.match(r"\s+message_type 0x[0-9a-fA-F]+ \(([^)]*)\)", text)
+            if m and window is not None:
+                with self._lock:
+                    self.messages.append((time.monotonic(), m.group(1), window))
+                    self._lock.notify_all()
+            window = None
+
+    def stop(self):
+        if self._proc is not None:
+            procs.stop_group(self._proc, grace=1.0)
+            self._proc.stdout.close()
+            self._proc = None
+
+    def seen(self, message_type, window=None, since=None):
+        """[time] of each message of that type (about that window, a Window
+        or an id; read at or after since)."""
+        wid = getattr(window, "id", window)
+        with self._lock:
+            return [t for t, kind, w in self.messages
+                    if kind == message_type and (wid is None or w == wid)
+                    and (since is None or t >= since)]
+
+    def wait_for(self, message_type, window=None, timeout=5, since=None):
+        """The time of the first such message; waits for it (TimeoutError)."""
+        return procs.wait_until(
+            lambda: (self.seen(message_type, window, since) or [None])[0], timeout, interval=0.02,
+            message="no %s request%s within %.1f s" % (
+                message_type, " about window 0x%x" % getattr(window, "id", window)
+                if window is not None else "", timeout))
