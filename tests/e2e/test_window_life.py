@@ -15,6 +15,23 @@ OTHER = "<!doctype html><title>Other</title><p>another page</p>"
 # The frame openbox draws around the client area: the client's place may be
 # off by this much from the frame's place that was saved.
 FRAME_SLACK = 40
+# Reports the page's size to /size whenever it changes. The web view takes a
+# new size only once the program has handled the window's configure event, so
+# a report tells that the program has seen the window's new size (and every
+# X event before it: they are handled in order).
+REPORTS_SIZE = """<script>
+addEventListener('resize', () => { (new Image()).src = '/size?' + innerWidth + 'x' + innerHeight; });
+</script>"""
+# Makes a page call once the page has loaded and then asks for /settled. The
+# messages of a web process reach the program in order, so when the answer is
+# back the program has also learnt the document's address, which it was told
+# at the commit, before the call.
+SETTLES = """<script>
+addEventListener('load', async () => {
+  try { await window.__ZORV_NATIVE__.window.getCurrentWindow().theme(); } catch (e) {}
+  (new Image()).src = '/settled';
+});
+</script>"""
 
 
 class _Base(E2ETestCase):
@@ -23,6 +40,8 @@ class _Base(E2ETestCase):
         super().setUp()
         self.server.route("app.test", "/mine", body=PAGE)
         self.server.route("app.test", "/other", body=OTHER)
+        self.server.route("app.test", "/size", status=204)
+        self.server.route("app.test", "/settled", status=204)
 
     @property
     def state_path(self):
@@ -58,17 +77,35 @@ class _Base(E2ETestCase):
             pass
         self.assertEqual(win.inner_size(), size)
 
+    def wait_for_page_size(self, app, grown, timeout=10):
+        """Waits for a size report of a REPORTS_SIZE page that grown(width,
+        height) accepts; the program has handled that resize."""
+        def reported():
+            for r in self.server.requests_for("app.test", "/size"):
+                width, _, height = r.query.partition("x")
+                if grown(int(width), int(height)):
+                    return r
+            return None
+        try:
+            wait_until(reported, timeout)
+        except TimeoutError:
+            self.fail("the page never had the new size; reports: %s; stderr:\n%s" % (
+                [r.query for r in self.server.requests_for("app.test", "/size")], app.stderr_text()))
+
 
 class Geometry(_Base):
 
     def test_size_and_place_come_back_at_the_next_start(self):
+        self.server.route("app.test", "/mine", body=PAGE + REPORTS_SIZE)
         app = self.start_app("basic", log_name="app-first")
         win = self.wait_for_window(app)
-        win.resize(900, 600)
+        # Moved first, resized last: the page's new size tells that the
+        # program has handled both.
         win.move(150, 120)
+        win.resize(900, 600)
         self.wait_for_size(win, (900, 600))
         moved_to = win.position()
-        time.sleep(0.7)  # let the program see the last configure event
+        self.wait_for_page_size(app, lambda w, h: (w, h) == (900, 600))
         self.quit(app)
 
         with open(self.state_path) as f:
@@ -115,10 +152,10 @@ class LastAddress(_Base):
     def test_the_last_address_is_saved_and_opened_at_the_next_start(self):
         self.server.route("app.test", "/mine", body=PAGE.replace(
             "<p>", "<script>setTimeout(() => location.href = '/other', 300)</script><p>"))
+        self.server.route("app.test", "/other", body=OTHER + SETTLES)
         app = self.start_app("basic", log_name="app-first")
         self.wait_for_window(app)
-        self.server.wait_for_request("app.test", "/other", timeout=10)
-        time.sleep(0.5)  # the navigation is committed
+        self.server.wait_for_request("app.test", "/settled", timeout=10)
         self.quit(app)
         with open(self.last_url_path, "rb") as f:
             self.assertEqual(f.read(), b"http://app.test/other")
@@ -130,6 +167,9 @@ class LastAddress(_Base):
         wait_until(lambda: len(self.server.requests) > before, 10)
         first = self.server.requests[before]
         self.assertEqual((first.host, first.path), ("app.test", "/other"), self.server.describe())
+        # A check that nothing happens: the window is shown once the first
+        # page has loaded, and a load of the configured page as well would
+        # follow at once.
         time.sleep(0.5)
         self.assertNotIn("/mine", [r.path for r in self.server.requests[before:]],
                          "the configured page was opened as well:\n" + self.server.describe())
@@ -165,10 +205,16 @@ class SecondLaunch(_Base):
     def test_a_second_launch_hands_over_and_opens_no_window(self):
         app = self.start_app("basic", log_name="app-first")
         win = self.wait_for_window(app)
+        pages = len(self.server.requests_for("app.test", "/mine"))
         self._second_launch("basic")
+        # A check that nothing happens. With multiple windows, the window a
+        # second launch opens asks for its page about 0.3 s after that launch
+        # has ended and is shown soon after; give a wrong one three times that.
         time.sleep(1.0)
         wins = self.windows.windows_seen()
         self.assertEqual([w[1] for w in wins], [win.id], "windows seen: %s" % wins)
+        self.assertEqual(len(self.server.requests_for("app.test", "/mine")), pages,
+                         "the page was loaded again:\n" + self.server.describe())
         self.assertTrue(app.running())
         self.assertTrue(win.is_viewable())
 
@@ -191,17 +237,21 @@ class SecondLaunch(_Base):
 class HideOnClose(_Base):
 
     def test_closing_hides_the_window_and_the_program_keeps_running(self):
+        requests = self.watch_root_messages()
         app = self.start_app("life_hide")
         win = self.wait_for_window(app)
-        time.sleep(0.5)
+        # The reveal activates the window a moment after showing it, which
+        # would show a window that was hidden in between again.
+        requests.wait_for("_NET_ACTIVE_WINDOW", win, timeout=5)
         win.close()
         try:
             wait_until(lambda: not win.is_viewable(), 5)
         except TimeoutError:
             self.fail("the window is still shown after closing it; stderr:\n" + app.stderr_text())
-        time.sleep(1.0)
-        self.assertTrue(app.running(), "the program ended (%s); stderr:\n%s"
-                        % (app.status_text(), app.stderr_text()))
+        # A check that nothing happens: a program that took the close for its
+        # last window's would end within a few tenths of a second.
+        self.assertIsNone(app.ends_within(1.0), "the program ended (%s); stderr:\n%s"
+                          % (app.status_text(), app.stderr_text()))
         # A second launch brings the hidden window back.
         self._second_launch("life_hide")
         try:
@@ -215,18 +265,25 @@ class HideOnClose(_Base):
 class PlaceDoesNotCreep(_Base):
 
     def test_the_place_is_the_same_after_each_restart(self):
+        self.server.route("app.test", "/mine", body=PAGE + REPORTS_SIZE)
         app = self.start_app("basic", log_name="app-0")
         win = self.wait_for_window(app)
+        # Moved, then resized a little: the page's new size tells that the
+        # program has handled the move as well.
         win.move(300, 200)
-        wait_until(lambda: win.position() != (0, 0), 5)
-        time.sleep(0.7)
+        win.resize(1180, 760)
         first = win.position()
+        self.wait_for_page_size(app, lambda w, h: (w, h) == (1180, 760))
         self.quit(app)
         places = [first]
+        requests = self.watch_root_messages()
         for i in range(1, 3):
+            since = time.monotonic()
             app = self.start_app("basic", log_name="app-%d" % i)
             win = self.wait_for_window(app)
-            time.sleep(0.7)
+            # The place once the program is done showing the window: the
+            # reveal ends by activating it.
+            requests.wait_for("_NET_ACTIVE_WINDOW", win, timeout=5, since=since)
             places.append(win.position())
             self.quit(app)
         self.assertEqual(places[1], places[0], places)
@@ -236,7 +293,7 @@ class PlaceDoesNotCreep(_Base):
 MAXIMIZE = """<!doctype html><title>Mine</title><script>
 window.addEventListener('load', () => setTimeout(
   () => window.__ZORV_NATIVE__.window.getCurrentWindow().maximize(), 500));
-</script>"""
+</script>""" + REPORTS_SIZE
 
 
 class Maximized(_Base):
@@ -250,7 +307,9 @@ class Maximized(_Base):
         app = self.start_app("basic", log_name="app-first")
         win = self.wait_for_window(app)
         wait_until(lambda: self.maximized(win), 10)
-        time.sleep(0.7)
+        # Openbox marks the window maximised before it gives it the new size:
+        # once the page has grown, the program has seen the new state.
+        self.wait_for_page_size(app, lambda w, h: w > 1200 and h > 780)
         self.quit(app)
         with open(self.state_path) as f:
             state = json.load(f)["zorv"]
