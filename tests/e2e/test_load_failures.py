@@ -3,13 +3,15 @@ newer navigation and a failed about: address leave the web view as the
 engine leaves it. A refused connection, for comparison, does show the page."""
 
 import json
-import os
-import subprocess
 import time
 import urllib.parse
 
 from harness import E2ETestCase, Response
 from harness.procs import wait_until
+
+# Our error page shows about half a second after a load fails (measured for a
+# crashed page past its reload budget, screenshot included); twice that.
+ERROR_PAGE_WITHIN = 1.0
 
 BLANK = "<!doctype html><title>blank</title><body style='background:#fff'></body>"
 
@@ -51,13 +53,8 @@ class LoadFailureCase(E2ETestCase):
     def button_brightness(self, win):
         """Mean brightness (0 dark .. 1 white) of the spot where the error
         page's dark "Try Again" button sits: 47 px below the window's middle."""
-        path = os.path.join(self.session.logs_dir, "probe-%d.png" % time.monotonic_ns())
-        self.session.run(["import", "-window", str(win.id), path], timeout=20)
         w, h = win.inner_size()
-        out = subprocess.run(["convert", path, "-crop", "30x8+%d+%d" % (w // 2 - 15, h // 2 + 43),
-                              "+repage", "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"],
-                             capture_output=True, text=True, timeout=20, check=True)
-        return float(out.stdout.strip())
+        return win.mean_brightness(w // 2 - 15, h // 2 + 43, 30, 8)
 
     def assert_no_error_page(self, app, win):
         brightness = self.button_brightness(win)
@@ -105,7 +102,9 @@ class NoErrorPage(LoadFailureCase):
         self.assertTrue(app.running(), app.stderr_text())
 
     def test_failed_about_address(self):
+        self.server.route("app.test", "/gone", status=204)
         self.server.route("app.test", "/mine", body=reporting_page("A", """
+  addEventListener('pagehide', () => navigator.sendBeacon('/gone', location.href));
   await report('a', {href: location.href});
   location.href = 'about:nonexistent';
 """))
@@ -114,7 +113,13 @@ class NoErrorPage(LoadFailureCase):
         self.assertEqual(self.report(app, "a"), {"href": "http://app.test/mine"})
         # The engine refuses the address (a policy failure) and then shows an
         # empty document under it; neither is ours to cover with the error page.
-        time.sleep(2.0)
+        try:
+            self.server.wait_for_request("app.test", "/gone", timeout=10, method="POST")
+        except TimeoutError:
+            self.fail("the page was never replaced; stderr:\n" + app.stderr_text())
+        # A check that nothing happens: our error page for this failure
+        # would show by now.
+        time.sleep(ERROR_PAGE_WITHIN)
         self.assert_no_error_page(app, win)
         self.assertTrue(app.running(), app.stderr_text())
 

@@ -10,6 +10,20 @@ from harness import E2ETestCase, Response, TestServer
 from harness.procs import wait_until, web_processes
 
 PAGE = "<!doctype html><title>Mine</title><p>the service's page</p>"
+# Asks for /loaded each time it has finished loading.
+LOADED = PAGE + "<script>addEventListener('load', () => { (new Image()).src = '/loaded'; });</script>"
+
+
+def wait_for_error_page(test, app, win, timeout=10):
+    """Waits for our error page: its dark "Try Again" button sits 47 px below
+    the middle of the window (on a white page)."""
+    def showing():
+        w, h = win.inner_size()
+        return win.mean_brightness(w // 2 - 15, h // 2 + 43, 30, 8) < 0.4
+    try:
+        wait_until(showing, timeout, interval=0.2)
+    except TimeoutError:
+        test.fail("our error page never showed; stderr:\n" + app.stderr_text())
 
 
 # The service of configs/recovery_offline.json, reached without a proxy.
@@ -22,16 +36,18 @@ class ErrorPage(E2ETestCase):
     def test_try_again_loads_the_page_once_the_service_is_back(self):
         app = self.start_app("recovery_offline")
         win = self.wait_for_window(app, timeout=10)
-        time.sleep(1.5)  # the refused connection has failed the load
+        wait_for_error_page(self, app, win)  # the refused connection has failed the load
         self.assertEqual(win.title(), "quarn")
         self.assertTrue(app.running())
 
-        # The service comes up; nothing asks for the page until the button does.
+        # The service comes up; nothing asks for the page until the button
+        # does. A check that nothing happens: a retry of its own (a loop or
+        # a timer) would reach the service within a second.
         service = TestServer(port=SERVICE_PORT)
         self.addCleanup(service.stop)
         service.start()
         service.route(SERVICE_HOST, "/mine", body=PAGE)
-        time.sleep(1.5)
+        time.sleep(1.0)
         self.assertEqual(service.requests, [], "the page was asked for without the button")
 
         # "Try Again" sits 47 px below the middle of the 1200x780 window.
@@ -50,19 +66,24 @@ class ErrorPage(E2ETestCase):
 class WebProcessCrash(E2ETestCase):
 
     def test_two_crashes_reload_the_page_and_a_third_does_not(self):
-        self.server.route("app.test", "/mine", body=PAGE)
+        self.server.route("app.test", "/mine", body=LOADED)
+        self.server.route("app.test", "/loaded", status=204)
         app = self.start_app("basic")
-        self.wait_for_window(app)
-        self.server.wait_for_request("app.test", "/mine", timeout=10)
+        win = self.wait_for_window(app)
 
         for crash in (1, 2, 3):
             with self.subTest(crash=crash):
+                # The page has finished loading (again) before it crashes.
+                try:
+                    wait_until(lambda: len(self.server.requests_for("app.test", "/loaded")) >= crash, 10)
+                except TimeoutError:
+                    self.fail("the page did not finish loading:\n%s\nstderr:\n%s"
+                              % (self.server.describe(), app.stderr_text()))
                 try:
                     victims = wait_until(lambda: web_processes(app), 10)
                 except TimeoutError:
                     self.fail("no web content process of the program is running")
                 before = len(self.server.requests_for("app.test", "/mine"))
-                time.sleep(0.5)
                 for pid in victims:
                     os.kill(pid, signal.SIGKILL)
                 if crash < 3:
@@ -72,9 +93,10 @@ class WebProcessCrash(E2ETestCase):
                     except TimeoutError:
                         self.fail("crash %d did not reload the page:\n%s\nstderr:\n%s"
                                   % (crash, self.server.describe(), app.stderr_text()))
-                    time.sleep(1.0)  # the reloaded page finishes
                 else:
-                    time.sleep(3.0)
+                    # Past the reload budget the program shows our error page
+                    # instead of reloading.
+                    wait_for_error_page(self, app, win)
                     self.assertEqual(len(self.server.requests_for("app.test", "/mine")), before,
                                      "the third crash within a minute reloaded the page again")
                 self.assertTrue(app.running(), "the program ended (%s); stderr:\n%s"
