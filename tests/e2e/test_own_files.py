@@ -85,7 +85,9 @@ class LastAddressFile(_Base):
         app = self.start_app("basic")
         self.wait_for_window(app)
         self.assertEqual(self.first_request_after(before), ("app.test", "/mine"), self.server.describe())
-        time.sleep(1.0)  # a late load of the long address would show up here
+        # A check that nothing happens: the window shows once the first page
+        # has loaded, and a late load of the long address would follow at once.
+        time.sleep(0.5)
         self.assertEqual(self.server.requests_for("app.test", "/long"), [], self.server.describe())
         self.assertIn("[Zorv] Could not read the last URL:", app.stderr_text())
         self.assertTrue(app.running())
@@ -94,8 +96,11 @@ class LastAddressFile(_Base):
         # The long address is only a fragment: the page stays where it is and
         # the server never sees it.
         self.server.route("app.test", "/mine", body="""<!doctype html><title>Mine</title><script>
-window.addEventListener('load', () => setTimeout(() => {
+window.addEventListener('load', () => setTimeout(async () => {
   location.hash = 'x'.repeat(3000000);
+  // The messages of a web process reach the program in order: once this
+  // page call is answered, the program knows the new address.
+  try { await window.__ZORV_NATIVE__.window.getCurrentWindow().theme(); } catch (e) {}
   (new Image()).src = '/long-set?' + location.href.length;
 }, 300));
 </script>""")
@@ -106,7 +111,6 @@ window.addEventListener('load', () => setTimeout(() => {
         self.wait_for_window(app)
         req = self.server.wait_for_request("app.test", "/long-set", timeout=10)
         self.assertGreater(int(req.query), 3000000)
-        time.sleep(0.5)  # the window learns the new address from the web process
         self.quit(app)
         # The address saved before stays: the long one was not written.
         self.assert_regular_file_holding(self.last_url_path, b"http://app.test/mine")
