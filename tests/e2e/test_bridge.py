@@ -195,6 +195,8 @@ class ShellOpen(BridgeTestCase):
             handler.wait_for("https://example.org/x")
         except TimeoutError:
             self.fail("the default handler never got the address; stderr:\n" + app.stderr_text())
+        # A check that nothing happens: a second address would be written
+        # within a few hundredths of a second.
         time.sleep(0.5)
         self.assertEqual(handler.opened(), ["https://example.org/x"])
         self.assertTrue(app.running(), "the program ended: " + app.status_text())

@@ -133,9 +133,22 @@ class EngineDownloads(E2ETestCase):
             except FileNotFoundError:
                 return []
         expected = ["download", "download-1", "download-2", "download-3"]
+
+        def finished():
+            """Four files or more, each with all of one download's bytes."""
+            names = saved()
+            if len(names) < 4:
+                return False
+            for name in names:
+                try:
+                    with open(os.path.join(downloads, name)) as f:
+                        if f.read() not in ("blob one", "blob two", "blob three", "data four"):
+                            return False
+                except (FileNotFoundError, IsADirectoryError):
+                    return False
+            return True
         try:
-            wait_until(lambda: len(saved()) >= 4, 20)
-            time.sleep(0.5)
+            wait_until(finished, 20)
         except TimeoutError:
             pass
         self.assertEqual(saved(), expected, "stderr:\n" + app.stderr_text())

@@ -8,6 +8,7 @@ import signal
 import time
 
 from harness import E2ETestCase, describe_status
+from harness.procs import wait_until
 from harness.x11 import _xprop
 
 LINUX_USER_AGENT = ("Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 "
@@ -116,7 +117,9 @@ class BrokenConfiguration(E2ETestCase):
                                 % (variant, describe_status(status), stderr))
                 for pattern in patterns:
                     self.assertRegex(stderr, pattern)
-                time.sleep(0.3)  # let a window that was mapped at the very end be listed
+                # A check that nothing happens: a window mapped just before
+                # the end would be listed (and the watcher have read it) by now.
+                time.sleep(0.3)
                 self.assertEqual(self.windows.windows_seen(), [], "%s showed a window" % variant)
                 self.assertEqual(self.server.requests, [], "%s loaded a page" % variant)
                 self.assertFalse(os.path.exists(os.path.join(self.session.config_home, "quarn")),
@@ -161,7 +164,10 @@ class DataDirectoryAndQuit(E2ETestCase):
         status = app.terminate(timeout=10)
         self.assertEqual(status, 0, "ended with %s; stderr:\n%s"
                          % (describe_status(status), app.stderr_text()))
-        time.sleep(0.3)
+        try:
+            wait_until(lambda: self.windows.changes[-1][1] == [], 5)
+        except TimeoutError:
+            pass
         self.assertEqual(self.windows.changes[-1][1], [],
                          "a window is still listed after the program ended")
 
