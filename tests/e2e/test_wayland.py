@@ -6,7 +6,6 @@ through the accessibility bus; the compositor is a headless weston."""
 import json
 import os
 import shutil
-import time
 import unittest
 
 from harness import E2ETestCase
@@ -16,7 +15,8 @@ from harness.procs import wait_until
 SOCKET = "wayland-e2e"
 
 # Prints, as JSON, [role, name] of every named accessible below the top-level
-# windows of process argv[1], leaving out the web content.
+# windows of process argv[1], leaving out the web content, and ["shown", name]
+# for each of those windows that is on screen.
 READ_TREE = """
 import json, sys
 import gi
@@ -40,7 +40,10 @@ for i in range(desktop.get_child_count()):
     app = desktop.get_child_at_index(i)
     if app is not None and app.get_process_id() == pid:
         for j in range(app.get_child_count()):
-            walk(app.get_child_at_index(j))
+            window = app.get_child_at_index(j)
+            if window is not None and window.get_state_set().contains(Atspi.StateType.SHOWING):
+                found.append(["shown", window.get_name()])
+            walk(window)
 print(json.dumps(found))
 """
 
@@ -113,12 +116,11 @@ class HeaderBar(E2ETestCase):
         self.server.wait_for_request("app.test", "/mine", 20)
         return app
 
-    def header_bar(self, app, settle=1.0):
-        """(title labels, button names) once the window is in the accessible
-        tree and has stayed unchanged for settle seconds."""
-        self.wait_for_tree(app, lambda t: ("frame", "quarn") in t)
-        time.sleep(settle)
-        return split(self.wait_for_tree(app, lambda t: ("frame", "quarn") in t))
+    def header_bar(self, app):
+        """(title labels, button names) once the window is shown. The window
+        is in the tree from the start, hidden; its header bar gets its
+        buttons when the window is realised, before it is shown."""
+        return split(self.wait_for_tree(app, lambda t: ("shown", "quarn") in t))
 
     def test_buttons_follow_the_configuration(self):
         cases = [
@@ -138,7 +140,7 @@ class HeaderBar(E2ETestCase):
     def test_buttons_follow_resizability_changes(self):
         self.server.route("app.test", "/mine", body=TOGGLE_PAGE)
         app = self.start_on_wayland("basic")
-        self.assertEqual(self.header_bar(app, settle=0), (["quarn"], ["Minimize", "Maximize", "Close"]))
+        self.assertEqual(self.header_bar(app), (["quarn"], ["Minimize", "Maximize", "Close"]))
         for step, buttons in (("fixed", ["Minimize", "Close"]),
                               ("resizable", ["Minimize", "Maximize", "Close"])):
             with self.subTest(step=step):
