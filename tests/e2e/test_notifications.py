@@ -231,10 +231,13 @@ class Notifications(NotificationTestCase):
     await new Promise(res => window.addEventListener('focus', res));
     await sleep(500);
 """))
+        requests = self.watch_root_messages()
         app = self.start_app("basic")
         win = self.wait_for_window(app)
         self.wait_for(lambda: win.is_viewable(), 10, "the window showing", app)
-        time.sleep(0.5)
+        # Minimised only after the reveal has activated the window, which
+        # would bring it back otherwise.
+        self.wait_for(lambda: requests.seen("_NET_ACTIVE_WINDOW", win), 5, "the window's activation", app)
         win.minimize()
         shown = self.report(app, "shown")
         self.assertTrue(shown["background"], shown)
@@ -248,7 +251,9 @@ class Notifications(NotificationTestCase):
             self.extra_buses.append(bus)
             Forger(bus).ActionInvoked(dbus.UInt32(nid), "default")
         self.in_loop(forge)
-        time.sleep(1.5)
+        # A check that nothing happens: the server's own click below reaches
+        # the page within a few hundredths of a second.
+        time.sleep(0.5)
         self.assertEqual(self.server.requests_for("app.test", "/report-clicked"), [])
         self.assertFalse(win.is_viewable(), "a forged click brought the window forward")
 
