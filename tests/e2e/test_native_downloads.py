@@ -381,6 +381,8 @@ class NativeDownloads(E2ETestCase):
         r = self.report(app)
         self.assertEqual(r["last"], {"ok": False, "error": "Too many downloads at once"})
         wait_until(lambda: len(self.server.requests_for("app.test", "/held.bin")) >= 64, 20)
+        # A check that nothing happens: all the calls were made at once, so
+        # a 65th download would be asked for right behind the 64th.
         time.sleep(0.5)
         self.assertEqual(len(self.server.requests_for("app.test", "/held.bin")), 64)
         self.assertTrue(app.running())
@@ -412,12 +414,16 @@ new MutationObserver(list => {
         (new Image()).src = '/report-click?x=' + encodeURIComponent(JSON.stringify({toasts, href: location.href}));
     }
 }).observe(document.documentElement, {childList: true, subtree: true});
+// Runs after the main page script's own DOMContentLoaded section, which was
+// added before any script of the page.
+document.addEventListener('DOMContentLoaded', () => { (new Image()).src = '/ready'; });
 </script>""", headers={"Set-Cookie": "sid=s3cret; Path=/; HttpOnly"})
         self.server.route("app.test", "/files/report.pdf", body=b"%PDF-1.4 clicked", content_type="application/pdf")
         self.server.route("app.test", "/report-click", status=204)
+        self.server.route("app.test", "/ready", status=204)
         app = self.start_app("basic", env={"http_proxy": PROXY_URL})
         win = self.wait_for_window(app)
-        time.sleep(0.5)  # the page's DOMContentLoaded section in place
+        self.server.wait_for_request("app.test", "/ready", timeout=10)
         x, y = win.position()
         self.session.run(["xdotool", "mousemove", "--sync", str(x + 300), str(y + 200), "click", "1"])
         try:
