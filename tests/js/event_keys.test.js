@@ -263,17 +263,26 @@ test('the page gets window shortcuts first and keeps a key it prevented', async 
 test('listeners in their order, and none with disabled_web_shortcuts true', () => {
   const keys = (page) => page.listeners.filter((l) => l.type === 'keydown' || l.type === 'keyup')
     .map((l) => [l.target, l.type, l.capture]);
+  // The clipboard keys, the input-method guard and the context menu's
+  // Escape stay whatever the setting says.
+  const always = [
+    ['document', 'keydown', true],
+    ['document', 'keyup', true],
+    ['document', 'keydown', true],
+    ['document', 'keydown', false],
+  ];
   assert.deepEqual(keys(loadPage()), [
     ['document', 'keydown', true],
     ['document', 'keyup', false],
     ['window', 'keydown', false],
+    ...always,
   ]);
-  assert.deepEqual(keys(loadPage({ config: { disabled_web_shortcuts: true } })), []);
+  assert.deepEqual(keys(loadPage({ config: { disabled_web_shortcuts: true } })), always);
   // Only exactly true counts.
-  assert.equal(keys(loadPage({ config: { disabled_web_shortcuts: 'true' } })).length, 3);
-  assert.equal(keys(loadPage({ config: { disabled_web_shortcuts: 1 } })).length, 3);
+  assert.equal(keys(loadPage({ config: { disabled_web_shortcuts: 'true' } })).length, 7);
+  assert.equal(keys(loadPage({ config: { disabled_web_shortcuts: 1 } })).length, 7);
   // Without a page configuration at all the keys are on.
-  assert.equal(keys(loadPage({ config: undefined })).length, 3);
+  assert.equal(keys(loadPage({ config: undefined })).length, 7);
 });
 
 test('disabled shortcuts leave the keys to the page but still restore the zoom', async () => {
@@ -391,8 +400,9 @@ test('a storage the page may not use: logged at load, the zoom keys fail', () =>
   assert.equal(page.logs.length, 1);
   assert.equal(page.logs[0][0], 'log');
   assert.equal(page.logs[0][1], '[Zorv] Failed to restore zoom:');
-  // The keys were installed all the same (step 3 ran before the zoom step).
-  assert.equal(page.listeners.filter((l) => l.type === 'keyup').length, 1);
+  // The keys were installed all the same (steps 3 and 4 ran before the
+  // zoom step).
+  assert.equal(page.listeners.filter((l) => l.type === 'keyup').length, 2);
   // A step reads the storage before sending anything; a reset sends first.
   assert.throws(() => page.context.zoomIn(), /storage refused/);
   assert.deepEqual(page.calls, []);

@@ -218,6 +218,17 @@ function loadLinkPage(options = {}) {
       if (selector === 'base[target]') return document.baseTarget ? { target: document.baseTarget } : null;
       return null;
     },
+    getElementById(id) {
+      const walk = (node) => {
+        if (node.getAttribute('id') === id) return node;
+        for (const child of node.childNodes) {
+          const found = walk(child);
+          if (found) return found;
+        }
+        return null;
+      };
+      return walk(document.documentElement);
+    },
   };
   document.documentElement = new Element(document, 'html');
   document.body = document.documentElement.appendChild(new Element(document, 'body'));
