@@ -60,6 +60,16 @@ void window_command(const std::string& op, const std::shared_ptr<Invoke>& inv) {
     if (!win) return inv->reject("window is closed");
     GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(win));
     GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    // The page asks on a button press, and the request arrives a moment
+    // later: when the button is up by then (a quick click), a move would
+    // start without a button and the window would follow the pointer until
+    // the next click.
+    GdkModifierType buttons = static_cast<GdkModifierType>(0);
+    gdk_device_get_state(pointer, gtk_widget_get_window(GTK_WIDGET(win)), nullptr, &buttons);
+    if (!(buttons & GDK_BUTTON1_MASK)) {
+      inv->resolve(nullptr);
+      return;
+    }
     int x = 0, y = 0;
     gdk_device_get_position(pointer, nullptr, &x, &y);
     gtk_window_begin_move_drag(win, 1, x, y, GDK_CURRENT_TIME);
