@@ -15,7 +15,7 @@ import sys
 import urllib.parse
 import zlib
 
-from harness import E2ETestCase, FakeUrlHandler, Response
+from harness import E2ETestCase, FakeUrlHandler, PROXY_URL, Response
 from harness.procs import wait_until
 
 FULLSCREEN = "_NET_WM_STATE_FULLSCREEN"
@@ -54,7 +54,7 @@ PAGE = """<!doctype html><html><head><title>extras</title>
 <link rel="stylesheet" href="/page.css">
 <style>#inline-probe { color: rgb(0, 128, 0); }</style>
 </head><body>
-<a id="pdf" href="https://files.test/report.pdf">report</a>
+<a id="pdf" href="http://files.test/report.pdf">report</a>
 <a id="piclink" href="https://files.test/cat.png">picture link</a>
 <a href="https://external.test/page" id="imglink"><img id="img" src="/pics/cat.png" alt="cat"></a>
 <video id="video" src="/clip.mp4"></video>
@@ -160,8 +160,8 @@ class ExtrasTestCase(E2ETestCase):
             self.fail("%s: not seen within %s s; latest state %s; program %s; stderr:\n%s"
                       % (what, timeout, self.latest(), app.status_text(), app.stderr_text()))
 
-    def start(self, variant="basic"):
-        app = self.start_app(variant)
+    def start(self, variant="basic", env=None):
+        app = self.start_app(variant, env=env)
         win = self.wait_for_window(app)
         self.wait_state(app, "page loaded", lambda s: s["width"] > 0)
         win.activate()
@@ -264,7 +264,7 @@ class MenuActions(ExtrasTestCase):
         state = self.menu_shown(app, ENGLISH_ITEMS["pdf"], "menu for the pdf link")
         self.click_item(win, state, "Copy Address")
         self.menu_hidden(app, "the menu closes after its action")
-        wait_until(lambda: self.clipboard_text() == "https://files.test/report.pdf", 10,
+        wait_until(lambda: self.clipboard_text() == "http://files.test/report.pdf", 10,
                    message="the address did not reach the clipboard")
 
         self.right_click(win, "img")
@@ -297,18 +297,37 @@ class MenuActions(ExtrasTestCase):
         self.assertEqual(self.latest()["notes"], [])
         self.assertEqual(len(self.server.requests_for("app.test", "/pics/bg.png")), 2)
 
-    def test_download_image_goes_to_the_download_command(self):
-        # The native download command is not built yet: it answers that it
-        # is not available, which the page reports as a failed download of
-        # the image's file name. That report shows the item took the
-        # command's road with the right name.
+    def test_download_items_save_through_the_download_command(self):
         self.serve_page()
-        app, win = self.start()
+        self.server.route("files.test", "/report.pdf", body=b"%PDF-1.4 from the menu",
+                          content_type="application/pdf")
+        app, win = self.start(env={"http_proxy": PROXY_URL})
+        downloads = os.path.join(self.session.home, "Downloads")
         self.right_click(win, "img")
         state = self.menu_shown(app, ENGLISH_ITEMS["img"], "menu for the image")
         self.click_item(win, state, "Download Image")
-        state = self.wait_state(app, "the download's end reported", lambda s: s["notes"])
-        self.assertEqual(state["notes"], [["Download Error", "Download failed: cat.png"]], state)
+        self.right_click(win, "pdf")
+        state = self.menu_shown(app, ENGLISH_ITEMS["pdf"], "menu for the pdf link")
+        self.click_item(win, state, "Download File")
+        expected = {"cat.png": PNG, "report.pdf": b"%PDF-1.4 from the menu"}
+
+        def saved():
+            found = {}
+            try:
+                for name in os.listdir(downloads):
+                    with open(os.path.join(downloads, name), "rb") as f:
+                        found[name] = f.read()
+            except OSError:
+                return None
+            return found if found == expected else None
+        try:
+            wait_until(saved, 15)
+        except TimeoutError:
+            self.fail("not saved: %s; state %s; stderr:\n%s"
+                      % (os.listdir(downloads) if os.path.isdir(downloads) else None, self.latest(),
+                         app.stderr_text()))
+        self.assertEqual(self.latest()["notes"], [])
+        self.assertEqual(len(self.server.requests_for("files.test", "/report.pdf")), 1)
 
 
 class DragStrip(ExtrasTestCase):
