@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
+#include "base/glib_ptr.hpp"
 #include "core/url.hpp"
 #include "platform/services/services.hpp"
 
@@ -79,6 +80,49 @@ void window_command(const std::string& op, const std::shared_ptr<Invoke>& inv) {
   inv->reject("plugin:window|" + op + " is not available in this application");
 }
 
+// The header fields of a mailto address that mail programs are handed: the
+// recipients, the subject, the text and the message it answers. Others are
+// left out, "attach" and its kin first of all, with which mail programs
+// attach local files to the message they prepare (a page could name the
+// user's keys); likewise headers such as From that speak for the user.
+bool safe_mail_field(const std::string& encoded_name) {
+  GCharPtr decoded(g_uri_unescape_string(encoded_name.c_str(), nullptr));
+  if (!decoded) return false;
+  GCharPtr name(g_ascii_strdown(decoded.get(), -1));
+  for (const char* safe : {"to", "cc", "bcc", "subject", "body", "in-reply-to"})
+    if (g_strcmp0(name.get(), safe) == 0) return true;
+  return false;
+}
+
+// A mailto address (as the URL parser writes it) with only the safe header
+// fields of its query, in their order and spelling, and without a fragment,
+// which means nothing in a mail address and which a mail program that looks
+// for the first '?' would read as more fields.
+std::string without_unsafe_mail_fields(const std::string& href) {
+  // The path of a mailto address cannot hold '?' or '#', and a query cannot
+  // hold '#'.
+  const std::string address = href.substr(0, href.find('#'));
+  const auto query_at = address.find('?');
+  if (query_at == std::string::npos) return address;
+  const std::string query = address.substr(query_at + 1);
+  std::string kept;
+  std::size_t start = 0;
+  while (start <= query.size()) {
+    auto end = query.find('&', start);
+    if (end == std::string::npos) end = query.size();
+    const std::string field = query.substr(start, end - start);
+    const auto eq = field.find('=');
+    if (eq != std::string::npos && safe_mail_field(field.substr(0, eq))) {
+      if (!kept.empty()) kept += '&';
+      kept += field;
+    }
+    start = end + 1;
+  }
+  std::string out = address.substr(0, query_at);
+  if (!kept.empty()) out += "?" + kept;
+  return out;
+}
+
 }  // namespace
 
 std::optional<std::string> openable_address(const std::string& path) {
@@ -86,6 +130,7 @@ std::optional<std::string> openable_address(const std::string& path) {
   if (!url) return std::nullopt;
   const std::string& s = url->scheme();
   if (s != "http" && s != "https" && s != "mailto" && s != "tel") return std::nullopt;
+  if (s == "mailto") return without_unsafe_mail_fields(url->href());
   return url->href();
 }
 

@@ -9,6 +9,7 @@ import time
 import urllib.parse
 
 from harness import E2ETestCase, FakeUrlHandler, Response, describe_status
+from harness.procs import wait_until
 
 REFUSED = "Command set_zoom not allowed by ACL"
 APP_ID = "com.zorv.a7442af"
@@ -200,6 +201,31 @@ class ShellOpen(BridgeTestCase):
         time.sleep(0.5)
         self.assertEqual(handler.opened(), ["https://example.org/x"])
         self.assertTrue(app.running(), "the program ended: " + app.status_text())
+
+    def test_mail_addresses_reach_the_mail_program_without_attachments(self):
+        # Mail programs take "attach" and its kin in a mailto address as
+        # files to attach: a page (or a frame's forwarded link) must not make
+        # the mail program attach the user's files to a message it prepares.
+        handler = FakeUrlHandler(self.session)
+        self.server.route("app.test", "/mine", body=reporting_page("shell", INVOKE_HELPER + """
+    r.attach = await call('plugin:shell|open', {path:
+        'mailto:someone@example.test?subject=Hi&attach=/etc/passwd&body=Text&Attachment=file:///etc/passwd' +
+        '&%61ttach=~/.ssh/id_rsa&cc=c@example.test&X-Mailer=x&'});
+    r.plain = await call('plugin:shell|open', {path: 'mailto:a@example.test?SUBJECT=x%20y&In-Reply-To=%3Cm@x%3E'});
+    r.only = await call('plugin:shell|open', {path: 'mailto:b@example.test?attach=/etc/shadow#part'});
+"""))
+        app = self.start_app("basic")
+        self.wait_for_window(app)
+        r = self.report(app, "app.test", "shell")
+        self.assertEqual([r[k]["ok"] for k in ("attach", "plain", "only")], [True] * 3, r)
+        expected = ["mailto:someone@example.test?subject=Hi&body=Text&cc=c@example.test",
+                    "mailto:a@example.test?SUBJECT=x%20y&In-Reply-To=%3Cm@x%3E",
+                    "mailto:b@example.test"]
+        try:
+            wait_until(lambda: len(handler.opened()) >= 3, 10)
+        except TimeoutError:
+            self.fail("opened only %s; stderr:\n%s" % (handler.opened(), app.stderr_text()))
+        self.assertEqual(sorted(handler.opened()), sorted(expected))
 
 
 class Quit(BridgeTestCase):

@@ -419,6 +419,33 @@ TEST(Commands, ShellOpenAcceptsOnlyWebMailAndPhoneAddresses) {
     EXPECT_FALSE(shell::openable_address(bad)) << bad;
 }
 
+TEST(Commands, ShellOpenKeepsOnlyTheSafeFieldsOfAMailAddress) {
+  struct Case {
+    const char* address;
+    const char* opened;
+  } cases[] = {
+      {"mailto:a@example.org?subject=Hi&body=Line%0D%0Atwo", "mailto:a@example.org?subject=Hi&body=Line%0D%0Atwo"},
+      {"mailto:a@example.org?attach=/etc/passwd", "mailto:a@example.org"},
+      {"mailto:a@example.org?subject=Hi&attachment=file:///home/u/.ssh/id_rsa&cc=c@example.org",
+       "mailto:a@example.org?subject=Hi&cc=c@example.org"},
+      // Names are compared decoded and in any case, and kept as written.
+      {"mailto:a@example.org?%61ttach=x&ATTACH=y&Subject=s&BCC=b@example.org",
+       "mailto:a@example.org?Subject=s&BCC=b@example.org"},
+      {"mailto:a@example.org?from=boss@example.org&reply-to=x@example.org&in-reply-to=%3Cid%3E",
+       "mailto:a@example.org?in-reply-to=%3Cid%3E"},
+      // Pieces that are no field, or a name that does not decode, go too.
+      {"mailto:a@example.org?&&subject&to=b@example.org&%00=x&=y", "mailto:a@example.org?to=b@example.org"},
+      // A fragment means nothing in a mail address; read by a program that
+      // looks for the first '?', it would be more fields.
+      {"mailto:?to=a@example.org&attach=x#frag", "mailto:?to=a@example.org"},
+      {"mailto:a@example.org#?attach=y", "mailto:a@example.org"},
+      {"mailto:a@example.org?subject=s#x?attach=y", "mailto:a@example.org?subject=s"},
+      // Other schemes keep their query.
+      {"https://example.org/?attach=x", "https://example.org/?attach=x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shell::openable_address(c.address), c.opened) << c.address;
+}
+
 }  // namespace
 }  // namespace zorv
 
