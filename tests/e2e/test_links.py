@@ -257,6 +257,36 @@ window.addEventListener('load', () => {
         r = self.report(app, "other.test", "rights")
         self.assertEqual(r, {"call": "Command set_zoom not allowed by ACL", "popup": True})
 
+    def test_a_page_cannot_open_windows_without_end(self):
+        # Any page, a frame of another site inside it included, may ask for
+        # about:blank windows without a click: each is a window and a web
+        # view. At most 20 popups are open at once; one that closes makes
+        # room again.
+        self.route_reports("app.test", "flood", "again")
+        self.server.route("app.test", "/mine", body="""<!doctype html><title>flood</title><script>""" + REPORT + """
+window.addEventListener('load', () => {
+  const opened = [];
+  for (let i = 0; i < 60; i++) {
+    const w = window.open('about:blank');
+    if (w) opened.push(w);
+  }
+  report('flood', {opened: opened.length});
+  opened[0].close();
+  let tries = 0;
+  (function retry() {
+    const w = window.open('about:blank');
+    if (w || ++tries > 100) report('again', {opened: !!w, tries: tries});
+    else setTimeout(retry, 50);
+  })();
+});
+</script>""")
+        app = self.start_app("basic")
+        self.wait_for_window(app)
+        self.assertEqual(self.report(app, "app.test", "flood"), {"opened": 20})
+        self.assertTrue(self.report(app, "app.test", "again")["opened"], "a closed popup made no room")
+        self.assertLessEqual(len(windows_of(self.session, app.pid)), 21)
+        self.assertTrue(app.running(), app.status_text())
+
 
 class PopupsWithNewWindow(LinkTestCase):
 

@@ -15,6 +15,17 @@ namespace {
 // Longer titles are cut: a page must not be able to hand the window system
 // a title of megabytes.
 constexpr std::size_t kMaxPopupTitleBytes = 1024;
+// Popups open at once, of all pages together. A page asks for windows
+// without a click (any frame of any site inside it may), and each is a
+// window with a web view: without a bound one loop of window.open calls
+// fills the screen and the memory. Sign-ins and pop-out views need a few.
+constexpr std::size_t kMaxOpenPopups = 20;
+
+std::size_t open_popups(const shell::App& app) {
+  std::size_t n = 0;
+  for (const auto& w : app.windows()) n += is_popup_label(w.label());
+  return n;
+}
 
 bool is_blank(const std::string& text) {
   if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return false;
@@ -44,6 +55,7 @@ std::optional<shell::PopupAnswer> handle_new_window_request(shell::App& app, con
   auto state = app.try_state<MultiWindowState>();
   if (!state || state->config.windows.empty()) return std::nullopt;
   const bool new_window = state->config.windows.front().new_window;
+  if (open_popups(app) >= kMaxOpenPopups) return std::nullopt;
 
   std::uint32_t n = state->next_window_number();
   WindowFeatures features;

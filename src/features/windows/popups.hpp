@@ -25,9 +25,9 @@ std::optional<std::string> popup_title_from_document(const std::string& title);
 
 // The engine's "create" for a page's window request (main thread): numbers
 // and builds the popup from the first window configuration, related to the
-// opener, titled with its address's host. Refused (none) when it cannot be
-// built; a request without new_window that is not about:blank is kept only
-// when the page asked for a size.
+// opener, titled with its address's host. Refused (none) while 20 popups
+// are open or when it cannot be built; a request without new_window that is
+// not about:blank is kept only when the page asked for a size.
 std::optional<shell::PopupAnswer> handle_new_window_request(shell::App& app, const shell::PopupRequest& request);
 
 // The document-title hook of popups.
