@@ -6,6 +6,7 @@ naming a dark theme that is not installed is repaired to its base theme in
 its dark variant."""
 
 import os
+import re
 import urllib.parse
 
 from harness import E2ETestCase, Response
@@ -118,6 +119,32 @@ class Portal(ColorSchemeTestCase):
         portal.change(1)
         self.wait_for_scheme(app, True)
         self.assertEqual(self.reports(), [False, True])
+
+    def test_another_peer_cannot_speak_for_the_portal(self):
+        # Any program on the session bus may send the portal's signal to
+        # each connection directly: neither a forged value nor a malformed
+        # body is taken, and the portal's own next change still arrives.
+        portal = self.start_portal(2)
+        app = self.start()
+        self.wait_for_scheme(app, False, count=1)
+        names = self.session.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
+                                  "--object-path", "/org/freedesktop/DBus",
+                                  "--method", "org.freedesktop.DBus.ListNames"]).stdout
+        peers = re.findall(r"'(:[0-9.]+)'", names)
+        self.assertTrue(peers, names)
+        for body in (["org.freedesktop.appearance", "color-scheme", "<uint32 1>"],
+                     ["org.freedesktop.appearance"]):
+            for peer in peers:
+                self.session.run(["gdbus", "emit", "--session", "--dest", peer,
+                                  "--object-path", "/org/freedesktop/portal/desktop",
+                                  "--signal", "org.freedesktop.portal.Settings.SettingChanged"] + body,
+                                 check=False)
+        # Signals are handled in order: the portal's own change comes after
+        # the forged ones, so the page's next report tells.
+        portal.change(1)
+        self.wait_for_scheme(app, True)
+        self.assertEqual(self.reports(), [False, True])
+        self.assertNotIn("color scheme", app.stderr_text())
 
 
 class NoPortal(ColorSchemeTestCase):
