@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include "base/glib_ptr.hpp"
+#include "core/url.hpp"
 #include "platform/bridge.hpp"
 #include "platform/runtime.hpp"
 
@@ -210,10 +211,35 @@ Result<void> WindowHandle::navigate(const std::string& url) const {
   });
 }
 
-std::future<Result<WindowHandle::Cookies>> WindowHandle::cookies_for(const std::string& url) const {
+namespace {
+
+// The site of an address: its scheme and registrable domain (the host
+// itself for an IP address or a host the public-suffix list has no base
+// domain for). Empty when the address has no host.
+std::string site_of(const std::string& address) {
+  auto url = Url::parse(address);
+  if (!url || !url->has_host() || url->host().empty()) return {};
+  GError* error = nullptr;
+  const char* base = soup_tld_get_base_domain(url->host().c_str(), &error);
+  std::string domain = base ? base : url->host();
+  g_clear_error(&error);
+  return url->scheme() + "://" + domain;
+}
+
+bool same_site(const std::string& a, const std::optional<std::string>& b) {
+  if (!b) return false;
+  std::string site = site_of(a);
+  return !site.empty() && site == site_of(*b);
+}
+
+}  // namespace
+
+std::future<Result<WindowHandle::Cookies>> WindowHandle::cookies_for(
+    const std::string& url, const std::optional<std::string>& initiator) const {
   using Done = std::function<void(Result<Cookies>)>;
   auto core = core_;
-  return call_on_main_async<Result<Cookies>>([core, url](Done done) {
+  const bool strict_allowed = same_site(url, initiator);
+  return call_on_main_async<Result<Cookies>>([core, url, strict_allowed](Done done) {
     if (!core || core->destroyed.load() || !core->webview) {
       done(gone());
       return;
@@ -229,7 +255,10 @@ std::future<Result<WindowHandle::Cookies>> WindowHandle::cookies_for(const std::
     webkit_cookie_manager_get_cookies(
         cookies, url.c_str(), nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
-          std::unique_ptr<Done> done(static_cast<Done*>(data));
+          auto* ask = static_cast<std::pair<Done, bool>*>(data);
+          std::unique_ptr<Done> done(new Done(std::move(ask->first)));
+          const bool strict_allowed = ask->second;
+          delete ask;
           GError* error = nullptr;
           GList* list = webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, &error);
           g_object_unref(source);
@@ -242,6 +271,7 @@ std::future<Result<WindowHandle::Cookies>> WindowHandle::cookies_for(const std::
           Cookies out;
           for (GList* l = list; l; l = l->next) {
             auto* cookie = static_cast<SoupCookie*>(l->data);
+            if (!strict_allowed && soup_cookie_get_same_site_policy(cookie) == SOUP_SAME_SITE_POLICY_STRICT) continue;
             const char* name = soup_cookie_get_name(cookie);
             const char* value = soup_cookie_get_value(cookie);
             out.emplace_back(name ? name : "", value ? value : "");
@@ -249,7 +279,7 @@ std::future<Result<WindowHandle::Cookies>> WindowHandle::cookies_for(const std::
           g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
           (*done)(std::move(out));
         },
-        new Done(std::move(done)));
+        new std::pair<Done, bool>(std::move(done), strict_allowed));
   });
 }
 

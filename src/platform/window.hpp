@@ -91,10 +91,15 @@ class WindowHandle {
   Result<std::string> url() const;
   Result<void> navigate(const std::string& url) const;
   // The cookies that the web view's own cookie store holds for `url` (name
-  // and value, in the store's order, HttpOnly ones included). Answered
-  // through the main loop: wait on the future off the main thread only.
+  // and value, in the store's order, HttpOnly ones included) on a request
+  // that `initiator` (the address of the page that makes it) starts: as a
+  // browser does, a SameSite=Strict cookie goes only to the initiator's own
+  // site, so a request a page sends to another site, or that a redirect
+  // carries there, never holds one. No initiator counts as another site.
+  // Answered through the main loop: wait on the future off the main thread only.
   using Cookies = std::vector<std::pair<std::string, std::string>>;
-  std::future<Result<Cookies>> cookies_for(const std::string& url) const;
+  std::future<Result<Cookies>> cookies_for(const std::string& url,
+                                           const std::optional<std::string>& initiator) const;
   // Evaluates script in the top frame of the web view; the result is dropped.
   Result<void> eval(const std::string& script) const;
   // The web view's history and zoom.

@@ -147,6 +147,36 @@ class NativeDownloads(E2ETestCase):
         self.assertEqual(r["toasts"].count(SAVED), 6, r["toasts"])
         self.assertTrue(app.running())
 
+    def test_strict_cookies_stay_on_their_own_site(self):
+        # The user has been to bank.test, which keeps a Strict and a Lax
+        # cookie; a download that the page of app.test starts, straight or
+        # through a redirect from another site, must not carry the Strict
+        # one there, as a browser's request from app.test would not. The
+        # page's own Strict cookie goes to its own site.
+        for host, path in (("app.test", "/files/a.pdf"), ("bank.test", "/files/b.pdf"), ("bank.test", "/files/c.pdf")):
+            self.server.route(host, path, body=b"body", content_type="application/pdf")
+        self.server.route("evil.test", "/r", status=302, headers={"Location": "http://bank.test/files/c.pdf"})
+        self.server.route("bank.test", "/set", body="<script>location.href = 'http://app.test/mine?back=1'</script>",
+                          headers={"Set-Cookie": ["bank_strict=s; Path=/; SameSite=Strict",
+                                                  "bank_lax=l; Path=/; SameSite=Lax"]})
+        page = reporting_page("run", """
+    if (!location.search.includes('back')) { location.href = 'http://bank.test/set'; await sleep(60000); }
+    const base = {language: 'en-US', user_agent: navigator.userAgent, page_url: location.href};
+    r.own = await download({...base, url: 'http://app.test/files/a.pdf', filename: 'a.pdf'});
+    r.other = await download({...base, url: 'http://bank.test/files/b.pdf', filename: 'b.pdf'});
+    r.redirected = await download({...base, url: 'http://evil.test/r', filename: 'c.pdf'});
+""")
+        app = self.start(page, headers={"Set-Cookie": ["app_strict=a; Path=/; SameSite=Strict"]})
+        r = self.report(app)
+        self.assert_ok(r, ("own", "other", "redirected"), app)
+
+        def cookies(host, path):
+            return sorted(c.strip() for c in self.server.requests_for(host, path)[0].header("Cookie", "").split(";")
+                          if c.strip())
+        self.assertEqual(cookies("app.test", "/files/a.pdf"), ["app_strict=a"])
+        self.assertEqual(cookies("bank.test", "/files/b.pdf"), ["bank_lax=l"])
+        self.assertEqual(cookies("bank.test", "/files/c.pdf"), ["bank_lax=l"])
+
     def test_redirects_are_followed_by_hand(self):
         def hop(prefix, last):
             # /<prefix>/<k>/f answers with a Location relative to itself,

@@ -88,9 +88,10 @@ Result<void> write_all(int fd, std::string_view chunk) {
   return {};
 }
 
-std::optional<std::string> page_cookie_header(const shell::WindowHandle& window, const std::string& address) {
+std::optional<std::string> page_cookie_header(const shell::WindowHandle& window, const std::string& address,
+                                              const std::optional<std::string>& initiator) {
   try {
-    auto cookies = window.cookies_for(address).get();
+    auto cookies = window.cookies_for(address, initiator).get();
     if (!cookies) return std::nullopt;
     return cookie_header_value(*cookies);
   } catch (const std::future_error&) {
@@ -184,7 +185,8 @@ class Download {
 
       const std::string address = current.href(/*exclude_fragment=*/true);
       const DownloadRequestHeaders h =
-          download_request_headers(page_cookie_header(window_, address), params_.user_agent, referrer, current);
+          download_request_headers(page_cookie_header(window_, address, current_address), params_.user_agent,
+                                   referrer, current);
       // Each later hop derives its Referer from the one this hop sends.
       referrer = h.referer && is_visible_ascii(*h.referer) ? h.referer : std::nullopt;
       std::vector<HttpHeader> headers;
