@@ -8,6 +8,10 @@ loopback server and a watcher of shown windows per test method.
             win = self.wait_for_window(app)
             ...
 
+Pages built with harness.pages report objects that page_report waits for;
+pages with its STATE_LOOP send snapshots that page_states and
+wait_page_state read.
+
 Programs started with start_app are stopped after the test. When a test
 fails, a screenshot and the logs (program output, Xvfb, openbox, bus) are
 copied to $ZORV_BUILD_DIR/e2e-artifacts/<test id>/.
@@ -16,8 +20,11 @@ copied to $ZORV_BUILD_DIR/e2e-artifacts/<test id>/.
 import os
 import shutil
 import unittest
+import urllib.parse
 
 from .app import App
+from .pages import REPORT_PREFIX, STATE_PATH, answer_probes, report_json
+from .procs import wait_until
 from .server import TestServer
 from .session import Session
 from .x11 import ClientListWatcher, RootMessageWatcher, wait_for_window
@@ -26,6 +33,8 @@ from .x11 import ClientListWatcher, RootMessageWatcher, wait_for_window
 class E2ETestCase(unittest.TestCase):
     # Extra session environment for every test of the class (None removes).
     session_env = {}
+    # Seconds page_report waits when it is not told.
+    report_timeout = 20
 
     def setUp(self):
         self.session = Session(env=self.session_env)
@@ -35,6 +44,7 @@ class E2ETestCase(unittest.TestCase):
         self.server = TestServer()
         self.addCleanup(self.server.stop)
         self.server.start()
+        answer_probes(self.server)
         self.windows = ClientListWatcher(self.session)
         self.addCleanup(self.windows.stop)
         self.windows.start()
@@ -59,6 +69,48 @@ class E2ETestCase(unittest.TestCase):
         watcher = RootMessageWatcher(self.session).start()
         self.addCleanup(watcher.stop)
         return watcher
+
+    # -- what pages tell ------------------------------------------------------
+
+    def page_report(self, app, host, name, timeout=None, *, after=None, server=None):
+        """The object a page reported to /report-<name> of host, decoded: the
+        first such report (made after the monotonic time `after`), waited for
+        up to timeout seconds (report_timeout when None). When none comes the
+        test fails with the program's status and stderr. server: another
+        TestServer than self.server."""
+        server = server or self.server
+        try:
+            req = server.wait_for_request(host, REPORT_PREFIX + name,
+                                          self.report_timeout if timeout is None else timeout, after=after)
+        except TimeoutError as e:
+            self.fail("no report %s from %s (%s); program %s; stderr:\n%s"
+                      % (name, host, e, app.status_text(), app.stderr_text()))
+        return report_json(req)
+
+    def page_states(self, host="app.test"):
+        """Every snapshot pages of host sent to /state, oldest first."""
+        stamped = []
+        for req in self.server.requests_for(host, STATE_PATH):
+            stamped.append((float(urllib.parse.parse_qs(req.query)["t"][0]), report_json(req)))
+        return [s for _, s in sorted(stamped, key=lambda p: p[0])]
+
+    def latest_page_state(self, host="app.test"):
+        states = self.page_states(host)
+        return states[-1] if states else None
+
+    def wait_page_state(self, app, what, predicate, timeout=10, host="app.test", history=None):
+        """Waits until the latest snapshot satisfies predicate and gives it.
+        Else the test fails, naming `what`, with the latest snapshot (and
+        history(all snapshots), when given), the program's status and stderr."""
+        def met():
+            s = self.latest_page_state(host)
+            return s if s and predicate(s) else None
+        try:
+            return wait_until(met, timeout, interval=0.05)
+        except TimeoutError:
+            seen = "; seen: %s" % (history(self.page_states(host)),) if history else ""
+            self.fail("%s: not seen within %s s; latest state %s%s; program %s; stderr:\n%s"
+                      % (what, timeout, self.latest_page_state(host), seen, app.status_text(), app.stderr_text()))
 
     # -- failure artifacts ---------------------------------------------------
 

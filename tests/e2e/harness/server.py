@@ -13,6 +13,8 @@ line, or from the Host header for requests in origin form.
     server.route_never_finishing("app.test", "/never")
     server.route("app.test", "/cut", Response(body=b"x" * 5000, cut="chunk-boundary"))
     server.route("app.test", "/big", Response(stream=lambda: iter([b"x" * 65536] * 16), stream_length=1 << 20))
+    server.route(None, "/ping", status=204)                # on every host
+    server.route_prefix(None, "/report-", status=204)     # every path that starts so
     gate = server.hold("app.test", "/slow", body="...")   # answers on gate.release()
     req = server.wait_for_request("app.test", "/mine", timeout=10)
     req.header("User-Agent")
@@ -24,7 +26,8 @@ chunk; "reset" sends a body without length and resets the connection. Each
 then closes the connection. A `stream` (a function giving an iterable of
 bytes, `stream_length` bytes in all) is sent as it is produced.
 
-Unknown routes answer 404; CONNECT (tunnels for https) answers 405 and closes.
+A route for the host itself comes before one for every host, and an exact
+path before a prefix (the longest first). Unknown routes answer 404; CONNECT (tunnels for https) answers 405 and closes.
 Every response carries "Cache-Control: no-store". Every request is recorded.
 """
 
@@ -103,6 +106,17 @@ def _normalise_host(host):
     if host.endswith(":80"):
         host = host[:-3]
     return host
+
+
+def _route_host(host):
+    return None if host is None else _normalise_host(host)
+
+
+def _handler(response, handler, response_fields):
+    if handler is not None:
+        return handler
+    fixed = response if response is not None else Response(**response_fields)
+    return lambda req: fixed
 
 
 class _Handler(http.server.BaseHTTPRequestHandler):
@@ -243,6 +257,7 @@ class TestServer:
         self._address = (host, port)
         self._lock = threading.Condition()
         self._routes = {}
+        self._prefix_routes = {}
         self._requests = []
         self._stopping = threading.Event()
         self._httpd = None
@@ -284,12 +299,17 @@ class TestServer:
 
     def route(self, host, path, response=None, *, handler=None, **response_fields):
         """Serves (host, path): a fixed Response (or the fields of one:
-        status=, body=, headers=, content_type=), or handler(Request) -> Response."""
-        if handler is None:
-            fixed = response if response is not None else Response(**response_fields)
-            handler = lambda req, fixed=fixed: fixed  # noqa: E731
+        status=, body=, headers=, content_type=), or handler(Request) -> Response.
+        host None: every host."""
+        handler = _handler(response, handler, response_fields)
         with self._lock:
-            self._routes[(_normalise_host(host), path)] = handler
+            self._routes[(_route_host(host), path)] = handler
+
+    def route_prefix(self, host, prefix, response=None, *, handler=None, **response_fields):
+        """Like route(), for every path that starts with prefix."""
+        handler = _handler(response, handler, response_fields)
+        with self._lock:
+            self._prefix_routes[(_route_host(host), prefix)] = handler
 
     def route_never_finishing(self, host, path, body="<!doctype html><title>loading</title><p>Loading"):
         """A page whose body never ends: headers and part of the body are sent,
@@ -315,7 +335,12 @@ class TestServer:
 
     def _respond(self, req):
         with self._lock:
-            handler = self._routes.get((req.host, req.path))
+            handler = self._routes.get((req.host, req.path)) or self._routes.get((None, req.path))
+            if handler is None:
+                prefixes = [(len(prefix), host is not None, h) for (host, prefix), h in self._prefix_routes.items()
+                            if host in (req.host, None) and req.path.startswith(prefix)]
+                if prefixes:
+                    handler = max(prefixes, key=lambda p: p[:2])[2]
         if handler is None:
             return Response(404, "no route for %s\n" % req, content_type="text/plain")
         return handler(req)
@@ -337,14 +362,16 @@ class TestServer:
         return [r for r in self.requests
                 if r.host == host and r.path == path and (method is None or r.method == method)]
 
-    def wait_for_request(self, host, path, timeout, method="GET"):
-        """The first request for (host, path) with that method; waits for it."""
+    def wait_for_request(self, host, path, timeout, method="GET", after=None):
+        """The first request for (host, path) with that method (made after
+        the monotonic time `after`); waits for it."""
         host = _normalise_host(host)
         deadline = time.monotonic() + timeout
         with self._lock:
             while True:
                 for r in self._requests:
-                    if r.host == host and r.path == path and (method is None or r.method == method):
+                    if (r.host == host and r.path == path and (method is None or r.method == method)
+                            and (after is None or r.time > after)):
                         return r
                 left = deadline - time.monotonic()
                 if left <= 0:
