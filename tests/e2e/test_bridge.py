@@ -6,66 +6,19 @@ the program."""
 import json
 import os
 import time
-import urllib.parse
 
-from harness import E2ETestCase, FakeUrlHandler, Response, describe_status
+from harness import E2ETestCase, FakeUrlHandler, describe_status
+from harness.pages import CALL_FUNCTION, reporting_page
 from harness.procs import wait_until
 
 REFUSED = "Command set_zoom not allowed by ACL"
 APP_ID = "com.zorv.a7442af"
 
-# Runs body (an async function's statements, which fill the object r) once
-# the page has loaded and reports r to /report-<name> of the page's origin.
-def reporting_page(name, body, extra_html=""):
-    return """<!doctype html><title>bridge</title>%s
-<script>
-async function zorvTestRun() {
-  const r = {};
-  const sleep = ms => new Promise(res => setTimeout(res, ms));
-  try {
-%s
-  } catch (e) { r.uncaught = String(e); }
-  (new Image()).src = '/report-%s?x=' + encodeURIComponent(JSON.stringify(r));
-}
-window.addEventListener('load', () => setTimeout(zorvTestRun, 300));
-</script>""" % (extra_html, body, name)
 
-
-INVOKE_HELPER = """
-    async function call(name, args) {
-      try {
-        const v = await window.__ZORV_NATIVE__.core.invoke(name, args);
-        return {ok: true, value: v === undefined ? null : v};
-      } catch (e) {
-        return {ok: false, type: typeof e, error: String(e)};
-      }
-    }
-"""
-
-
-class BridgeTestCase(E2ETestCase):
-
-    def setUp(self):
-        super().setUp()
-        for host in ("app.test", "other.test"):
-            for name in ("zoom", "refused", "frame", "top", "shell"):
-                self.server.route(host, "/report-" + name,
-                                  handler=lambda req: Response(status=204))
-
-    def report(self, app, host, name, timeout=20):
-        try:
-            req = self.server.wait_for_request(host, "/report-" + name, timeout=timeout)
-        except Exception as e:
-            self.fail("no report %s from %s (%s); program %s; stderr:\n%s"
-                      % (name, host, e, app.status_text(), app.stderr_text()))
-        query = urllib.parse.parse_qs(req.query)
-        return json.loads(query["x"][0])
-
-
-class GrantedOrigin(BridgeTestCase):
+class GrantedOrigin(E2ETestCase):
 
     def test_configured_origin_changes_the_zoom(self):
-        self.server.route("app.test", "/mine", body=reporting_page("zoom", INVOKE_HELPER + """
+        self.server.route("app.test", "/mine", body=reporting_page("zoom", """
     await sleep(700);
     r.type = typeof window.__ZORV_NATIVE__;
     r.frozen = Object.isFrozen(window.__ZORV_NATIVE__);
@@ -73,10 +26,10 @@ class GrantedOrigin(BridgeTestCase):
     r.call = await call('set_zoom', {percent: 150});
     for (let i = 0; i < 30 && window.innerWidth === r.before; i++) await sleep(100);
     r.after = window.innerWidth;
-"""))
+""", script=CALL_FUNCTION))
         app = self.start_app("basic")
         self.wait_for_window(app)
-        r = self.report(app, "app.test", "zoom")
+        r = self.page_report(app, "app.test", "zoom")
         self.assertEqual(r.get("type"), "object", r)
         self.assertTrue(r.get("frozen"), r)
         self.assertTrue(r["call"]["ok"], r)
@@ -87,17 +40,17 @@ class GrantedOrigin(BridgeTestCase):
     def test_other_origin_is_refused(self):
         self.server.route("app.test", "/mine", body=reporting_page(
             "unused", "    location.href = 'http://other.test/page';"))
-        self.server.route("other.test", "/page", body=reporting_page("refused", INVOKE_HELPER + """
+        self.server.route("other.test", "/page", body=reporting_page("refused", """
     await sleep(300);
     r.type = typeof window.__ZORV_NATIVE__;
     r.before = window.innerWidth;
     r.call = await call('set_zoom', {percent: 150});
     await sleep(800);
     r.after = window.innerWidth;
-"""))
+""", script=CALL_FUNCTION))
         app = self.start_app("basic")
         self.wait_for_window(app)
-        r = self.report(app, "other.test", "refused")
+        r = self.page_report(app, "other.test", "refused")
         self.assertEqual(r["call"], {"ok": False, "type": "string", "error": REFUSED}, r)
         self.assertEqual(r["before"], r["after"], "a refused call changed the zoom: %s" % r)
 
@@ -139,7 +92,7 @@ FRAME_PROBE = """
 """
 
 
-class Subframes(BridgeTestCase):
+class Subframes(E2ETestCase):
 
     def test_cross_origin_frame_gets_no_handle(self):
         top = reporting_page("top", """
@@ -150,7 +103,7 @@ class Subframes(BridgeTestCase):
     await sleep(1500);
     r.frameDone = !!window.zorvFrameDone;
     r.after = window.innerWidth;
-""", extra_html="""<iframe src="http://other.test/frame" width="400" height="200"></iframe>
+""", markup="""<iframe src="http://other.test/frame" width="400" height="200"></iframe>
 <script>window.addEventListener('message', e => {
   if (e.data === 'zorv-frame-done') window.zorvFrameDone = true;
 });</script>""")
@@ -161,8 +114,8 @@ class Subframes(BridgeTestCase):
         self.server.route("other.test", "/frame", body=frame)
         app = self.start_app("basic")
         self.wait_for_window(app)
-        f = self.report(app, "other.test", "frame")
-        t = self.report(app, "app.test", "top")
+        f = self.page_report(app, "other.test", "frame")
+        t = self.page_report(app, "app.test", "top")
 
         self.assertEqual(f["seen"], {
             "native": "undefined",
@@ -179,17 +132,17 @@ class Subframes(BridgeTestCase):
         self.assertEqual(t["before"], t["after"], "the frame changed the top page's zoom: %s" % t)
 
 
-class ShellOpen(BridgeTestCase):
+class ShellOpen(E2ETestCase):
 
     def test_only_web_addresses_are_opened(self):
         handler = FakeUrlHandler(self.session)
-        self.server.route("app.test", "/mine", body=reporting_page("shell", INVOKE_HELPER + """
+        self.server.route("app.test", "/mine", body=reporting_page("shell", """
     r.file = await call('plugin:shell|open', {path: 'file:///etc/passwd'});
     r.https = await call('plugin:shell|open', {path: 'https://example.org/x'});
-"""))
+""", script=CALL_FUNCTION))
         app = self.start_app("basic")
         self.wait_for_window(app)
-        r = self.report(app, "app.test", "shell")
+        r = self.page_report(app, "app.test", "shell")
         self.assertFalse(r["file"]["ok"], r)
         self.assertTrue(r["https"]["ok"], r)
         try:
@@ -207,16 +160,16 @@ class ShellOpen(BridgeTestCase):
         # files to attach: a page (or a frame's forwarded link) must not make
         # the mail program attach the user's files to a message it prepares.
         handler = FakeUrlHandler(self.session)
-        self.server.route("app.test", "/mine", body=reporting_page("shell", INVOKE_HELPER + """
+        self.server.route("app.test", "/mine", body=reporting_page("shell", """
     r.attach = await call('plugin:shell|open', {path:
         'mailto:someone@example.test?subject=Hi&attach=/etc/passwd&body=Text&Attachment=file:///etc/passwd' +
         '&%61ttach=~/.ssh/id_rsa&cc=c@example.test&X-Mailer=x&'});
     r.plain = await call('plugin:shell|open', {path: 'mailto:a@example.test?SUBJECT=x%20y&In-Reply-To=%3Cm@x%3E'});
     r.only = await call('plugin:shell|open', {path: 'mailto:b@example.test?attach=/etc/shadow#part'});
-"""))
+""", script=CALL_FUNCTION))
         app = self.start_app("basic")
         self.wait_for_window(app)
-        r = self.report(app, "app.test", "shell")
+        r = self.page_report(app, "app.test", "shell")
         self.assertEqual([r[k]["ok"] for k in ("attach", "plain", "only")], [True] * 3, r)
         expected = ["mailto:someone@example.test?subject=Hi&body=Text&cc=c@example.test",
                     "mailto:a@example.test?SUBJECT=x%20y&In-Reply-To=%3Cm@x%3E",
@@ -228,13 +181,13 @@ class ShellOpen(BridgeTestCase):
         self.assertEqual(sorted(handler.opened()), sorted(expected))
 
 
-class Quit(BridgeTestCase):
+class Quit(E2ETestCase):
 
     def test_quit_app_saves_state_and_exits_0(self):
-        self.server.route("app.test", "/mine", body=reporting_page("unused", INVOKE_HELPER + """
+        self.server.route("app.test", "/mine", body=reporting_page("unused", """
     await sleep(500);
     await call('quit_app', {});
-"""))
+""", script=CALL_FUNCTION))
         app = self.start_app("basic")
         self.wait_for_window(app)
         status = app.wait(timeout=20)
@@ -251,12 +204,10 @@ class Quit(BridgeTestCase):
             self.assertEqual(f.read().strip(), "http://app.test/mine")
 
 
-class CallLimits(BridgeTestCase):
+class CallLimits(E2ETestCase):
 
     def test_oversized_and_malformed_calls_are_refused_briefly(self):
-        for name in ("limits",):
-            self.server.route("app.test", "/report-" + name, handler=lambda req: Response(status=204))
-        self.server.route("app.test", "/mine", body=reporting_page("limits", INVOKE_HELPER + """
+        self.server.route("app.test", "/mine", body=reporting_page("limits", """
     const t0 = performance.now();
     r.big = await call('set_zoom', {percent: 150, pad: 'x'.repeat(17 * 1024 * 1024)});
     r.bigMs = performance.now() - t0;
@@ -265,10 +216,10 @@ class CallLimits(BridgeTestCase):
     r.longName = await call('y'.repeat(100000), {});
     r.longAction = await call('webview_navigate', {action: 'z'.repeat(1000000)});
     r.width = window.innerWidth;
-"""))
+""", script=CALL_FUNCTION))
         app = self.start_app("basic")
         self.wait_for_window(app)
-        r = self.report(app, "app.test", "limits", timeout=40)
+        r = self.page_report(app, "app.test", "limits", timeout=40)
         self.assertEqual(r["big"], {"ok": False, "type": "string",
                                     "error": "page call refused: the arguments are larger than 16 MiB"}, r)
         for key in ("nul", "control", "longName"):

@@ -3,34 +3,18 @@ errors, the navigation and title-bar commands, the shell's window commands
 acting on the calling window only, toasts, and a local page of the
 application's own assets being admitted."""
 
-import json
-import urllib.parse
-
-from harness import E2ETestCase, Response
-
-from test_bridge import INVOKE_HELPER, reporting_page
+from harness import E2ETestCase
+from harness.pages import CALL_FUNCTION, reporting_page
 
 
 class CommandsTestCase(E2ETestCase):
-
-    def setUp(self):
-        super().setUp()
-        for name in ("commands", "toast", "local"):
-            self.server.route("app.test", "/report-" + name, handler=lambda req: Response(status=204))
-
-    def report(self, app, name, timeout=25):
-        try:
-            req = self.server.wait_for_request("app.test", "/report-" + name, timeout=timeout)
-        except Exception as e:
-            self.fail("no report %s (%s); program %s; stderr:\n%s"
-                      % (name, e, app.status_text(), app.stderr_text()))
-        return json.loads(urllib.parse.parse_qs(req.query)["x"][0])
+    report_timeout = 25
 
 
 class PageCommands(CommandsTestCase):
 
     def test_answers_and_argument_errors(self):
-        self.server.route("app.test", "/mine", body=reporting_page("commands", INVOKE_HELPER + """
+        self.server.route("app.test", "/mine", body=reporting_page("commands", """
     await sleep(500);
     r.badAction = await call('webview_navigate', {action: 'Reload'});
     r.emptyAction = await call('webview_navigate', {action: ''});
@@ -50,10 +34,10 @@ class PageCommands(CommandsTestCase):
     r.label = window.__ZORV_IPC__.metadata.currentWindow.label;
     try { r.handleFullscreen = await window.__ZORV_NATIVE__.window.getCurrentWindow().isFullscreen(); }
     catch (e) { r.handleFullscreen = 'error: ' + String(e); }
-"""))
+""", script=CALL_FUNCTION))
         app = self.start_app("basic")
         self.wait_for_window(app)
-        r = self.report(app, "commands")
+        r = self.page_report(app, "app.test", "commands")
         self.assertNotIn("uncaught", r)
         unknown = "Unknown webview_navigate action '%s' (expected reload|back|forward|home)"
         self.assertEqual(r["badAction"], {"ok": False, "type": "string", "error": unknown % "Reload"})
@@ -95,7 +79,7 @@ class PageCommands(CommandsTestCase):
 """))
         app = self.start_app("basic")
         self.wait_for_window(app)
-        r = self.report(app, "toast", timeout=30)
+        r = self.page_report(app, "app.test", "toast", timeout=30)
         self.assertEqual(r.get("defined"), "function", r)
         self.assertEqual(r["html"], "<b>hello</b>")
         self.assertEqual(r["cursor"], "pointer")
@@ -109,7 +93,7 @@ class LocalPage(CommandsTestCase):
     def test_local_page_is_admitted(self):
         app = self.start_app("local")
         self.wait_for_window(app)
-        r = self.report(app, "local")
+        r = self.page_report(app, "app.test", "local")
         self.assertEqual(r["protocol"], "zorv:")
         self.assertEqual(r["type"], "object")
         self.assertTrue(r["alias"], r)
