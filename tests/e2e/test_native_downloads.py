@@ -8,56 +8,35 @@ views through the configured proxy, the download client through http_proxy
 in its environment."""
 
 import glob
-import json
 import os
 import resource
 import signal
 import threading
 import time
 import unittest
-import urllib.parse
 
 from harness import E2ETestCase, PROXY_URL, Response
+from harness.pages import call_function, reporting_page
 from harness.procs import wait_until
 
 SAVED = "Download successful, click to show in folder~"
 
 
-def reporting_page(name, body):
+# `download(params)` calls the command and gives {ok, value} or {ok, error}.
+DOWNLOAD = call_function(error_type=False) + """
+const download = params => call('download_file', {params});
+"""
+
+
+def downloads_page(body):
     """A page that runs body (statements of an async function that fill the
-    object r) after it has loaded and reports r to /report-<name>.
-    `download(params)` calls the command and gives {ok, value} or {ok,
-    error}; every toast the page shows is collected in r.toasts."""
-    return """<!doctype html><title>downloads</title>
-<script>
-const toasts = [];
-new MutationObserver(list => {
-  for (const m of list) for (const n of m.addedNodes)
-    if (n.nodeType === 1 && n.tagName === 'DIV' && n.textContent.endsWith('~')) toasts.push(n.textContent);
-}).observe(document.documentElement, {childList: true, subtree: true});
-async function download(params) {
-  try {
-    const v = await window.__ZORV_NATIVE__.core.invoke('download_file', {params});
-    return {ok: true, value: v === undefined ? null : v};
-  } catch (e) {
-    return {ok: false, error: String(e)};
-  }
-}
-async function zorvTestRun() {
-  const r = {};
-  const sleep = ms => new Promise(res => setTimeout(res, ms));
-  try {
-%s
-  } catch (e) { r.uncaught = String(e); }
-  await sleep(300);
-  r.toasts = toasts;
-  (new Image()).src = '/report-%s?x=' + encodeURIComponent(JSON.stringify(r));
-}
-window.addEventListener('load', () => setTimeout(zorvTestRun, 300));
-</script>""" % (body, name)
+    object r, with download()) after it has loaded and reports r to
+    /report-run; every toast the page shows is collected in r.toasts."""
+    return reporting_page("run", body, title="downloads", script=DOWNLOAD, toasts=True)
 
 
 class NativeDownloads(E2ETestCase):
+    report_timeout = 40
 
     def setUp(self):
         super().setUp()
@@ -69,15 +48,6 @@ class NativeDownloads(E2ETestCase):
         app = self.start_app("basic", env={"http_proxy": PROXY_URL}, preexec_fn=preexec_fn)
         self.wait_for_window(app)
         return app
-
-    def report(self, app, name="run", timeout=40):
-        self.server.route("app.test", "/report-" + name, status=204)
-        try:
-            req = self.server.wait_for_request("app.test", "/report-" + name, timeout=timeout)
-        except Exception as e:
-            self.fail("no report %s (%s); program %s; stderr:\n%s"
-                      % (name, e, app.status_text(), app.stderr_text()))
-        return json.loads(urllib.parse.parse_qs(req.query)["x"][0])
 
     def saved(self):
         try:
@@ -99,7 +69,7 @@ class NativeDownloads(E2ETestCase):
         for path in ("/files/report.pdf", "/other/notes.txt"):
             self.server.route("app.test", path, body=b"body of " + path.encode(), content_type="application/pdf")
         self.server.route("other.test", "/cdn/pic.zip", body=b"zip bytes", content_type="application/zip")
-        app = self.start(reporting_page("run", """
+        app = self.start(downloads_page("""
     history.replaceState(null, '', '/mine?q=1#frag');
     r.ua = navigator.userAgent;
     const base = {language: 'en-US', user_agent: navigator.userAgent, page_url: location.href};
@@ -112,7 +82,7 @@ class NativeDownloads(E2ETestCase):
     r.bad_agent = await download({...base, url: 'http://app.test/other/notes.txt', filename: 'agent.txt',
                                   user_agent: 'Agent\\r\\nX-Injected: 1'});
 """), headers={"Set-Cookie": ["plain=1; Path=/", "secret=2; Path=/; HttpOnly", "scoped=3; Path=/files"]})
-        r = self.report(app)
+        r = self.page_report(app, "app.test", "run")
         self.assert_ok(r, ("first", "second", "path_limited", "cross", "foreign", "bad_agent"), app)
 
         self.assertEqual(self.saved(),
@@ -159,7 +129,7 @@ class NativeDownloads(E2ETestCase):
         self.server.route("bank.test", "/set", body="<script>location.href = 'http://app.test/mine?back=1'</script>",
                           headers={"Set-Cookie": ["bank_strict=s; Path=/; SameSite=Strict",
                                                   "bank_lax=l; Path=/; SameSite=Lax"]})
-        page = reporting_page("run", """
+        page = downloads_page("""
     if (!location.search.includes('back')) { location.href = 'http://bank.test/set'; await sleep(60000); }
     const base = {language: 'en-US', user_agent: navigator.userAgent, page_url: location.href};
     r.own = await download({...base, url: 'http://app.test/files/a.pdf', filename: 'a.pdf'});
@@ -167,7 +137,7 @@ class NativeDownloads(E2ETestCase):
     r.redirected = await download({...base, url: 'http://evil.test/r', filename: 'c.pdf'});
 """)
         app = self.start(page, headers={"Set-Cookie": ["app_strict=a; Path=/; SameSite=Strict"]})
-        r = self.report(app)
+        r = self.page_report(app, "app.test", "run")
         self.assert_ok(r, ("own", "other", "redirected"), app)
 
         def cookies(host, path):
@@ -198,7 +168,7 @@ class NativeDownloads(E2ETestCase):
         self.server.route("app.test", "/to-bytes", status=303, headers={"Location": "/caf\xe9.bin"})
         self.server.route("app.test", "/to-nowhere", status=302, headers={"Location": "http://[::1/x"})
         self.server.route("app.test", "/no-location", status=302)
-        app = self.start(reporting_page("run", """
+        app = self.start(downloads_page("""
     const base = {language: 'en-US', user_agent: navigator.userAgent, page_url: location.href};
     const get = (path, filename) => download({...base, url: 'http://app.test' + path, filename});
     r.ten = await get('/ten/0/f', 'ten.bin');
@@ -210,7 +180,7 @@ class NativeDownloads(E2ETestCase):
     r.nowhere = await get('/to-nowhere', 'nowhere.bin');
     r.no_location = await get('/no-location', 'nl.bin');
 """))
-        r = self.report(app)
+        r = self.page_report(app, "app.test", "run")
         self.assert_ok(r, ("ten", "away"), app)
         self.assertEqual(self.read("ten.bin"), b"after 10 redirects")
         self.assertEqual(self.read("away.bin"), b"came back")
@@ -244,7 +214,7 @@ class NativeDownloads(E2ETestCase):
                                                                       content_type="application/octet-stream"))
         self.server.route("app.test", "/whole.bin", Response(body=body, content_type="application/octet-stream"))
         self.server.route("app.test", "/empty", status=204)
-        app = self.start(reporting_page("run", """
+        app = self.start(downloads_page("""
     const base = {language: 'en-US', user_agent: navigator.userAgent, page_url: location.href};
     const get = (url, filename) => download({...base, url, filename});
     r.missing = await get('http://app.test/missing.pdf', 'missing.pdf');
@@ -258,7 +228,7 @@ class NativeDownloads(E2ETestCase):
     r.unreachable = await get('http://127.0.0.1:9/x.bin', 'unreachable.bin');
     r.chinese = await download({url: 'http://app.test/missing.pdf', filename: 'x.pdf', language: 'zh-CN'});
 """))
-        r = self.report(app)
+        r = self.page_report(app, "app.test", "run")
         self.assert_ok(r, ("whole", "empty"), app)
         self.assertEqual(r["missing"], {"ok": False, "error": "Download failed with HTTP status 404 Not Found"})
         self.assertEqual(r["odd"], {"ok": False, "error": "Download failed with HTTP status 499 <unknown status code>"})
@@ -296,7 +266,7 @@ class NativeDownloads(E2ETestCase):
             return Response(body=b"copy %d" % n, content_type="application/pdf")
         self.server.route("app.test", "/slow/same.pdf", handler=held)
         self.server.route("app.test", "/quick.txt", body=b"quick")
-        app = self.start(reporting_page("run", """
+        app = self.start(downloads_page("""
     const base = {language: 'en-US', user_agent: navigator.userAgent, page_url: location.href};
     const get = (url, filename) => download({...base, url, filename});
     const both = Promise.all([get('http://app.test/slow/same.pdf', 'same.pdf'),
@@ -316,7 +286,7 @@ class NativeDownloads(E2ETestCase):
         self.server.wait_for_request("app.test", "/report", timeout=30)
         wait_until(lambda: len(gate_arrivals) == 2, 10)
         release.set()
-        r = self.report(app)
+        r = self.page_report(app, "app.test", "run")
         self.assert_ok(r, ("quick",), app)
         self.assertEqual(r["both"], [{"ok": True, "value": None}] * 2, app.stderr_text())
         self.assertEqual(self.saved(), ["quick.txt", "same-1.pdf", "same.pdf"])
@@ -334,11 +304,11 @@ class NativeDownloads(E2ETestCase):
         self.server.route("app.test", "/big.iso", Response(stream=lambda: iter([piece] * 128),
                                                            stream_length=len(piece) * 128,
                                                            content_type="application/octet-stream"))
-        app = self.start(reporting_page("run", """
+        app = self.start(downloads_page("""
     r.big = await download({url: 'http://app.test/big.iso', filename: 'big.iso', language: 'en-US',
                             page_url: location.href});
 """), preexec_fn=limited)
-        r = self.report(app)
+        r = self.page_report(app, "app.test", "run")
         self.assertFalse(r["big"]["ok"], r)
         self.assertTrue(r["big"]["error"].startswith("Failed to write chunk: File too large"), r["big"])
         self.assertEqual(self.saved(), [])
@@ -349,7 +319,7 @@ class NativeDownloads(E2ETestCase):
     def test_a_download_cut_off_by_the_programs_end_leaves_no_file(self):
         self.server.route("app.test", "/endless.bin", Response(body=b"z" * 300000, hold_open=True,
                                                                content_type="application/octet-stream"))
-        app = self.start(reporting_page("run", """
+        app = self.start(downloads_page("""
     download({url: 'http://app.test/endless.bin', filename: 'endless.bin', page_url: location.href});
 """))
         path = os.path.join(self.downloads, "endless.bin")
@@ -377,7 +347,7 @@ class NativeDownloads(E2ETestCase):
         self.server.route("app.test", "/direct/cross.bin", body=b"through the command",
                           content_type="application/octet-stream")
         go = self.server.hold("app.test", "/go", status=204)
-        app = self.start(reporting_page("run", """
+        app = self.start(downloads_page("""
     const frame = document.createElement('iframe');
     frame.src = '/attachment';
     document.body.appendChild(frame);
@@ -390,7 +360,7 @@ class NativeDownloads(E2ETestCase):
         except TimeoutError:
             self.fail("the engine never named its download: %s; stderr:\n%s" % (self.saved(), app.stderr_text()))
         go.release()
-        r = self.report(app)
+        r = self.page_report(app, "app.test", "run")
         self.assert_ok(r, ("command",), app)
         release.set()
         try:
@@ -402,13 +372,13 @@ class NativeDownloads(E2ETestCase):
     def test_downloads_beyond_the_running_and_waiting_limits(self):
         # 64 run at once; 1024 more wait for a place; the next is refused.
         gate = self.server.hold("app.test", "/held.bin", body=b"held")
-        app = self.start(reporting_page("run", """
+        app = self.start(downloads_page("""
     const calls = [];
     for (let i = 0; i < 64 + 1024 + 1; i++)
       calls.push(download({url: 'http://app.test/held.bin', filename: 'held.bin', page_url: location.href}));
     r.last = await calls[calls.length - 1];
 """))
-        r = self.report(app)
+        r = self.page_report(app, "app.test", "run")
         self.assertEqual(r["last"], {"ok": False, "error": "Too many downloads at once"})
         wait_until(lambda: len(self.server.requests_for("app.test", "/held.bin")) >= 64, 20)
         # A check that nothing happens: all the calls were made at once, so
@@ -449,18 +419,14 @@ new MutationObserver(list => {
 document.addEventListener('DOMContentLoaded', () => { (new Image()).src = '/ready'; });
 </script>""", headers={"Set-Cookie": "sid=s3cret; Path=/; HttpOnly"})
         self.server.route("app.test", "/files/report.pdf", body=b"%PDF-1.4 clicked", content_type="application/pdf")
-        self.server.route("app.test", "/report-click", status=204)
         self.server.route("app.test", "/ready", status=204)
         app = self.start_app("basic", env={"http_proxy": PROXY_URL})
         win = self.wait_for_window(app)
         self.server.wait_for_request("app.test", "/ready", timeout=10)
         x, y = win.position()
         self.session.run(["xdotool", "mousemove", "--sync", str(x + 300), str(y + 200), "click", "1"])
-        try:
-            req = self.server.wait_for_request("app.test", "/report-click", timeout=20)
-        except TimeoutError:
-            self.fail("no download toast; requests:\n%s\nstderr:\n%s" % (self.server.describe(), app.stderr_text()))
-        r = json.loads(urllib.parse.parse_qs(req.query)["x"][0])
+        # The page reports once the download's revealable toast shows.
+        r = self.page_report(app, "app.test", "click")
         # The command's road: its starting toast, then the revealable one;
         # the page stayed where it was.
         self.assertEqual(r["toasts"][0], "Start downloading~", r)

@@ -2,55 +2,37 @@
 stand-in notification server (org.freedesktop.Notifications) and a listener
 of the launcher entry's Update signal on the private bus."""
 
-import json
 import threading
 import time
-import urllib.parse
 
 import dbus
 import dbus.mainloop.glib
 import dbus.service
 from gi.repository import GLib
 
-from harness import E2ETestCase, Response
+from harness import E2ETestCase
+from harness.pages import call_function, reporting_page
 from harness.procs import wait_until
 
 # The desktop entry the package installs (the shell document's template).
 DESKTOP_ID = "com.zorv.quarn"
 APP_URI = "application://%s.desktop" % DESKTOP_ID
 
-# A page that runs `body` (statements of an async function; `report(name, r)`
-# sends r to /report-<name>) once it has loaded.
-def page(body, extra_html=""):
-    return """<!doctype html><title>notifications</title>%s
-<script>
-const sleep = ms => new Promise(res => setTimeout(res, ms));
-function report(name, r) {
-  (new Image()).src = '/report-' + name + '?x=' + encodeURIComponent(JSON.stringify(r));
-}
-async function call(name, args) {
-  try {
-    const v = await window.__ZORV_NATIVE__.core.invoke(name, args);
-    return {ok: true, value: v === undefined ? null : v};
-  } catch (e) {
-    return {ok: false, error: String(e)};
-  }
-}
-// Waits for one of the events of a notification.
+# outcome(n) waits for one of the events of a notification.
+NOTIFICATION_HELPERS = call_function(error_type=False) + """
 function outcome(n) {
   return new Promise(res => {
     n.addEventListener('show', () => res('show'));
     n.addEventListener('error', () => res('error'));
   });
 }
-window.addEventListener('load', () => setTimeout(async () => {
-  const r = {};
-  try {
-%s
-  } catch (e) { r.uncaught = String(e); }
-  report('done', r);
-}, 300));
-</script>""" % (extra_html, body)
+"""
+
+
+# A page that runs `body` (statements of an async function filling r, with
+# call() and outcome()) once it has loaded and reports r to /report-done.
+def page(body, markup=""):
+    return reporting_page("done", body, title="notifications", markup=markup, script=NOTIFICATION_HELPERS)
 
 
 class FakeNotificationServer(dbus.service.Object):
@@ -112,6 +94,7 @@ class Forger(dbus.service.Object):
 
 
 class NotificationTestCase(E2ETestCase):
+    report_timeout = 25
     # Whether a stand-in server owns org.freedesktop.Notifications.
     with_server = True
 
@@ -130,9 +113,6 @@ class NotificationTestCase(E2ETestCase):
         self.thread = threading.Thread(target=self.loop.run, daemon=True)
         self.thread.start()
         self.addCleanup(self._stop_loop)
-        for host in ("app.test", "other.test"):
-            for name in ("done", "shown", "clicked", "step"):
-                self.server.route(host, "/report-" + name, handler=lambda req: Response(status=204))
 
     def _stop_loop(self):
         # libdbus is not used from two threads at once: the connections are
@@ -157,14 +137,6 @@ class NotificationTestCase(E2ETestCase):
             return False
         GLib.idle_add(run)
         self.assertTrue(done.wait(5))
-
-    def report(self, app, name, host="app.test", timeout=25):
-        try:
-            req = self.server.wait_for_request(host, "/report-" + name, timeout=timeout)
-        except TimeoutError as e:
-            self.fail("no report %s (%s); program %s; stderr:\n%s"
-                      % (name, e, app.status_text(), app.stderr_text()))
-        return json.loads(urllib.parse.parse_qs(req.query)["x"][0])
 
     def wait_for(self, predicate, timeout, what, app):
         try:
@@ -193,10 +165,10 @@ class Notifications(NotificationTestCase):
     r.b = await outcome(b);
     b.close();
     await sleep(800);
-""", extra_html=frame))
+""", markup=frame))
         app = self.start_app("basic")
         self.wait_for_window(app)
-        r = self.report(app, "done")
+        r = self.page_report(app, "app.test", "done")
         self.assertEqual(r.get("a"), "show", r)
         self.assertEqual(r.get("b"), "show", r)
         self.assertTrue(r.get("aClosed"), r)
@@ -239,7 +211,7 @@ class Notifications(NotificationTestCase):
         # would bring it back otherwise.
         self.wait_for(lambda: requests.seen("_NET_ACTIVE_WINDOW", win), 5, "the window's activation", app)
         win.minimize()
-        shown = self.report(app, "shown")
+        shown = self.page_report(app, "app.test", "shown")
         self.assertTrue(shown["background"], shown)
         self.assertEqual(shown["shown"], "show", shown)
         nid = self.fake.notified[0]["id"]
@@ -261,7 +233,7 @@ class Notifications(NotificationTestCase):
         # return to the window as a click on its notification. The unread
         # count stays until the user interacts with the page: a key press.
         self.in_loop(self.fake.ActionInvoked, dbus.UInt32(nid), "default")
-        clicked = self.report(app, "clicked", timeout=10)
+        clicked = self.page_report(app, "app.test", "clicked", timeout=10)
         self.assertTrue(clicked["focused"], clicked)
         self.assertTrue(win.is_viewable())
         self.assertEqual(self.badges, [(APP_URI, 1, True)])
@@ -302,7 +274,7 @@ class Notifications(NotificationTestCase):
 """))
         app = self.start_app("basic")
         self.wait_for_window(app)
-        r = self.report(app, "done")
+        r = self.page_report(app, "app.test", "done")
         chars = "Notification id must be alphanumeric, '-' or '_'"
         length = "Notification id must be 1-64 characters"
         self.assertEqual(r["badId"], {"ok": False, "error": chars}, r)
@@ -355,7 +327,7 @@ class Refusals(NotificationTestCase):
 """))
         app = self.start_app("basic")
         self.wait_for_window(app)
-        r = self.report(app, "done", host="other.test")
+        r = self.page_report(app, "other.test", "done")
         self.assertEqual(r["send"], {"ok": False, "error": "Command send_notification not allowed by ACL"}, r)
         self.assertEqual(r["badge"], {"ok": False, "error": "Command increment_dock_badge not allowed by ACL"}, r)
         self.assertEqual(r["notify"], {"ok": False, "error": "Command plugin:notification|notify not allowed by ACL"}, r)
@@ -378,7 +350,7 @@ class NoServer(NotificationTestCase):
 """))
         app = self.start_app("basic")
         self.wait_for_window(app)
-        r = self.report(app, "done")
+        r = self.page_report(app, "app.test", "done")
         self.assertEqual(r["first"], "error", r)
         self.assertEqual(r["second"], "error", r)
         self.assertEqual(r["call"], {"ok": False,
