@@ -3,10 +3,8 @@ and in a frame of another origin, they answer with the engine's own URL
 parser and the page configuration, and a page that declares one of their
 names for itself still runs."""
 
-import json
-import urllib.parse
-
-from harness import E2ETestCase, Response
+from harness import E2ETestCase
+from harness.pages import reporting_page
 
 # [expression, expected answer], evaluated in the frame. The globals are
 # reached through window: a page's own declaration of a name shadows it.
@@ -39,31 +37,21 @@ CASES = r"""[
   ["window.isAuthPopup('about:blank', 'Login')", false]
 ]"""
 
+# Runs the cases once the page has loaded and reports the wrong answers.
 RUN = """
-const cases = %s;
-const answers = cases.map(([expr]) => { try { return (0, eval)(expr); } catch (e) { return 'threw ' + e; } });
+    const cases = %s;
+    const answers = cases.map(([expr]) => { try { return (0, eval)(expr); } catch (e) { return 'threw ' + e; } });
+    r.wrong = cases.map((c, i) => [c[0], answers[i], c[1]]).filter(c => c[1] !== c[2]);
+    r.count = cases.length;
+    r.pageOwn = typeof pageOwn === 'undefined' ? null : pageOwn;
 """ % CASES
 
 
-def page(name, extra=""):
-    return """<!doctype html><title>%s</title>%s<script>
-window.addEventListener('load', () => {
-%s
-  const r = {wrong: cases.map((c, i) => [c[0], answers[i], c[1]]).filter(c => c[1] !== c[2]),
-             count: cases.length, pageOwn: typeof pageOwn === 'undefined' ? null : pageOwn};
-  (new Image()).src = '/report-%s?x=' + encodeURIComponent(JSON.stringify(r));
-});
-</script>""" % (name, extra, RUN, name)
+def page(name, markup=""):
+    return reporting_page(name, RUN, title=name, markup=markup, delay_ms=0)
 
 
 class LinkPolicyInTheEngine(E2ETestCase):
-
-    def report(self, app, host, name):
-        try:
-            req = self.server.wait_for_request(host, "/report-" + name, timeout=20)
-        except Exception as e:
-            self.fail("no report %s (%s); stderr:\n%s" % (name, e, app.stderr_text()))
-        return json.loads(urllib.parse.parse_qs(req.query)["x"][0])
 
     def test_answers_in_the_top_frame_and_a_cross_origin_frame(self):
         # The page declares one of the policy's names for itself: its own
@@ -72,12 +60,10 @@ class LinkPolicyInTheEngine(E2ETestCase):
         top = page("top", declares + '<iframe src="http://other.test/frame"></iframe>')
         self.server.route("app.test", "/mine", body=top)
         self.server.route("other.test", "/frame", body=page("frame"))
-        for host, name in (("app.test", "top"), ("other.test", "frame")):
-            self.server.route(host, "/report-" + name, status=204)
         app = self.start_app("basic")
         self.wait_for_window(app)
         for host, name in (("app.test", "top"), ("other.test", "frame")):
-            r = self.report(app, host, name)
+            r = self.page_report(app, host, name)
             self.assertEqual(r["count"], 26, r)
             self.assertEqual(r["wrong"], [], "%s: %s" % (name, r))
-        self.assertEqual(self.report(app, "app.test", "top")["pageOwn"], "the page")
+        self.assertEqual(self.page_report(app, "app.test", "top")["pageOwn"], "the page")

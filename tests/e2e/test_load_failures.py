@@ -2,11 +2,10 @@
 newer navigation and a failed about: address leave the web view as the
 engine leaves it. A refused connection, for comparison, does show the page."""
 
-import json
 import time
-import urllib.parse
 
-from harness import E2ETestCase, Response
+from harness import E2ETestCase
+from harness.pages import reporting_page
 from harness.procs import wait_until
 
 # Our error page shows about half a second after a load fails (measured for a
@@ -16,39 +15,15 @@ ERROR_PAGE_WITHIN = 1.0
 BLANK = "<!doctype html><title>blank</title><body style='background:#fff'></body>"
 
 
-def reporting_page(title, body):
-    """A white page that runs body (async statements) after load; report(name, obj)
-    sends obj to /report-<name> and settles once the server answered."""
-    return """<!doctype html><title>%s</title><body style="background:#fff">
-<script>
-function report(name, obj) {
-  return new Promise(done => {
-    const img = new Image();
-    img.onload = img.onerror = done;
-    img.src = '/report-' + name + '?x=' + encodeURIComponent(JSON.stringify(obj));
-  });
-}
-const sleep = ms => new Promise(res => setTimeout(res, ms));
-window.addEventListener('load', () => setTimeout(async () => {
-%s
-}, 200));
-</script></body>""" % (title, body)
+def white_page(title, body):
+    """A white page that runs body (async statements, which report what they
+    saw through report(name, obj)) after load."""
+    return reporting_page(None, body, title=title, body_attrs=' style="background:#fff"', delay_ms=200)
 
 
 class LoadFailureCase(E2ETestCase):
 
-    def setUp(self):
-        super().setUp()
-        for name in ("c", "c-later", "a"):
-            self.server.route("app.test", "/report-" + name, handler=lambda req: Response(status=204))
-
-    def report(self, app, name, timeout=15):
-        try:
-            req = self.server.wait_for_request("app.test", "/report-" + name, timeout=timeout)
-        except TimeoutError as e:
-            self.fail("no report %s (%s); program %s; stderr:\n%s"
-                      % (name, e, app.status_text(), app.stderr_text()))
-        return json.loads(urllib.parse.parse_qs(req.query)["x"][0])
+    report_timeout = 15
 
     def button_brightness(self, win):
         """Mean brightness (0 dark .. 1 white) of the spot where the error
@@ -79,12 +54,12 @@ class NoErrorPage(LoadFailureCase):
 
     def test_load_cancelled_by_a_newer_navigation(self):
         slow = self.server.hold("app.test", "/slow", body=BLANK)
-        self.server.route("app.test", "/mine", body=reporting_page("A", """
+        self.server.route("app.test", "/mine", body=white_page("A", """
   location.href = '/slow';
   await sleep(700);           // the slow page has been asked for and is still loading
   location.href = '/c';
 """))
-        self.server.route("app.test", "/c", body=reporting_page("C", """
+        self.server.route("app.test", "/c", body=white_page("C", """
   await report('c', {href: location.href, title: document.title});
   await sleep(1500);
   await report('c-later', {href: location.href, title: document.title});
@@ -92,25 +67,25 @@ class NoErrorPage(LoadFailureCase):
         app = self.start_app("basic")
         win = self.wait_for_window(app)
         self.assertTrue(slow.arrived.wait(15), "the slow page was never asked for:\n" + self.server.describe())
-        c = self.report(app, "c")
+        c = self.page_report(app, "app.test", "c")
         self.assertEqual(c, {"href": "http://app.test/c", "title": "C"})
         self.assertGreater(self.server.wait_for_request("app.test", "/c", 1).time, slow.arrived_at)
         # The page stays: nothing replaced it once the cancelled load was reported.
-        self.assertEqual(self.report(app, "c-later"), c)
+        self.assertEqual(self.page_report(app, "app.test", "c-later"), c)
         self.assertFalse(slow.released.is_set())
         self.assert_no_error_page(app, win)
         self.assertTrue(app.running(), app.stderr_text())
 
     def test_failed_about_address(self):
         self.server.route("app.test", "/gone", status=204)
-        self.server.route("app.test", "/mine", body=reporting_page("A", """
+        self.server.route("app.test", "/mine", body=white_page("A", """
   addEventListener('pagehide', () => navigator.sendBeacon('/gone', location.href));
   await report('a', {href: location.href});
   location.href = 'about:nonexistent';
 """))
         app = self.start_app("basic")
         win = self.wait_for_window(app)
-        self.assertEqual(self.report(app, "a"), {"href": "http://app.test/mine"})
+        self.assertEqual(self.page_report(app, "app.test", "a"), {"href": "http://app.test/mine"})
         # The engine refuses the address (a policy failure) and then shows an
         # empty document under it; neither is ours to cover with the error page.
         try:

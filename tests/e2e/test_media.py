@@ -4,9 +4,9 @@ asks again after the dialog was closed without a choice, and lets a page
 list the media devices only once something was allowed."""
 
 import json
-import urllib.parse
 
-from harness import E2ETestCase, Response, TestServer, Window
+from harness import E2ETestCase, TestServer, Window
+from harness.pages import REPORT_PREFIX, answer_probes, reporting_page
 from harness.procs import wait_until
 
 # Pages get camera and microphone only in a secure context, which a plain
@@ -15,19 +15,9 @@ from harness.procs import wait_until
 SITE_PORT = 47802
 SITE = "127.0.0.1:%d" % SITE_PORT
 
-# The page runs body (an async function's statements) after load. report(name, obj)
-# sends obj to /report-<name> of the page's origin as soon as a step is done.
-PAGE = """<!doctype html><title>media</title>
-<script>
-function report(name, obj) {
-  // Settles once the server has answered, so that a navigation after it
-  // cannot cancel the report.
-  return new Promise(done => {
-    const img = new Image();
-    img.onload = img.onerror = done;
-    img.src = '/report-' + name + '?x=' + encodeURIComponent(JSON.stringify(obj));
-  });
-}
+# What the pages run: camera() and devices() give what a request for the
+# camera and a listing of the media devices ended in.
+MEDIA_HELPERS = """
 async function camera() {
   try {
     const s = await navigator.mediaDevices.getUserMedia({video: true});
@@ -48,12 +38,14 @@ async function devices() {
     return {ok: false, error: e && e.name};
   }
 }
-async function zorvTestRun() {
-%s
-}
-window.addEventListener('load', () => setTimeout(() => zorvTestRun().catch(
-  e => report('uncaught', {error: String(e)})), 300));
-</script>"""
+"""
+
+
+def media_page(body):
+    """Runs body (statements that report each step through report(name, obj))
+    after load."""
+    return reporting_page(None, body, title="media", script=MEDIA_HELPERS)
+
 
 # The engine itself remembers answers for the document that asked, so the
 # program's own memory shows in a new document of the same site: /again.
@@ -72,9 +64,6 @@ AGAIN = """
   await report('devices-after', await devices());
 """
 
-STEPS = ("devices-before", "first", "second", "again", "devices-after", "uncaught")
-
-
 class MediaTestCase(E2ETestCase):
 
     def setUp(self):
@@ -82,26 +71,20 @@ class MediaTestCase(E2ETestCase):
         self.site = TestServer(port=SITE_PORT)
         self.addCleanup(self.site.stop)
         self.site.start()
-        for name in STEPS:
-            self.site.route(SITE, "/report-" + name, handler=lambda req: Response(status=204))
+        answer_probes(self.site)
 
     def start_page(self, body, env=None):
-        self.site.route(SITE, "/mine", body=PAGE % body)
-        self.site.route(SITE, "/again", body=PAGE % AGAIN)
+        self.site.route(SITE, "/mine", body=media_page(body))
+        self.site.route(SITE, "/again", body=media_page(AGAIN))
         app = self.start_app("mock_media_loopback", env=env)
         main = self.wait_for_window(app)
         return app, main
 
-    def report(self, app, name, timeout=20):
-        try:
-            req = self.site.wait_for_request(SITE, "/report-" + name, timeout=timeout)
-        except TimeoutError as e:
-            self.fail("no report %s (%s); program %s; stderr:\n%s"
-                      % (name, e, app.status_text(), app.stderr_text()))
-        return json.loads(urllib.parse.parse_qs(req.query)["x"][0])
+    def report(self, app, name):
+        return self.page_report(app, SITE, name, server=self.site)
 
     def has_report(self, name):
-        return bool(self.site.requests_for(SITE, "/report-" + name))
+        return bool(self.site.requests_for(SITE, REPORT_PREFIX + name))
 
     def new_windows(self, app, main):
         return [Window(self.session, wid) for _, wid, _ in self.windows.windows_seen(app.pid)

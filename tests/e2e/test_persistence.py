@@ -1,11 +1,8 @@
 """What a page stores stays stored across an exit: local storage and cookies
 written just before the program ends are there at the next start."""
 
-import json
-import time
-import urllib.parse
-
 from harness import E2ETestCase, Response
+from harness.pages import reporting_page
 
 # Writes, then reports; with quit, asks the program to quit right after.
 WRITE = """<!doctype html><title>write</title><script>
@@ -17,20 +14,17 @@ window.addEventListener('load', () => setTimeout(() => {
 }, 300));
 </script>"""
 
-READ = """<!doctype html><title>read</title><script>
-window.addEventListener('load', () => setTimeout(() => {
-  const r = {kept: localStorage.getItem('kept'), cookie: document.cookie};
-  (new Image()).src = '/report?x=' + encodeURIComponent(JSON.stringify(r));
-}, 300));
-</script>"""
+READ = reporting_page("read", """
+    r.kept = localStorage.getItem('kept');
+    r.cookie = document.cookie;
+""", title="read")
 
 
 class StoredByPages(E2ETestCase):
 
     def setUp(self):
         super().setUp()
-        for path in ("/written", "/report"):
-            self.server.route("app.test", path, handler=lambda req: Response(status=204))
+        self.server.route("app.test", "/written", handler=lambda req: Response(status=204))
 
     def _write_then_end(self, token, quit_from_page):
         self.server.route("app.test", "/mine",
@@ -48,8 +42,7 @@ class StoredByPages(E2ETestCase):
         self.server.route("app.test", "/mine", body=READ)
         app = self.start_app("basic")
         self.wait_for_window(app)
-        req = self.server.wait_for_request("app.test", "/report", timeout=20)
-        return json.loads(urllib.parse.parse_qs(req.query)["x"][0])
+        return self.page_report(app, "app.test", "read")
 
     def test_written_just_before_sigterm(self):
         self._write_then_end("term", quit_from_page=False)

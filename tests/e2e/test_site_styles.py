@@ -3,30 +3,15 @@ Content-Security-Policy forbids inline styles, the drag strip is styled in a
 window without decorations, and the wrapped service's page loses its footer
 and its root scroll bar."""
 
-import json
-import urllib.parse
-
-from harness import E2ETestCase, Response
+from harness import E2ETestCase
+from harness.pages import reporting_page
 
 # Runs body (an async function's statements filling r) a little after the
 # page's load and reports r to /report-<name> of the page's origin. The
 # policy of the x.com page allows inline scripts and images, not styles.
-def reporting_page(name, body, markup):
-    return """<!doctype html><html><head><title>styles</title>
-<style>#inline-probe { color: rgb(255, 0, 0); }</style>
-</head><body>
-%s
-<script>
-async function zorvTestRun() {
-  const r = {};
-  const sleep = ms => new Promise(res => setTimeout(res, ms));
-  try {
-%s
-  } catch (e) { r.uncaught = String(e); }
-  (new Image()).src = '/report-%s?x=' + encodeURIComponent(JSON.stringify(r));
-}
-window.addEventListener('load', () => setTimeout(zorvTestRun, 300));
-</script></body></html>""" % (markup, body, name)
+def styles_page(name, body, markup):
+    return reporting_page(name, body, title="styles", markup=markup,
+                          head="\n<style>#inline-probe { color: rgb(255, 0, 0); }</style>\n")
 
 
 # What the page reads about the sheets the program added.
@@ -86,22 +71,10 @@ X_MARKUP = """
 """ + TALL
 
 
-class SiteStylesTestCase(E2ETestCase):
-
-    def report(self, app, host, name, timeout=20):
-        try:
-            req = self.server.wait_for_request(host, "/report-" + name, timeout=timeout)
-        except Exception as e:
-            self.fail("no report %s from %s (%s); program %s; stderr:\n%s"
-                      % (name, host, e, app.status_text(), app.stderr_text()))
-        return json.loads(urllib.parse.parse_qs(req.query)["x"][0])
-
-
-class StrictPolicy(SiteStylesTestCase):
+class StrictPolicy(E2ETestCase):
 
     def test_listed_site_under_strict_policy_gets_its_rules_as_adopted_sheets(self):
-        self.server.route("x.com", "/report-csp", handler=lambda req: Response(status=204))
-        self.server.route("x.com", "/home", body=reporting_page("csp", SHEETS_PROBE + """
+        self.server.route("x.com", "/home", body=styles_page("csp", SHEETS_PROBE + """
     r.promoted = cs('#promoted', 'display');
     r.plain = cs('#plain', 'display');
     r.sidebar = cs('#sidebar', 'visibility');
@@ -113,7 +86,7 @@ class StrictPolicy(SiteStylesTestCase):
             headers={"Content-Security-Policy": "style-src 'self'"})
         app = self.start_app("styles_csp", env=CLASSIC_SCROLLBARS)
         self.wait_for_window(app)
-        r = self.report(app, "x.com", "csp")
+        r = self.page_report(app, "x.com", "csp")
         self.assertNotIn("uncaught", r, r)
         # The policy is in force: the page's own inline style is blocked.
         self.assertEqual(r["inlineProbeColor"], "rgb(0, 0, 0)", r)
@@ -139,12 +112,11 @@ class StrictPolicy(SiteStylesTestCase):
         self.assertGreater(r["scrollbarWithout"], 0, r)
 
 
-class WrappedService(SiteStylesTestCase):
+class WrappedService(E2ETestCase):
 
     def test_service_page_loses_footer_and_root_scroll_bar(self):
         host = "www.example.com"
-        self.server.route(host, "/report-service", handler=lambda req: Response(status=204))
-        self.server.route(host, "/mine", body=reporting_page("service", SHEETS_PROBE + """
+        self.server.route(host, "/mine", body=styles_page("service", SHEETS_PROBE + """
     r.footer = cs('#footer-wrapper', 'display');
     r.outside = cs('#other-footer', 'display');
     r.promoted = cs('#promoted', 'display');
@@ -156,7 +128,7 @@ class WrappedService(SiteStylesTestCase):
 """ + TALL))
         app = self.start_app("styles_service", env=CLASSIC_SCROLLBARS)
         self.wait_for_window(app)
-        r = self.report(app, host, "service")
+        r = self.page_report(app, host, "service")
         self.assertNotIn("uncaught", r, r)
         # No policy here: the sheet is a style element; a decorated window
         # gets no drag-strip sheet.

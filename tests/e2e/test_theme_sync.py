@@ -7,20 +7,13 @@ native handle (it reports GTK's application-wide prefer-dark setting, which
 update_theme_mode sets), and the engine's own (prefers-color-scheme: dark)
 media query, which WebKitGTK derives from that same GTK setting."""
 
-import json
-import urllib.parse
+from harness import E2ETestCase
+from harness.pages import reporting_page
 
-from harness import E2ETestCase, Response
-
-# Runs body (an async function's statements filling r) once the page has
-# loaded and reports r to /report-<name>.
-def reporting_page(name, body, root_attrs=""):
-    return """<!doctype html><html%s><head><title>theme</title></head><body>
-<p>theme</p>
-<script>
-async function zorvTestRun() {
-  const r = {};
-  const sleep = ms => new Promise(res => setTimeout(res, ms));
+# What the run has before its body: theme() (the window's theme), dark (the
+# media query, its changes collected in r.changes), themeBecomes and
+# mediaBecomes.
+THEME_PRELUDE = """
   const theme = () => window.__ZORV_NATIVE__.window.getCurrentWindow().theme();
   const dark = window.matchMedia('(prefers-color-scheme: dark)');
   r.changes = [];
@@ -43,31 +36,24 @@ async function zorvTestRun() {
     }
     return -1;
   }
-  try {
-%s
-  } catch (e) { r.uncaught = String(e); }
-  (new Image()).src = '/report-%s?x=' + encodeURIComponent(JSON.stringify(r));
-}
-window.addEventListener('load', () => setTimeout(zorvTestRun, 50));
-</script></body></html>""" % (root_attrs, body, name)
+"""
+
+
+# Runs body (an async function's statements filling r) 50 ms after the page
+# has loaded and reports r to /report-<name>.
+def theme_page(name, body, root_attrs):
+    return reporting_page(name, body, title="theme", markup="<p>theme</p>", root_attrs=root_attrs,
+                          prelude=THEME_PRELUDE, delay_ms=50)
 
 
 class ThemeSyncTestCase(E2ETestCase):
-
-    def report(self, app, name, timeout=30):
-        try:
-            req = self.server.wait_for_request("app.test", "/report-" + name, timeout=timeout)
-        except Exception as e:
-            self.fail("no report %s (%s); program %s; stderr:\n%s"
-                      % (name, e, app.status_text(), app.stderr_text()))
-        return json.loads(urllib.parse.parse_qs(req.query)["x"][0])
+    report_timeout = 30
 
 
 class PageMarks(ThemeSyncTestCase):
 
     def test_dark_root_makes_the_theme_dark_and_light_brings_it_back(self):
-        self.server.route("app.test", "/report-marks", handler=lambda req: Response(status=204))
-        self.server.route("app.test", "/mine", body=reporting_page("marks", """
+        self.server.route("app.test", "/mine", body=theme_page("marks", """
     // The page is served with class "dark" on its root; the first check
     // comes 500 ms after DOMContentLoaded.
     r.darkAfter = await themeBecomes('dark', 5000);
@@ -77,10 +63,10 @@ class PageMarks(ThemeSyncTestCase):
     document.documentElement.classList.add('light');
     r.lightAfter = await themeBecomes('light', 5000);
     r.mediaLightAfter = await mediaBecomes(false, 3000);
-""", root_attrs=' class="dark"'))
+""", ' class="dark"'))
         app = self.start_app("basic")
         self.wait_for_window(app)
-        r = self.report(app, "marks")
+        r = self.page_report(app, "app.test", "marks")
         self.assertNotIn("uncaught", r, r)
         self.assertGreaterEqual(r["darkAfter"], 0, r)
         self.assertGreaterEqual(r["mediaDarkAfter"], 0, r)
@@ -90,8 +76,7 @@ class PageMarks(ThemeSyncTestCase):
         self.assertEqual(r["changes"], [True, False], r)
 
     def test_page_without_marks_leaves_the_theme_alone(self):
-        self.server.route("app.test", "/report-none", handler=lambda req: Response(status=204))
-        self.server.route("app.test", "/mine", body=reporting_page("none", """
+        self.server.route("app.test", "/mine", body=theme_page("none", """
     r.before = await theme();
     // Look-alikes that are no marks: a class that only begins with dark, a
     // data-theme spelled with a capital D, a dark inline scheme on the body.
@@ -104,10 +89,10 @@ class PageMarks(ThemeSyncTestCase):
     document.body.setAttribute('data-theme', 'dark');
     r.darkAfter = await themeBecomes('dark', 5000);
     r.mediaDarkAfter = await mediaBecomes(true, 3000);
-""", root_attrs=' class="page"'))
+""", ' class="page"'))
         app = self.start_app("basic")
         self.wait_for_window(app)
-        r = self.report(app, "none")
+        r = self.page_report(app, "app.test", "none")
         self.assertNotIn("uncaught", r, r)
         self.assertEqual((r["before"], r["after"]), ("light", "light"), r)
         self.assertGreaterEqual(r["darkAfter"], 0, r)
