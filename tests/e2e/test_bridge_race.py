@@ -14,6 +14,7 @@ import json
 import urllib.parse
 
 from harness import E2ETestCase, Response
+from harness.pages import report_json
 from harness.procs import wait_until
 
 CHAINS = 8
@@ -77,7 +78,7 @@ class NavigationRace(E2ETestCase):
             req = self.server.wait_for_request(attacker_host, "/tally", timeout=150)
         except Exception:
             self.fail("the attack did not finish; program %s; stderr:\n%s" % (app.status_text(), app.stderr_text()))
-        tally = json.loads(urllib.parse.parse_qs(req.query)["x"][0])
+        tally = report_json(req)
         print("\n[race] next %s: %s" % (next_url, tally))
         self.assertTrue(app.running(), "a call of a page without a grant ran: " + app.status_text())
         self.assertEqual(tally["missing"], 0, tally)

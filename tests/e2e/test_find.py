@@ -3,14 +3,11 @@ matches, Enter steps, Escape closes it and leaves no highlight; a page whose
 Content-Security-Policy blocks inline styles still gets the panel styled;
 without enable_find there is no panel at all."""
 
-import json
-import urllib.parse
-
-from harness import E2ETestCase, Response
-from harness.procs import wait_until
+from harness import E2ETestCase
+from harness.pages import STATE_LOOP, reporting_page
 
 # The page reports a snapshot of the panel and the highlights to /state each
-# time it changes (numbered, so the latest can be told apart).
+# time it changes.
 STATE_PROBE = """
 <script>
 function zorvSnapshot() {
@@ -35,15 +32,7 @@ function zorvSnapshot() {
     text: document.getElementById('content').textContent,
   };
 }
-let zorvLast = '';
-let zorvSeq = 0;
-setInterval(() => {
-  const s = JSON.stringify(zorvSnapshot());
-  if (s !== zorvLast) {
-    zorvLast = s;
-    (new Image()).src = '/state?n=' + (zorvSeq++) + '&x=' + encodeURIComponent(s);
-  }
-}, 50);
+""" + STATE_LOOP + """
 </script>
 """
 
@@ -54,74 +43,38 @@ FIND_PAGE = """<!doctype html><title>find</title>
 """ + STATE_PROBE
 
 
-def query_json(req):
-    return json.loads(urllib.parse.parse_qs(req.query)["x"][0])
-
-
-class FindTestCase(E2ETestCase):
-
-    def setUp(self):
-        super().setUp()
-        for path in ("/state", "/report-csp", "/report-off"):
-            self.server.route("app.test", path, handler=lambda req: Response(status=204))
-
-    def latest_state(self):
-        states = self.server.requests_for("app.test", "/state")
-        if not states:
-            return None
-        last = max(states, key=lambda r: int(urllib.parse.parse_qs(r.query)["n"][0]))
-        return query_json(last)
-
-    def wait_state(self, app, what, predicate, timeout=10):
-        """Waits for the page's latest snapshot to satisfy predicate."""
-        try:
-            return wait_until(lambda: (lambda s: s if s and predicate(s) else None)(self.latest_state()),
-                              timeout, interval=0.05)
-        except TimeoutError:
-            self.fail("%s: not seen within %s s; latest state %s; program %s; stderr:\n%s"
-                      % (what, timeout, self.latest_state(), app.status_text(), app.stderr_text()))
-
-    def report(self, app, name, timeout=20):
-        try:
-            req = self.server.wait_for_request("app.test", "/report-" + name, timeout=timeout)
-        except Exception as e:
-            self.fail("no report %s (%s); program %s; stderr:\n%s"
-                      % (name, e, app.status_text(), app.stderr_text()))
-        return query_json(req)
-
-
-class FindPanel(FindTestCase):
+class FindPanel(E2ETestCase):
 
     def test_counter_steps_with_enter_and_escape_leaves_no_highlight(self):
         self.server.route("app.test", "/mine", body=FIND_PAGE)
         app = self.start_app("find")
         win = self.wait_for_window(app)
-        first = self.wait_state(app, "page loaded", lambda s: True)
+        first = self.wait_page_state(app, "page loaded", lambda s: True)
         self.assertFalse(first["panel"], "the panel exists before any Ctrl+F: %s" % first)
         text = first["text"]
 
         win.key("ctrl+f")
-        self.wait_state(app, "panel open and focused",
-                        lambda s: s["visible"] == "true" and s["display"] == "flex"
-                        and s["focused"] == "INPUT" and s["counter"] == "0/0")
+        self.wait_page_state(app, "panel open and focused",
+                             lambda s: s["visible"] == "true" and s["display"] == "flex"
+                             and s["focused"] == "INPUT" and s["counter"] == "0/0")
 
         self.session.run(["xdotool", "type", "--delay", "40", "apple"])
-        s = self.wait_state(app, "1/3 after typing", lambda s: s["counter"] == "1/3")
+        s = self.wait_page_state(app, "1/3 after typing", lambda s: s["counter"] == "1/3")
         self.assertEqual(s["value"], "apple", s)
         self.assertEqual(s["status"], "", s)
         self.assertEqual(s["matches"], 3, s)
         self.assertEqual(s["active"], "p1:3", s)
 
         win.key("Return")
-        s = self.wait_state(app, "2/3 after Enter", lambda s: s["counter"] == "2/3")
+        s = self.wait_page_state(app, "2/3 after Enter", lambda s: s["counter"] == "2/3")
         self.assertEqual(s["active"], "p2:0", s)
         self.assertEqual(s["matches"], 3, s)
 
         win.key("shift+Return")
-        self.wait_state(app, "1/3 after Shift+Enter", lambda s: s["counter"] == "1/3")
+        self.wait_page_state(app, "1/3 after Shift+Enter", lambda s: s["counter"] == "1/3")
 
         win.key("Escape")
-        s = self.wait_state(app, "panel closed", lambda s: s["visible"] is None)
+        s = self.wait_page_state(app, "panel closed", lambda s: s["visible"] is None)
         self.assertEqual(s["display"], "none", s)
         self.assertEqual(s["highlights"], [], s)
         self.assertEqual(s["marks"], 0, s)
@@ -131,25 +84,19 @@ class FindPanel(FindTestCase):
 
         # Opening again repeats the search of the text kept in the field.
         win.key("ctrl+f")
-        s = self.wait_state(app, "reopened with the old query",
-                            lambda s: s["visible"] == "true" and s["counter"] == "1/3")
+        s = self.wait_page_state(app, "reopened with the old query",
+                                 lambda s: s["visible"] == "true" and s["counter"] == "1/3")
         self.assertEqual(s["value"], "apple", s)
 
         # The field's text was selected again: typing replaces it. A query
         # with no match.
         self.session.run(["xdotool", "type", "--delay", "40", "zz"])
-        s = self.wait_state(app, "no results", lambda s: s["counter"] == "0/0" and s["value"] == "zz")
+        s = self.wait_page_state(app, "no results", lambda s: s["counter"] == "0/0" and s["value"] == "zz")
         self.assertEqual(s["status"], "No results", s)
         self.assertTrue(app.running(), app.status_text())
 
     def test_strict_content_security_policy_still_styles_the_panel(self):
-        page = """<!doctype html><title>csp</title>
-<style>#probe { position: fixed; }</style>
-<div id="probe">probe</div><p>kiwi and kiwi</p>
-<script>
-window.addEventListener('load', () => setTimeout(() => {
-  const r = {};
-  try {
+        page = reporting_page("csp", """
     r.probe = getComputedStyle(document.getElementById('probe')).position;
     r.type = typeof window.zorvFind;
     r.state = zorvFind.search('kiwi');
@@ -166,15 +113,13 @@ window.addEventListener('load', () => setTimeout(() => {
     r.styleElement = !!document.getElementById('zorv-find-style');
     r.inlineStyles = document.querySelectorAll('style').length;
     r.adopted = document.adoptedStyleSheets.length;
-  } catch (e) { r.uncaught = String(e); }
-  (new Image()).src = '/report-csp?x=' + encodeURIComponent(JSON.stringify(r));
-}, 300));
-</script>"""
+""", title="csp", head="<style>#probe { position: fixed; }</style>",
+                              markup='<div id="probe">probe</div><p>kiwi and kiwi</p>')
         self.server.route("app.test", "/mine", body=page,
                           headers={"Content-Security-Policy": "style-src 'self'"})
         app = self.start_app("find")
         self.wait_for_window(app)
-        r = self.report(app, "csp")
+        r = self.page_report(app, "app.test", "csp")
         self.assertNotIn("uncaught", r, r)
         # The policy is in force: the page's own inline style is blocked.
         self.assertEqual(r["probe"], "static", r)
@@ -192,7 +137,7 @@ window.addEventListener('load', () => setTimeout(() => {
         self.assertGreaterEqual(r["adopted"], 1, r)
 
 
-class FindDisabled(FindTestCase):
+class FindDisabled(E2ETestCase):
 
     def test_without_enable_find_there_is_no_panel(self):
         self.server.route("app.test", "/mine", body=FIND_PAGE + """
@@ -208,8 +153,8 @@ window.addEventListener('keydown', (e) => {
 </script>""")
         app = self.start_app("basic")
         win = self.wait_for_window(app)
-        self.wait_state(app, "page loaded", lambda s: True)
+        self.wait_page_state(app, "page loaded", lambda s: True)
         win.key("ctrl+f")
-        r = self.report(app, "off")
+        r = self.page_report(app, "app.test", "off")
         self.assertEqual(r, {"type": "undefined", "flag": "undefined", "prevented": False,
                              "panel": False})

@@ -3,10 +3,8 @@ an external link inside a frame of another origin is cancelled there and
 posted to the top document as the frame-link message; the link-policy,
 sign-in and bridge scripts run in the frame, the top-only scripts do not."""
 
-import json
-import urllib.parse
-
-from harness import E2ETestCase, Response
+from harness import E2ETestCase
+from harness.pages import REPORT_FUNCTION
 
 EXTERNAL = "http://external.test/landing"
 
@@ -17,10 +15,7 @@ EXTERNAL = "http://external.test/landing"
 TOP = """<!doctype html><title>frame links</title>
 <style>html, body { margin: 0 } iframe { position: fixed; left: 0; top: 0;
   width: 600px; height: 300px; border: 0 }</style>
-<script>
-function report(name, value) {
-  (new Image()).src = '/report-' + name + '?x=' + encodeURIComponent(JSON.stringify(value));
-}
+<script>""" + REPORT_FUNCTION + """
 const fn = name => typeof window[name];
 // Taken before DOMContentLoaded, while the top document holds only what
 // was injected at document start.
@@ -44,11 +39,11 @@ window.addEventListener('message', e => {
 </script>
 <iframe src="http://other.test/frame"></iframe>"""
 
-FRAME = """<!doctype html><title>frame</title>
+FRAME = ("""<!doctype html><title>frame</title>
 <style>html, body { margin: 0 } a { display: block; width: 600px; height: 300px;
   background: #8ac }</style>
 <a id="ext" href="%s">external</a>
-<script>
+<script>""" + REPORT_FUNCTION + """
 let handlerSaw = 0;
 document.getElementById('ext').addEventListener('click', () => { handlerSaw++; });
 const fn = name => typeof window[name];
@@ -59,7 +54,7 @@ window.addEventListener('message', e => {
 });
 window.addEventListener('load', () => {
   const config = window.zorvConfig;
-  (new Image()).src = '/report-frame?x=' + encodeURIComponent(JSON.stringify({
+  report('frame', {
     policy: ['normalizePopupUrl', 'requestsPopupWindow', 'opensSignInPopups', 'getRootDomain',
              'createInternalUrlMatcher', 'handleProtocolLinkClick',
              'matchesAuthUrl', 'isAuthLink', 'isAuthPopup'].map(fn),
@@ -71,39 +66,29 @@ window.addEventListener('load', () => {
       toast: typeof window.zorvToast,
       find: typeof window.zorvFind,
     },
-  }));
+  });
 });
-</script>""" % EXTERNAL
+</script>""") % EXTERNAL
 
 
 class FrameLinks(E2ETestCase):
 
     def setUp(self):
         super().setUp()
-        for host, name in (("app.test", "top"), ("app.test", "message"), ("other.test", "frame")):
-            self.server.route(host, "/report-" + name, handler=lambda req: Response(status=204))
         self.server.route("app.test", "/mine", body=TOP)
         self.server.route("other.test", "/frame", body=FRAME)
         self.server.route("external.test", "/landing", body="<p>landed</p>")
-
-    def report(self, app, host, name, timeout=20):
-        try:
-            req = self.server.wait_for_request(host, "/report-" + name, timeout=timeout)
-        except Exception as e:
-            self.fail("no report %s from %s (%s); program %s; stderr:\n%s"
-                      % (name, host, e, app.status_text(), app.stderr_text()))
-        return json.loads(urllib.parse.parse_qs(req.query)["x"][0])
 
     def test_external_link_click_in_a_subframe_is_posted_to_the_top(self):
         app = self.start_app("basic")
         win = self.wait_for_window(app)
 
-        top = self.report(app, "app.test", "top")
+        top = self.page_report(app, "app.test", "top")
         self.assertEqual(top["policy"], ["function"] * 5, top)
         self.assertEqual(top["native"], "object", top)
         self.assertTrue(top["openIsBuiltIn"], "the bridge touched the top window's open: %s" % top)
 
-        frame = self.report(app, "other.test", "frame")
+        frame = self.page_report(app, "other.test", "frame")
         self.assertEqual(frame["policy"], ["function"] * 9, frame)
         self.assertEqual(frame["configUrl"], "http://app.test/mine", frame)
         self.assertTrue(frame["openReplaced"], frame)
@@ -114,7 +99,7 @@ class FrameLinks(E2ETestCase):
         x, y = win.position()
         self.session.run(["xdotool", "mousemove", "--sync", str(x + 300), str(y + 150), "click", "1"])
 
-        r = self.report(app, "app.test", "message")
+        r = self.page_report(app, "app.test", "message")
         self.assertEqual(r["messages"], [{
             "data": {"type": "zorv:frame-external-link", "url": EXTERNAL},
             "keys": ["type", "url"],

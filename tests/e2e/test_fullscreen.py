@@ -6,10 +6,9 @@ that may not use the window operations is left as it was."""
 
 import ctypes
 import ctypes.util
-import json
-import urllib.parse
 
-from harness import E2ETestCase, Response
+from harness import E2ETestCase
+from harness.pages import REPORT_FUNCTION
 from harness.procs import wait_until
 from harness.x11 import send_client_message
 
@@ -34,12 +33,10 @@ const place = () => ({parent: name(v.parentNode) || v.parentNode.tagName,
                       inner: Array.from(document.getElementById('inner').children).map(name),
                       className: v.className, body: document.body.className, width: v.style.width,
                       position: getComputedStyle(v).position});
-function send(what, r) {
-  (new Image()).src = '/report-' + what + '?x=' + encodeURIComponent(JSON.stringify(r));
-}
+""" + REPORT_FUNCTION + """
 document.addEventListener('fullscreenchange', (e) => {
   if (e.target === v && !document.fullscreenElement) {
-    setTimeout(() => send('exited', Object.assign({log: log.slice()}, place())), 0);
+    setTimeout(() => report('exited', Object.assign({log: log.slice()}, place())), 0);
   }
 });
 window.addEventListener('load', () => setTimeout(async () => {
@@ -48,7 +45,7 @@ window.addEventListener('load', () => setTimeout(async () => {
     await v.requestFullscreen();
     r.ok = true;
   } catch (e) { r.ok = false; r.error = String(e); }
-  send('entered', Object.assign(r, {log: log.slice(), fullscreenElement: name(document.fullscreenElement)}, place()));
+  report('entered', Object.assign(r, {log: log.slice(), fullscreenElement: name(document.fullscreenElement)}, place()));
 }, %d));
 </script>"""
 
@@ -70,20 +67,6 @@ def intern_atom(display, name):
 
 
 class FullscreenTestCase(E2ETestCase):
-
-    def setUp(self):
-        super().setUp()
-        for host in ("app.test", "other.test"):
-            for name in ("entered", "exited"):
-                self.server.route(host, "/report-" + name, handler=lambda req: Response(status=204))
-
-    def report(self, app, name, host="app.test", timeout=20):
-        try:
-            req = self.server.wait_for_request(host, "/report-" + name, timeout=timeout)
-        except Exception as e:
-            self.fail("no report %s (%s); program %s; stderr:\n%s"
-                      % (name, e, app.status_text(), app.stderr_text()))
-        return json.loads(urllib.parse.parse_qs(req.query)["x"][0])
 
     def wait_fullscreen(self, app, win, wanted, timeout=10):
         try:
@@ -131,13 +114,13 @@ class Fullscreen(FullscreenTestCase):
         app = self.start_app("basic")
         win = self.wait_for_window(app)
         self.assertNotIn(FULLSCREEN, win.net_wm_state())
-        self.assert_entered(self.report(app, "entered"))
+        self.assert_entered(self.page_report(app, "app.test", "entered"))
         self.wait_fullscreen(app, win, True)
         wait_until(lambda: win.inner_size() == (1920, 1080), 10,
                    message="the window never covered the screen: %s" % (win.inner_size(),))
 
         win.key("Escape")
-        self.assert_exited(self.report(app, "exited"))
+        self.assert_exited(self.page_report(app, "app.test", "exited"))
         self.wait_fullscreen(app, win, False)
         self.assertTrue(app.running(), app.status_text())
 
@@ -145,7 +128,7 @@ class Fullscreen(FullscreenTestCase):
         self.server.route("app.test", "/mine", body=PLAYER_PAGE % 300)
         app = self.start_app("basic")
         win = self.wait_for_window(app)
-        self.assert_entered(self.report(app, "entered"))
+        self.assert_entered(self.page_report(app, "app.test", "entered"))
         self.wait_fullscreen(app, win, True)
 
         # The window manager takes the window out of full screen
@@ -153,14 +136,14 @@ class Fullscreen(FullscreenTestCase):
         atom = intern_atom(self.session.display, FULLSCREEN)
         send_client_message(self.session.display, win.id, "_NET_WM_STATE", [0, atom, 0, 2, 0])
         self.wait_fullscreen(app, win, False)
-        self.assert_exited(self.report(app, "exited", timeout=5))
+        self.assert_exited(self.page_report(app, "app.test", "exited", timeout=5))
 
     def test_page_refused_the_window_operations_is_left_as_it_was(self):
         self.server.route("app.test", "/mine", body="<script>location.href = 'http://other.test/player';</script>")
         self.server.route("other.test", "/player", body=PLAYER_PAGE % 300)
         app = self.start_app("basic")
         win = self.wait_for_window(app)
-        r = self.report(app, "entered", host="other.test")
+        r = self.page_report(app, "other.test", "entered")
         self.assertFalse(r["ok"], r)
         self.assertIn("not allowed", r["error"], r)
         self.assertEqual(r["log"], [], r)

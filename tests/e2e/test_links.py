@@ -7,20 +7,14 @@ nothing."""
 
 import json
 import os
-import urllib.parse
 
-from harness import E2ETestCase, FakeUrlHandler, Response
+from harness import E2ETestCase, FakeUrlHandler
+from harness.pages import REPORT_FUNCTION
 from harness.procs import wait_until
 from harness.x11 import windows_of
 
 APP_ID = "com.zorv.a7442af"
 SENTINEL = "https://sentinel.test/done"
-
-REPORT = """
-function report(name, value) {
-  (new Image()).src = '/report-' + name + '?x=' + encodeURIComponent(JSON.stringify(value));
-}
-"""
 
 # One block per case; the test clicks the middle of each.
 MATRIX = """<!doctype html><title>links</title>
@@ -34,7 +28,7 @@ MATRIX = """<!doctype html><title>links</title>
 <div class="c" style="top: 260px" id="open">window.open</div>
 <a class="c" style="top: 310px" href="/mine?internal" target="_blank" id="internal">internal</a>
 <a class="c" style="top: 360px" href="/oauth/authorize?client_id=abc">sign-in</a>
-<script>""" + REPORT + """
+<script>""" + REPORT_FUNCTION + """
 document.getElementById('open').addEventListener('click', () => {
   const w = window.open('https://external.test/open');
   report('open', {isNull: w === null});
@@ -62,22 +56,6 @@ class LinkTestCase(E2ETestCase):
         super().setUp()
         self.handler = FakeUrlHandler(self.session)
 
-    def route_reports(self, host, *names):
-        for name in names:
-            self.server.route(host, "/report-" + name, handler=lambda req: Response(status=204))
-
-    def report(self, app, host, name, timeout=20, after=None):
-        def find():
-            for req in self.server.requests_for(host, "/report-" + name):
-                if after is None or req.time > after:
-                    return req
-            return None
-        try:
-            req = wait_until(find, timeout, message="no report %s from %s" % (name, host))
-        except TimeoutError as e:
-            self.fail("%s; program %s; stderr:\n%s" % (e, app.status_text(), app.stderr_text()))
-        return json.loads(urllib.parse.parse_qs(req.query)["x"][0])
-
     def click(self, win, x, y, modifier=None):
         ox, oy = win.position()
         args = ["xdotool", "mousemove", "--sync", str(ox + x), str(oy + y)]
@@ -101,12 +79,11 @@ class LinkTestCase(E2ETestCase):
 class RoutingMatrix(LinkTestCase):
 
     def test_each_link_opens_what_it_should_once(self):
-        self.route_reports("app.test", "ready", "open")
         self.server.route("app.test", "/mine", body=MATRIX)
         self.server.route("app.test", "/oauth/authorize", body=SENTINEL_PAGE)
         app = self.start_app("basic")
         win = self.wait_for_window(app)
-        ready = self.report(app, "app.test", "ready")
+        ready = self.page_report(app, "app.test", "ready")
         self.assertEqual(ready["href"], "http://app.test/mine", ready)
         self.assertFalse(ready["popup"], "the main window is no popup: %s" % ready)
         win.activate()
@@ -122,12 +99,12 @@ class RoutingMatrix(LinkTestCase):
             self.click(win, 170, ROWS[name] + 18, modifier)
             expected.append(address)
             self.wait_opened(app, address)
-        self.assertTrue(self.report(app, "app.test", "open")["isNull"], "window.open of an external address")
+        self.assertTrue(self.page_report(app, "app.test", "open")["isNull"], "window.open of an external address")
 
         # A "_blank" link of the site is followed in this window.
         before = self.server.requests[-1].time
         self.click(win, 170, ROWS["internal"] + 18)
-        again = self.report(app, "app.test", "ready", after=before)
+        again = self.page_report(app, "app.test", "ready", after=before)
         self.assertEqual(again["href"], "http://app.test/mine?internal", again)
         self.assertEqual(again["target"], "_blank", again)
 
@@ -148,7 +125,7 @@ POPUP_OPENER = """<!doctype html><title>opener</title>
 <style>html, body { margin: 0 } #go { position: absolute; left: 0; top: 0; width: 400px; height: 200px;
   background: #8ac }</style>
 <div id="go">open a popup</div>
-<script>""" + REPORT + """
+<script>""" + REPORT_FUNCTION + """
 window.addEventListener('message', (e) => {
   if (e.data && e.data.fromPopup) report('answer', e.data);
 });
@@ -160,7 +137,7 @@ document.getElementById('go').addEventListener('click', () => {
 window.addEventListener('load', () => report('ready', {}));
 </script>"""
 
-POPUP_PAGE = """<!doctype html><title>Popup Page Title</title><script>""" + REPORT + """
+POPUP_PAGE = """<!doctype html><title>Popup Page Title</title><script>""" + REPORT_FUNCTION + """
 window.addEventListener('load', async () => {
   const keys = Object.keys(window.zorvConfig || {});
   const r = {hasOpener: !!window.opener, popup: window.zorvConfig && window.zorvConfig.page_popup,
@@ -179,22 +156,21 @@ window.addEventListener('load', async () => {
 class Popups(LinkTestCase):
 
     def test_popup_window_takes_the_page_title_and_is_not_saved(self):
-        self.route_reports("app.test", "ready", "opened", "popup", "answer")
         self.server.route("app.test", "/mine", body=POPUP_OPENER)
         self.server.route("app.test", "/popup-page", body=POPUP_PAGE)
         app = self.start_app("basic")
         win = self.wait_for_window(app)
-        self.report(app, "app.test", "ready")
+        self.page_report(app, "app.test", "ready")
         self.click(win, 200, 100)
 
-        self.assertTrue(self.report(app, "app.test", "opened")["got"])
-        popup = self.report(app, "app.test", "popup")
+        self.assertTrue(self.page_report(app, "app.test", "opened")["got"])
+        popup = self.page_report(app, "app.test", "popup")
         self.assertEqual(popup["hasOpener"], True, popup)
         self.assertEqual(popup["popup"], True, popup)
         self.assertTrue(0 <= popup["order"][0] < popup["order"][1] < popup["order"][2], popup)
         self.assertEqual(popup["call"], "ok", "the site's own popup has the site's rights: %s" % popup)
         self.assertEqual((popup["width"], popup["height"]), (520, 340), popup)
-        self.report(app, "app.test", "answer")
+        self.page_report(app, "app.test", "answer")
 
         wins = self.program_windows(app, 2)
         others = [w for w in wins if w.id != win.id]
@@ -212,21 +188,22 @@ class Popups(LinkTestCase):
     def test_popup_without_size_is_refused_and_loads_nothing(self):
         # Scripts that run before DOMContentLoaded meet the engine's own
         # window.open; without new_window only a sized popup is admitted.
-        self.route_reports("app.test", "early", "sized")
-        self.server.route("app.test", "/mine", body="""<!doctype html><title>early</title><script>""" + REPORT + """
+        self.server.route("app.test", "/mine", body="""<!doctype html><title>early</title>
+<script>""" + REPORT_FUNCTION + """
 const a = window.open('/unsized-popup');
 const b = window.open('/sized-popup', '_blank', 'width=420,height=300');
 setTimeout(() => report('early', {a: a !== null, aClosed: !!a && a.closed, b: b !== null}), 500);
 </script>""")
         self.server.route("app.test", "/unsized-popup", body="<title>unsized</title>")
         self.server.route("app.test", "/sized-popup", body="""<!doctype html><title>Sized</title><script>""" +
-                          REPORT + """window.addEventListener('load', () => report('sized', {w: innerWidth, h: innerHeight}));
+                          REPORT_FUNCTION + """
+window.addEventListener('load', () => report('sized', {w: innerWidth, h: innerHeight}));
 </script>""")
         app = self.start_app("basic")
         self.wait_for_window(app)
-        sized = self.report(app, "app.test", "sized")
+        sized = self.page_report(app, "app.test", "sized")
         self.assertEqual((sized["w"], sized["h"]), (420, 300), sized)
-        early = self.report(app, "app.test", "early")
+        early = self.page_report(app, "app.test", "early")
         self.assertTrue(early["aClosed"], "the refused popup was left open: %s" % early)
         self.assertEqual(self.server.requests_for("app.test", "/unsized-popup"), [])
         wins = self.program_windows(app, 2)
@@ -235,9 +212,7 @@ setTimeout(() => report('early', {a: a !== null, aClosed: !!a && a.closed, b: b 
         self.assertIn("Sized", [w.title() for w in wins])
 
     def test_popup_of_another_origin_has_no_rights(self):
-        self.route_reports("app.test", "rights")
-        self.route_reports("other.test", "rights")
-        rights_page = """<!doctype html><title>rights</title><script>""" + REPORT + """
+        rights_page = """<!doctype html><title>rights</title><script>""" + REPORT_FUNCTION + """
 window.addEventListener('load', async () => {
   let r;
   try { await window.__ZORV_NATIVE__.core.invoke('set_zoom', {percent: 100}); r = 'ok'; }
@@ -254,7 +229,7 @@ window.addEventListener('load', () => {
         self.server.route("other.test", "/rights", body=rights_page)
         app = self.start_app("basic")
         self.wait_for_window(app)
-        r = self.report(app, "other.test", "rights")
+        r = self.page_report(app, "other.test", "rights")
         self.assertEqual(r, {"call": "Command set_zoom not allowed by ACL", "popup": True})
 
     def test_a_page_cannot_open_windows_without_end(self):
@@ -262,8 +237,8 @@ window.addEventListener('load', () => {
         # about:blank windows without a click: each is a window and a web
         # view. At most 20 popups are open at once; one that closes makes
         # room again.
-        self.route_reports("app.test", "flood", "again")
-        self.server.route("app.test", "/mine", body="""<!doctype html><title>flood</title><script>""" + REPORT + """
+        self.server.route("app.test", "/mine", body="""<!doctype html><title>flood</title>
+<script>""" + REPORT_FUNCTION + """
 window.addEventListener('load', () => {
   const opened = [];
   for (let i = 0; i < 60; i++) {
@@ -282,8 +257,8 @@ window.addEventListener('load', () => {
 </script>""")
         app = self.start_app("basic")
         self.wait_for_window(app)
-        self.assertEqual(self.report(app, "app.test", "flood"), {"opened": 20})
-        self.assertTrue(self.report(app, "app.test", "again")["opened"], "a closed popup made no room")
+        self.assertEqual(self.page_report(app, "app.test", "flood"), {"opened": 20})
+        self.assertTrue(self.page_report(app, "app.test", "again")["opened"], "a closed popup made no room")
         self.assertLessEqual(len(windows_of(self.session, app.pid)), 21)
         self.assertTrue(app.running(), app.status_text())
 
@@ -291,11 +266,10 @@ window.addEventListener('load', () => {
 class PopupsWithNewWindow(LinkTestCase):
 
     def test_internal_blank_link_opens_an_in_app_window(self):
-        self.route_reports("app.test", "ready", "target")
         self.server.route("app.test", "/mine", body="""<!doctype html><title>main</title>
 <style>html, body { margin: 0 } a { position: absolute; left: 0; top: 0; width: 400px; height: 200px;
   background: #8ac; display: block }</style>
-<a href="/inside" target="_blank" id="l">inside</a><script>""" + REPORT + """
+<a href="/inside" target="_blank" id="l">inside</a><script>""" + REPORT_FUNCTION + """
 document.getElementById('l').addEventListener('click', () =>
   setTimeout(() => report('target', {target: document.getElementById('l').getAttribute('target')}), 50));
 window.addEventListener('load', () => report('ready', {}));
@@ -303,10 +277,10 @@ window.addEventListener('load', () => report('ready', {}));
         self.server.route("app.test", "/inside", body="<!doctype html><title>Inside Page</title><p>inside")
         app = self.start_app("links_new_window")
         win = self.wait_for_window(app)
-        self.report(app, "app.test", "ready")
+        self.page_report(app, "app.test", "ready")
         self.click(win, 200, 100)
         self.server.wait_for_request("app.test", "/inside", timeout=10)
-        self.assertEqual(self.report(app, "app.test", "target")["target"], "_blank")
+        self.assertEqual(self.page_report(app, "app.test", "target")["target"], "_blank")
         wins = self.program_windows(app, 2)
         popup = [w for w in wins if w.id != win.id][0]
         wait_until(lambda: popup.title() == "Inside Page", 10, message="the popup's title stayed")
@@ -327,7 +301,7 @@ FRAME = """<!doctype html><title>frame</title>
 <style>html, body { margin: 0 } div, a { position: absolute; top: 0; width: 300px; height: 300px;
   display: block } div { left: 0; background: #a8c } a { left: 300px; background: #8ac }</style>
 <div id="forge">forge</div><a href="https://external.test/real">real</a>
-<script>""" + REPORT + """
+<script>""" + REPORT_FUNCTION + """
 const TYPE = 'zorv:frame-external-link';
 document.getElementById('forge').addEventListener('click', () => {
   for (const url of ['file:///etc/passwd', 'javascript:alert(1)', '/relative', 'data:text/html,x'])
@@ -345,14 +319,13 @@ class FrameLinks(LinkTestCase):
 
     def setUp(self):
         super().setUp()
-        self.route_reports("other.test", "posted")
         self.server.route("app.test", "/mine", body=FRAME_TOP)
         self.server.route("other.test", "/frame", body=FRAME)
 
     def test_a_subframe_link_opens_once(self):
         app = self.start_app("basic")
         win = self.wait_for_window(app)
-        self.report(app, "other.test", "posted")
+        self.page_report(app, "other.test", "posted")
         self.click(win, 450, 150)
         self.wait_opened(app, "https://external.test/real")
         self.click(win, 300, 350)
@@ -363,7 +336,7 @@ class FrameLinks(LinkTestCase):
         app = self.start_app("basic")
         win = self.wait_for_window(app)
         # The message posted without a click is in by now.
-        self.report(app, "other.test", "posted")
+        self.page_report(app, "other.test", "posted")
         self.click(win, 150, 150)
         self.wait_opened(app, "https://external.test/burst")
         self.click(win, 300, 350)
