@@ -7,11 +7,10 @@ address; Ctrl+W closes the window and Ctrl+Q quits. With
 disabled_web_shortcuts true the keys stay the page's, while the configured
 zoom is still applied."""
 
-import json
 import sys
-import urllib.parse
 
-from harness import E2ETestCase, Response
+from harness import E2ETestCase
+from harness.pages import STATE_LOOP
 from harness.procs import wait_until
 
 FULLSCREEN = "_NET_WM_STATE_FULLSCREEN"
@@ -39,15 +38,7 @@ function zorvSnapshot() {
           stored: stored, keys: zorvKeys.slice(), scrollY: Math.round(window.scrollY),
           fullscreen: document.fullscreenElement ? document.fullscreenElement.id : null};
 }
-let zorvLast = '';
-setInterval(() => {
-  const s = JSON.stringify(zorvSnapshot());
-  if (s !== zorvLast) {
-    zorvLast = s;
-    (new Image()).src = '/state?t=' + (performance.timeOrigin + performance.now()) +
-      '&x=' + encodeURIComponent(s);
-  }
-}, 50);
+""" + STATE_LOOP + """
 </script>
 """
 
@@ -76,31 +67,11 @@ def width_at(percent):
 
 class KeysTestCase(E2ETestCase):
 
-    def setUp(self):
-        super().setUp()
-        self.server.route("app.test", "/state", handler=lambda req: Response(status=204))
-
-    def states(self):
-        out = []
-        for r in self.server.requests_for("app.test", "/state"):
-            q = urllib.parse.parse_qs(r.query)
-            out.append((float(q["t"][0]), json.loads(q["x"][0])))
-        return [s for _, s in sorted(out, key=lambda p: p[0])]
-
-    def latest(self):
-        states = self.states()
-        return states[-1] if states else None
-
     def wait_state(self, app, what, predicate, timeout=10):
-        """Waits until the latest state reported satisfies predicate."""
-        try:
-            return wait_until(lambda: (lambda s: s if s and predicate(s) else None)(self.latest()),
-                              timeout, interval=0.05)
-        except TimeoutError:
-            seen = [(s["doc"], s["path"], s["width"], s["stored"]) for s in self.states()]
-            self.fail("%s: not seen within %s s; latest state %s; (doc, path, width, stored) seen: %s; "
-                      "program %s; stderr:\n%s"
-                      % (what, timeout, self.latest(), seen, app.status_text(), app.stderr_text()))
+        """Waits until the latest state reported satisfies predicate; a
+        failure lists the (doc, path, width, stored) of every state."""
+        return self.wait_page_state(app, what, predicate, timeout, history=lambda states: [
+            (s["doc"], s["path"], s["width"], s["stored"]) for s in states])
 
     def wait_zoom(self, app, percent, doc=None):
         low, high = width_at(percent)
@@ -163,11 +134,11 @@ class ZoomKeys(KeysTestCase):
         win.key("ctrl+q")
         app.wait(15)
         self.assertEqual(app.returncode, 0, app.stderr_text())
-        before = len(self.states())
+        before = len(self.page_states())
         again = self.start_app("basic")
         win = self.wait_for_window(again)
         restored = self.wait_state(again, "restored after a restart",
-                                   lambda s: len(self.states()) > before and s["stored"] == "130%"
+                                   lambda s: len(self.page_states()) > before and s["stored"] == "130%"
                                    and width_at(130)[0] <= s["width"] <= width_at(130)[1])
         self.assertNotEqual(restored["doc"], reloaded["doc"])
         # And the steps go on from there.
@@ -210,12 +181,12 @@ class HistoryKeys(KeysTestCase):
         self.wait_state(app, "moved on to /two", lambda s: s["path"] == "/two")
 
         def step(keys, path, what):
-            count = len(self.states())
+            count = len(self.page_states())
             if keys.startswith("ctrl+bracket"):
                 self.ctrl(win, keys[len("ctrl+"):])
             else:
                 win.key(keys)
-            return self.wait_state(app, what, lambda s: len(self.states()) > count and s["path"] == path)
+            return self.wait_state(app, what, lambda s: len(self.page_states()) > count and s["path"] == path)
 
         step("alt+Left", "/mine", "Alt+Left back to /mine")
         step("alt+Right", "/two", "Alt+Right forward to /two")

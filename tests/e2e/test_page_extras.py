@@ -12,10 +12,10 @@ import json
 import os
 import struct
 import sys
-import urllib.parse
 import zlib
 
-from harness import E2ETestCase, FakeUrlHandler, PROXY_URL, Response
+from harness import E2ETestCase, FakeUrlHandler, PROXY_URL
+from harness.pages import STATE_LOOP
 from harness.procs import wait_until
 
 FULLSCREEN = "_NET_WM_STATE_FULLSCREEN"
@@ -104,15 +104,7 @@ function zorvSnapshot() {
           nativeDownloads: window.zorvNativeDownloads === true,
           inlineProbe: getComputedStyle(document.getElementById('inline-probe')).color};
 }
-let zorvLast = '';
-setInterval(() => {
-  const s = JSON.stringify(zorvSnapshot());
-  if (s !== zorvLast) {
-    zorvLast = s;
-    (new Image()).src = '/state?t=' + (performance.timeOrigin + performance.now()) + '&x=' + encodeURIComponent(s);
-  }
-}, 50);
-</script></body></html>"""
+""" + STATE_LOOP + """</script></body></html>"""
 
 STRICT_POLICY = {"Content-Security-Policy": "style-src 'self'"}
 
@@ -130,7 +122,6 @@ class ExtrasTestCase(E2ETestCase):
     def setUp(self):
         super().setUp()
         self.handler = FakeUrlHandler(self.session)
-        self.server.route("app.test", "/state", handler=lambda req: Response(status=204))
         self.server.route("app.test", "/page.css", body=PAGE_CSS, content_type="text/css")
         for path in ("/pics/cat.png", "/pics/bg.png"):
             self.server.route("app.test", path, body=PNG, content_type="image/png")
@@ -141,29 +132,10 @@ class ExtrasTestCase(E2ETestCase):
             body = body.replace("<script>", "<script>window.zorvNativeDownloads = true;", 1)
         self.server.route("app.test", "/mine", body=body, headers=headers or {})
 
-    def states(self):
-        out = []
-        for r in self.server.requests_for("app.test", "/state"):
-            q = urllib.parse.parse_qs(r.query)
-            out.append((float(q["t"][0]), json.loads(q["x"][0])))
-        return [s for _, s in sorted(out, key=lambda p: p[0])]
-
-    def latest(self):
-        states = self.states()
-        return states[-1] if states else None
-
-    def wait_state(self, app, what, predicate, timeout=10):
-        try:
-            return wait_until(lambda: (lambda s: s if s and predicate(s) else None)(self.latest()),
-                              timeout, interval=0.05)
-        except TimeoutError:
-            self.fail("%s: not seen within %s s; latest state %s; program %s; stderr:\n%s"
-                      % (what, timeout, self.latest(), app.status_text(), app.stderr_text()))
-
     def start(self, variant="basic", env=None):
         app = self.start_app(variant, env=env)
         win = self.wait_for_window(app)
-        self.wait_state(app, "page loaded", lambda s: s["width"] > 0)
+        self.wait_page_state(app, "page loaded", lambda s: s["width"] > 0)
         win.activate()
         return app, win
 
@@ -181,10 +153,11 @@ class ExtrasTestCase(E2ETestCase):
         self.pointer(win, x, y, "click", "3")
 
     def menu_shown(self, app, items, what):
-        return self.wait_state(app, what, lambda s: s["menu"] and s["menu"]["shown"] and s["menu"]["items"] == items)
+        return self.wait_page_state(app, what,
+                                    lambda s: s["menu"] and s["menu"]["shown"] and s["menu"]["items"] == items)
 
     def menu_hidden(self, app, what):
-        return self.wait_state(app, what, lambda s: not s["menu"] or not s["menu"]["shown"])
+        return self.wait_page_state(app, what, lambda s: not s["menu"] or not s["menu"]["shown"])
 
     def click_item(self, win, state, text):
         menu = state["menu"]
@@ -213,11 +186,11 @@ class ContextMenu(ExtrasTestCase):
             win.key("Escape")
             self.menu_hidden(app, "Escape hides the menu of %s" % name)
         # The page's own listeners never saw the right clicks the menu took.
-        self.assertEqual(self.latest()["ctx"], [], self.latest())
+        self.assertEqual(self.latest_page_state()["ctx"], [], self.latest_page_state())
 
         # Plain text: the engine's own menu, and the page sees the event.
         self.right_click(win, "text")
-        state = self.wait_state(app, "the page saw the right click on text", lambda s: s["ctx"])
+        state = self.wait_page_state(app, "the page saw the right click on text", lambda s: s["ctx"])
         self.assertEqual(state["ctx"], [["text", False]], state)
         self.assertFalse(state["menu"]["shown"], state)
         win.key("Escape")
@@ -272,7 +245,7 @@ class MenuActions(ExtrasTestCase):
         self.click_item(win, state, "Open in Browser")
         opened = self.handler.wait_for("http://app.test/pics/cat.png")
         self.assertEqual(opened, ["http://app.test/pics/cat.png"])
-        self.assertEqual(self.latest()["href"], "http://app.test/mine")
+        self.assertEqual(self.latest_page_state()["href"], "http://app.test/mine")
         self.assertTrue(app.running(), app.status_text())
 
     def test_download_image_through_the_engine_saves_into_the_download_directory(self):
@@ -283,18 +256,18 @@ class MenuActions(ExtrasTestCase):
         downloads = os.path.join(self.session.home, "Downloads")
         self.right_click(win, "bg")
         state = self.menu_shown(app, ENGLISH_ITEMS["bg"], "menu for the background image")
-        self.wait_state(app, "engine downloads asked for", lambda s: s["nativeDownloads"])
+        self.wait_page_state(app, "engine downloads asked for", lambda s: s["nativeDownloads"])
         self.click_item(win, state, "Download Image")
         saved = os.path.join(downloads, "bg.png")
         try:
             wait_until(lambda: os.path.isfile(saved) and os.path.getsize(saved) == len(PNG), 15)
         except TimeoutError:
             self.fail("bg.png was not saved; downloads: %s; state %s; stderr:\n%s"
-                      % (os.listdir(downloads) if os.path.isdir(downloads) else None, self.latest(),
+                      % (os.listdir(downloads) if os.path.isdir(downloads) else None, self.latest_page_state(),
                          app.stderr_text()))
         with open(saved, "rb") as f:
             self.assertEqual(f.read(), PNG)
-        self.assertEqual(self.latest()["notes"], [])
+        self.assertEqual(self.latest_page_state()["notes"], [])
         self.assertEqual(len(self.server.requests_for("app.test", "/pics/bg.png")), 2)
 
     def test_download_items_save_through_the_download_command(self):
@@ -324,9 +297,9 @@ class MenuActions(ExtrasTestCase):
             wait_until(saved, 15)
         except TimeoutError:
             self.fail("not saved: %s; state %s; stderr:\n%s"
-                      % (os.listdir(downloads) if os.path.isdir(downloads) else None, self.latest(),
+                      % (os.listdir(downloads) if os.path.isdir(downloads) else None, self.latest_page_state(),
                          app.stderr_text()))
-        self.assertEqual(self.latest()["notes"], [])
+        self.assertEqual(self.latest_page_state()["notes"], [])
         self.assertEqual(len(self.server.requests_for("files.test", "/report.pdf")), 1)
 
 
@@ -335,7 +308,7 @@ class DragStrip(ExtrasTestCase):
     def test_strip_drags_the_window_and_a_double_click_toggles_full_screen(self):
         self.serve_page()
         app, win = self.start("undecorated")
-        state = self.wait_state(app, "the strip", lambda s: s["strip"])
+        state = self.wait_page_state(app, "the strip", lambda s: s["strip"])
         self.assertEqual(state["strip"], {"height": "20px", "position": "fixed"}, state)
 
         # Pressed, moved and let go: the window follows.
@@ -370,8 +343,8 @@ class DragStrip(ExtrasTestCase):
                        message="a double click on the strip did not %s full screen: %s"
                        % ("enter" if expected else "leave", win.net_wm_state()))
             # The page has its new size: the window is settled.
-            self.wait_state(app, "the page's width in and out of full screen",
-                            lambda s: (s["width"] == 1920) == expected)
+            self.wait_page_state(app, "the page's width in and out of full screen",
+                                 lambda s: (s["width"] == 1920) == expected)
         self.assertTrue(app.running(), app.status_text())
 
 
@@ -382,12 +355,12 @@ class MiddleClick(ExtrasTestCase):
         app, win = self.start()
         x, y = self.at("js")
         self.pointer(win, x, y, "click", "2")
-        self.wait_state(app, "the page saw the middle click on the script link", lambda s: len(s["aux"]) == 1)
+        self.wait_page_state(app, "the page saw the middle click on the script link", lambda s: len(s["aux"]) == 1)
         x, y = self.at("own")
         self.pointer(win, x, y, "click", "2")
         opened = self.handler.wait_for("http://app.test/other")
         self.assertEqual(opened, ["http://app.test/other"])
-        state = self.latest()
+        state = self.latest_page_state()
         self.assertEqual(state["aux"], [[1, "js"], [1, "own"]], state)
         self.assertEqual(state["href"], "http://app.test/mine", state)
         self.assertEqual(self.server.requests_for("app.test", "/other"), [])
@@ -405,9 +378,9 @@ class ClipboardKeys(ExtrasTestCase):
         # Text selected outside any field: copied, and the key prevented.
         x, y = self.at("text")
         self.pointer(win, 22, y, "click", "--repeat", "3", "--delay", "60", "1")
-        self.wait_state(app, "the paragraph selected", lambda s: s["selection"].startswith("Plain words"))
+        self.wait_page_state(app, "the paragraph selected", lambda s: s["selection"].startswith("Plain words"))
         self.ctrl(win, "c")
-        state = self.wait_state(app, "Ctrl+C seen", lambda s: ["c", True] in s["keys"])
+        state = self.wait_page_state(app, "Ctrl+C seen", lambda s: ["c", True] in s["keys"])
         wait_until(lambda: (self.clipboard_text() or "").startswith("Plain words to select"), 10,
                    message="the selection did not reach the clipboard")
 
@@ -415,12 +388,12 @@ class ClipboardKeys(ExtrasTestCase):
         x, y = self.at("editor")
         self.pointer(win, x, y, "click", "1")
         self.ctrl(win, "a")
-        state = self.wait_state(app, "Ctrl+A in the editor", lambda s: s["selection"] == "editable words")
+        state = self.wait_page_state(app, "Ctrl+A in the editor", lambda s: s["selection"] == "editable words")
 
         # Ctrl+V into the text field pastes once.
         x, y = self.at("field")
         self.pointer(win, x, y, "click", "1")
         self.ctrl(win, "v")
-        state = self.wait_state(app, "pasted", lambda s: s["field"] != "")
+        state = self.wait_page_state(app, "pasted", lambda s: s["field"] != "")
         self.assertEqual(state["field"].strip(), "Plain words to select", state)
         self.assertTrue(app.running(), app.status_text())
