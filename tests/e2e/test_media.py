@@ -3,9 +3,8 @@ dialog of its own, remembers Allow and Don't Allow for the rest of the run,
 asks again after the dialog was closed without a choice, and lets a page
 list the media devices only once something was allowed."""
 
-import json
-
 from harness import E2ETestCase, TestServer, Window
+from harness.accessible import accessible_windows
 from harness.pages import REPORT_PREFIX, answer_probes, reporting_page
 from harness.procs import wait_until
 
@@ -174,37 +173,6 @@ class Prompt(MediaTestCase):
         self.assertEqual(len(self.prompts(app, main)), 2)
 
 
-# Prints, as JSON, the texts of the labels and buttons of the dialogs that
-# process argv[1] shows, as the accessibility bus reports them.
-READ_TEXTS = """
-import json, sys
-import gi
-gi.require_version('Atspi', '2.0')
-from gi.repository import Atspi
-pid = int(sys.argv[1])
-found = {'labels': [], 'buttons': []}
-def walk(node, depth=0):
-    if node is None or depth > 40:
-        return
-    role = node.get_role()
-    if role == Atspi.Role.LABEL and node.get_name():
-        found['labels'].append(node.get_name())
-    elif role == Atspi.Role.PUSH_BUTTON and node.get_name():
-        found['buttons'].append(node.get_name())
-    for i in range(node.get_child_count()):
-        walk(node.get_child_at_index(i), depth + 1)
-desktop = Atspi.get_desktop(0)
-for i in range(desktop.get_child_count()):
-    app = desktop.get_child_at_index(i)
-    if app is not None and app.get_process_id() == pid:
-        for j in range(app.get_child_count()):
-            win = app.get_child_at_index(j)
-            if win is not None and win.get_role() in (Atspi.Role.ALERT, Atspi.Role.DIALOG):
-                walk(win)
-print(json.dumps(found))
-"""
-
-
 class PromptTexts(MediaTestCase):
     # The prompt's texts are read through the accessibility bus.
     session_env = {"AT_SPI_BUS_ADDRESS": None, "NO_AT_BRIDGE": None}
@@ -220,11 +188,12 @@ class PromptTexts(MediaTestCase):
         """The prompt's texts once its buttons are in the accessible tree
         (which fills in a moment after the window is shown)."""
         def read():
-            out = self.session.run(["/usr/bin/python3", "-c", READ_TEXTS, str(app.pid)],
-                                   timeout=20, check=False)
-            if out.returncode != 0:
+            windows = accessible_windows(self.session, app.pid)
+            if windows is None:
                 return None  # the bus was not ready yet
-            texts = json.loads(out.stdout)
+            named = [n for w in windows if w["role"] in ("alert", "dialog") for n in w["named"]]
+            texts = {"labels": [name for role, name in named if role == "label"],
+                     "buttons": [name for role, name in named if role == "push button"]}
             return texts if texts["buttons"] else None
         try:
             return wait_until(read, 15, interval=0.3)

@@ -3,49 +3,16 @@ with the window's title and the buttons its resizability allows; on X11 the
 window manager decorates it and there is none. The header bar is read
 through the accessibility bus; the compositor is a headless weston."""
 
-import json
 import os
 import shutil
 import unittest
 
 from harness import E2ETestCase
 from harness import procs
+from harness.accessible import accessible_windows
 from harness.procs import wait_until
 
 SOCKET = "wayland-e2e"
-
-# Prints, as JSON, [role, name] of every named accessible below the top-level
-# windows of process argv[1], leaving out the web content, and ["shown", name]
-# for each of those windows that is on screen.
-READ_TREE = """
-import json, sys
-import gi
-gi.require_version('Atspi', '2.0')
-from gi.repository import Atspi
-pid = int(sys.argv[1])
-found = []
-def walk(node, depth=0):
-    if node is None or depth > 30:
-        return
-    role = node.get_role()
-    if role in (Atspi.Role.DOCUMENT_WEB, Atspi.Role.EMBEDDED):
-        return
-    name = node.get_name()
-    if name:
-        found.append([node.get_role_name(), name])
-    for i in range(node.get_child_count()):
-        walk(node.get_child_at_index(i), depth + 1)
-desktop = Atspi.get_desktop(0)
-for i in range(desktop.get_child_count()):
-    app = desktop.get_child_at_index(i)
-    if app is not None and app.get_process_id() == pid:
-        for j in range(app.get_child_count()):
-            window = app.get_child_at_index(j)
-            if window is not None and window.get_state_set().contains(Atspi.StateType.SHOWING):
-                found.append(["shown", window.get_name()])
-            walk(window)
-print(json.dumps(found))
-"""
 
 PAGE = "<!doctype html><title>Mine</title><p>the service's page</p>"
 
@@ -84,12 +51,18 @@ class HeaderBar(E2ETestCase):
             pass
 
     def tree(self, app):
-        """The window's named accessibles; None when the bus could not be read
-        (it is not always ready at once)."""
-        out = self.session.run(["/usr/bin/python3", "-c", READ_TREE, str(app.pid)], timeout=20, check=False)
-        if out.returncode != 0:
+        """The windows' named accessibles outside the page, each window's
+        preceded by ("shown", its name) when it is on screen; None when the
+        bus could not be read (it is not always ready at once)."""
+        windows = accessible_windows(self.session, app.pid, depth=30)
+        if windows is None:
             return None
-        return [tuple(x) for x in json.loads(out.stdout)]
+        tree = []
+        for w in windows:
+            if w["shown"]:
+                tree.append(("shown", w["name"]))
+            tree.extend(tuple(x) for x in w["named"])
+        return tree
 
     def wait_for_tree(self, app, ready, timeout=20):
         last = []
