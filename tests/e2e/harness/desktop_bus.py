@@ -113,19 +113,11 @@ class BusFake:
 
     def emit(self, iface, signal, signature, args):
         """Emits a signal from the fake's own thread."""
-        done = threading.Event()
-
-        def send():
-            self.conn.emit_signal(None, self.path, iface, signal,
-                                  GLib.Variant(signature, args) if signature else None)
-            self.conn.flush_sync(None)
-            done.set()
-            return False
-        self._ctx.invoke_full(GLib.PRIORITY_DEFAULT, send)
-        if not done.wait(10):
-            raise TimeoutError("the signal %s was not sent" % signal)
+        self.emit_variant(iface, signal, GLib.Variant(signature, args) if signature else None)
 
     def emit_variant(self, iface, signal, variant):
+        """Emits a signal with its arguments as they are (a tuple Variant, or
+        None) from the fake's own thread."""
         done = threading.Event()
 
         def send():
