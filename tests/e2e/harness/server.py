@@ -27,8 +27,9 @@ then closes the connection. A `stream` (a function giving an iterable of
 bytes, `stream_length` bytes in all) is sent as it is produced.
 
 A route for the host itself comes before one for every host, and an exact
-path before a prefix (the longest first). Unknown routes answer 404; CONNECT (tunnels for https) answers 405 and closes.
-Every response carries "Cache-Control: no-store". Every request is recorded.
+path before a prefix (the longest first). Unknown routes answer 404; CONNECT
+(tunnels for https) answers 405 and closes. Every response carries
+"Cache-Control: no-store". Every request is recorded.
 """
 
 import http.server
