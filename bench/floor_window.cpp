@@ -1,0 +1,119 @@
+// The engine's floor: the smallest window that shows a page on the same
+// engine as the program (GTK 3 + WebKitGTK 4.1), with the display variables
+// the program gives itself. bench/against_floor.py runs it beside the program
+// to tell what the program adds to start-up, memory and page loads.
+//
+//   zorv-floor [--proxy URL] [--size WxH] [--script all|top:FILE]... [--marks] URL
+//
+// --script adds a page script at document start, in the order given, to all
+// frames or the top frame only (as the program registers its own); without
+// it no script is injected. --marks puts a small script before the first and
+// after every given one that appends performance.now() to
+// window.__BENCH_MARKS__, so a page can tell what each script cost to run.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/display_env.hpp"
+
+namespace {
+
+constexpr const char* kMark =
+    "(window.__BENCH_MARKS__ = window.__BENCH_MARKS__ || []).push(performance.now());";
+
+struct Script {
+  bool all_frames;
+  std::string source;
+};
+
+[[noreturn]] void usage(const char* why) {
+  std::fprintf(stderr, "zorv-floor: %s\nusage: zorv-floor [--proxy URL] [--size WxH] "
+                       "[--script all|top:FILE]... [--marks] URL\n", why);
+  std::exit(2);
+}
+
+std::string read_file(const char* path) {
+  gchar* text = nullptr;
+  gsize size = 0;
+  if (!g_file_get_contents(path, &text, &size, nullptr)) usage("cannot read a script file");
+  std::string out(text, size);
+  g_free(text);
+  return out;
+}
+
+void add_script(WebKitUserContentManager* ucm, const std::string& source, bool all_frames) {
+  WebKitUserScript* s = webkit_user_script_new(
+      source.c_str(), all_frames ? WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES : WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(ucm, s);
+  webkit_user_script_unref(s);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* proxy = nullptr;
+  const char* url = nullptr;
+  int width = 1200, height = 780;
+  bool marks = false;
+  std::vector<Script> scripts;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--proxy" && i + 1 < argc) {
+      proxy = argv[++i];
+    } else if (arg == "--size" && i + 1 < argc) {
+      if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 1 || height < 1) usage("bad --size");
+    } else if (arg == "--script" && i + 1 < argc) {
+      std::string spec = argv[++i];
+      bool all = spec.rfind("all:", 0) == 0;
+      if (!all && spec.rfind("top:", 0) != 0) usage("--script takes all:FILE or top:FILE");
+      scripts.push_back({all, read_file(spec.c_str() + 4)});
+    } else if (arg == "--marks") {
+      marks = true;
+    } else if (!arg.empty() && arg[0] != '-' && !url) {
+      url = argv[i];
+    } else {
+      usage("unknown argument");
+    }
+  }
+  if (!url) usage("no address given");
+
+  // The same display and drawing variables as the program, decided the same way.
+  zorv::ProcessEnv env;
+  zorv::configure_display_environment(env, static_cast<int>(webkit_get_major_version()),
+                                      static_cast<int>(webkit_get_minor_version()));
+  gtk_init(&argc, &argv);
+
+  WebKitWebContext* context = webkit_web_context_get_default();
+  if (proxy) {
+    WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy, nullptr);
+    webkit_website_data_manager_set_network_proxy_settings(webkit_web_context_get_website_data_manager(context),
+                                                           WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
+    webkit_network_proxy_settings_free(settings);
+  }
+
+  WebKitUserContentManager* ucm = webkit_user_content_manager_new();
+  if (marks) add_script(ucm, kMark, true);
+  for (const Script& s : scripts) {
+    add_script(ucm, s.source, s.all_frames);
+    if (marks) add_script(ucm, kMark, true);
+  }
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                            "user-content-manager", ucm, nullptr));
+  g_object_unref(ucm);
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), "floor");
+  gtk_window_set_default_size(GTK_WINDOW(window), width, height);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), url);
+  gtk_widget_show_all(window);
+  gtk_main();
+  return 0;
+}
