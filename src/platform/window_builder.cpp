@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -45,6 +46,24 @@ GList* window_icon_list(const Icon& icon) {
     return l;
   }();
   return list;
+}
+
+// A window that stays hidden while its first page loads gets its size at
+// once. GTK allocates a toplevel only when it is shown, so the page would
+// load at a 0x0 viewport (where pages pick their narrow layouts) and the
+// whole page would be laid out again before the first paint when the window
+// appears. This gives it the size GTK will ask the window manager for; a
+// later show at that size changes nothing.
+void allocate_hidden_window(GtkWindow* window) {
+  GtkWidget* widget = GTK_WIDGET(window);
+  GtkRequisition minimum{};
+  gtk_widget_get_preferred_size(widget, &minimum, nullptr);
+  int width = 0, height = 0;
+  gtk_window_get_size(window, &width, &height);
+  GtkAllocation allocation{0, 0, std::max(width, minimum.width), std::max(height, minimum.height)};
+  if (allocation.width < 1 || allocation.height < 1) return;
+  gtk_widget_realize(widget);
+  gtk_widget_size_allocate(widget, &allocation);
 }
 
 struct Signals {
@@ -386,6 +405,8 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
   if (visible_ && !related) {
     gtk_widget_show(win);
     if (focused_) gtk_window_present(w);
+  } else if (!maximized_) {
+    allocate_hidden_window(w);
   }
   return handle;
 }
