@@ -34,15 +34,23 @@ GdkPixbuf* icon_pixbuf(const Icon& icon) {
 
 // The window icon in the sizes desktops ask for. X11 drops an icon list
 // larger than one property request allows (a 512x512 image alone is), so
-// the list is made of scaled copies of the icon. Made once, kept for the run.
+// the list is made of scaled copies of the icon, each from the one before it
+// (the full image is read once, and each step at most halves the size). Made
+// once, kept for the run.
 GList* window_icon_list(const Icon& icon) {
   static GList* list = [&] {
     GList* l = nullptr;
-    GdkPixbuf* full = icon_pixbuf(icon);
-    if (!full) return l;
-    for (int size : {256, 128, 64, 48, 32, 16})
-      if (size <= icon.width) l = g_list_append(l, gdk_pixbuf_scale_simple(full, size, size, GDK_INTERP_BILINEAR));
-    g_object_unref(full);
+    GdkPixbuf* source = icon_pixbuf(icon);
+    if (!source) return l;
+    for (int size : {256, 128, 64, 48, 32, 16}) {
+      if (size > icon.width) continue;
+      GdkPixbuf* scaled = gdk_pixbuf_scale_simple(source, size, size, GDK_INTERP_BILINEAR);
+      if (!scaled) break;
+      l = g_list_append(l, scaled);
+      g_object_unref(source);
+      source = GDK_PIXBUF(g_object_ref(scaled));
+    }
+    g_object_unref(source);
     return l;
   }();
   return list;
@@ -353,7 +361,6 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
   gtk_window_set_keep_above(w, always_on_top_);
   gtk_window_set_decorated(w, decorations_);
   if (maximized_) gtk_window_maximize(w);
-  if (GList* icons = window_icon_list(app_->context().default_window_icon)) gtk_window_set_icon_list(w, icons);
   if (theme_ == Theme::Dark)
     g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
   else if (theme_ == Theme::Light)
@@ -401,6 +408,9 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
   if (header_bar_) install_wayland_header_bar(w);
   // A popup's page is loaded by the engine into the view we hand back.
   if (!related) webkit_web_view_load_uri(view, url_.c_str());
+  // The first request goes out before the rest: the icons matter only once
+  // the window is mapped, and are made while the web process starts.
+  if (GList* icons = window_icon_list(app_->context().default_window_icon)) gtk_window_set_icon_list(w, icons);
   // A popup is shown when the engine is ready to show it.
   if (visible_ && !related) {
     gtk_widget_show(win);
