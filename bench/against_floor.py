@@ -318,10 +318,13 @@ def cpu_seconds(app):
 
 
 class Reports:
-    """Collects what the pages POST to /report, in order."""
+    """Collects what the pages POST to /report, in order. With `app` set,
+    each report also gets the process tree's CPU seconds ("_cpu"), read
+    before the page has its answer (and so before it goes on)."""
 
     def __init__(self, server):
         self.items = []
+        self.app = None
         self.cond = threading.Condition()
         server.route(HOST, "/report", handler=self._add)
 
@@ -330,6 +333,8 @@ class Reports:
             body = json.loads(req.body.decode("utf-8") or "{}")
         except ValueError:
             body = {"bad": req.body[:200].decode("utf-8", "replace")}
+        if self.app is not None:
+            body["_cpu"] = cpu_seconds(self.app)
         with self.cond:
             self.items.append((req.time, body))
             self.cond.notify_all()
@@ -403,6 +408,7 @@ def heavy_loads(side, opts, scripts=(), marks=False):
         server.route(HOST, "/frame", body=FRAME_PAGE, headers=ISOLATED)
         reports = Reports(server)
         app = start_side(side, session, opts.variant, scripts, marks)
+        reports.app = app
         try:
             items = reports.wait(opts.heavy_loads + 1, 30 + 10 * opts.heavy_loads, app)
         finally:
@@ -410,11 +416,25 @@ def heavy_loads(side, opts, scripts=(), marks=False):
         return [body for _, body in items]
 
 
-def run_heavy(side, opts):
-    reports = heavy_loads(side, opts)
+def cpu_per_later_load(reports):
+    """The process tree's CPU milliseconds per load after the first: less
+    moved by a busy machine than the time a load takes."""
+    if len(reports) < 2:
+        return None
+    return (reports[-1]["_cpu"] - reports[0]["_cpu"]) * 1000.0 / (len(reports) - 1)
+
+
+def run_heavy(side, opts, scripts):
+    """side: program, floor, or floor+scripts (the floor with the program's
+    page scripts, which splits what the program adds to a page load)."""
+    if side == "floor+scripts":
+        reports = heavy_loads("floor", opts, [(a, p) for _, a, p in scripts])
+    else:
+        reports = heavy_loads(side, opts)
     later = [r["load"] for r in reports[1:]]
     return {"heavy first load ms": reports[0]["load"],
             "heavy load ms (later loads)": statistics.median(later) if later else reports[0]["load"],
+            "heavy load CPU ms (tree, later loads)": cpu_per_later_load(reports),
             "heavy DOMContentLoaded handlers ms": statistics.median(r["dclHandlers"] for r in reports[1:] or reports)}
 
 
@@ -479,16 +499,18 @@ def run_scripts(opts, rounds):
     scripts = program_scripts(opts, workdir)
     steps = [("none", [])] + [(scripts[i][0], scripts[:i + 1]) for i in range(len(scripts))]
     loads = {name: [] for name, _ in steps}
+    cpu = {name: [] for name, _ in steps}
     marks_runs = []
     for r in range(rounds):
         order = steps if r % 2 == 0 else list(reversed(steps))
         for name, chosen in order:
             reports = heavy_loads("floor", opts, [(a, p) for _, a, p in chosen])
             loads[name].extend(x["load"] for x in reports[1:])
-            print("  scripts round %d: %-20s later loads %s" % (
-                r + 1, name, " ".join("%.0f" % x["load"] for x in reports[1:])), flush=True)
+            cpu[name].append(cpu_per_later_load(reports))
+            print("  scripts round %d: %-20s later loads %s ms, CPU %.0f ms a load" % (
+                r + 1, name, " ".join("%.0f" % x["load"] for x in reports[1:]), cpu[name][-1]), flush=True)
         marks_runs.extend(heavy_loads("floor", opts, [(a, p) for _, a, p in scripts], marks=True)[1:])
-    return scripts, steps, loads, marks_runs
+    return scripts, steps, loads, cpu, marks_runs
 
 
 def script_marks(scripts, marks_runs):
@@ -532,35 +554,45 @@ GOALS = {
 }
 
 
-def print_pairs(title, prog_runs, floor_runs):
-    print("\n%s (medians of %d program and %d floor runs)" % (title, len(prog_runs), len(floor_runs)))
-    print("  %-38s %10s %10s %7s  %s" % ("", "program", "floor", "ratio", "goal"))
+def print_sides(title, runs):
+    """runs: {side: [result dict per run]}, "program" and "floor" first;
+    every ratio is to the floor."""
+    sides = list(runs)
+    others = [x for x in sides if x != "floor"]
+    print("\n%s\n(medians of %s runs; ratios: %s)" % (
+        title, " and ".join("%d %s" % (len(runs[x]), x) for x in sides),
+        ", ".join("r%d = %s / floor" % (i + 1, x) for i, x in enumerate(others))))
+    header = "  %-38s" + " %13s" * len(sides) + " %6s" * len(others) + "  %s"
+    print(header % (("",) + tuple(sides) + tuple("r%d" % (i + 1) for i in range(len(others))) + ("goal (r1)",)))
     keys = []
-    for r in prog_runs + floor_runs:
-        for k in r:
-            if k not in keys:
-                keys.append(k)
+    for side in sides:
+        for r in runs[side]:
+            for k in r:
+                if k not in keys:
+                    keys.append(k)
     for k in keys:
-        p, f = median_of(prog_runs, k), median_of(floor_runs, k)
-        ratio = p / f if p is not None and f else None
+        values = {x: median_of(runs[x], k) for x in sides}
+        f = values["floor"]
+        ratios = [values[x] / f if values[x] is not None and f else None for x in sides if x != "floor"]
         goal = GOALS.get(k)
         verdict = ""
-        if goal and ratio is not None:
-            verdict = "<= %.2fx %s" % (goal, "met" if ratio <= goal else "NOT met")
-        print("  %-38s %10s %10s %7s  %s" % (k, fmt(p, k), fmt(f, k),
-                                              "%.2fx" % ratio if ratio is not None else "-", verdict))
+        if goal and ratios[0] is not None:
+            verdict = "<= %.2fx %s" % (goal, "met" if ratios[0] <= goal else "NOT met")
+        print(header % ((k,) + tuple(fmt(values[x], k) for x in sides)
+                        + tuple("%.2fx" % r if r is not None else "-" for r in ratios) + (verdict,)))
 
 
-def interleaved(rounds, fn, label):
-    prog, floor = [], []
+def interleaved(rounds, fn, label, sides=("program", "floor")):
+    """{side: [fn(side) for each round]}, the sides in turn, their order
+    reversed every other round."""
+    runs = {side: [] for side in sides}
     for r in range(rounds):
-        order = ("program", "floor") if r % 2 == 0 else ("floor", "program")
-        for side in order:
+        for side in (sides if r % 2 == 0 else tuple(reversed(sides))):
             res = fn(side)
-            (prog if side == "program" else floor).append(res)
+            runs[side].append(res)
             print("  %s round %d %-7s %s" % (label, r + 1, side, ", ".join(
                 "%s %s" % (k, fmt(v, k)) for k, v in res.items())), flush=True)
-    return prog, floor
+    return runs
 
 
 def main(argv):
@@ -568,7 +600,7 @@ def main(argv):
     ap.add_argument("--rounds", type=int, default=8, help="runs of each side per section (default 8)")
     ap.add_argument("--script-rounds", type=int, default=3, help="rounds of the scripts section (default 3)")
     ap.add_argument("--idle", type=float, default=10.0, help="idle seconds before the second memory figure")
-    ap.add_argument("--heavy-loads", type=int, default=6, help="heavy-page loads after the first, per run")
+    ap.add_argument("--heavy-loads", type=int, default=10, help="heavy-page loads after the first, per run")
     ap.add_argument("--calls", type=int, default=10000, help="page calls, in a row and at once")
     ap.add_argument("--call-runs", type=int, default=3, help="program runs of the calls section")
     ap.add_argument("--navs", type=int, default=100, help="navigations between two pages")
@@ -596,7 +628,10 @@ def main(argv):
     if "startup" in sections:
         results["startup"] = interleaved(opts.rounds, lambda side: run_startup(side, opts), "startup")
     if "heavy" in sections:
-        results["heavy"] = interleaved(opts.rounds, lambda side: run_heavy(side, opts), "heavy")
+        import tempfile
+        scripts = program_scripts(opts, tempfile.mkdtemp(prefix="zorv-bench-scripts-"))
+        results["heavy"] = interleaved(opts.rounds, lambda side: run_heavy(side, opts, scripts), "heavy",
+                                       ("program", "floor", "floor+scripts"))
     if "navs" in sections:
         results["navs"] = interleaved(opts.nav_rounds, lambda side: run_navs(side, opts), "navs")
     if "calls" in sections:
@@ -614,10 +649,11 @@ def main(argv):
     results["load_after"] = load_after
     print("\n== %s against the floor, variant '%s'; load average %s at the start, %s at the end; %.0f s"
           % ("zorv-quarn", opts.variant, load_before, load_after, time.monotonic() - started))
-    for name, title in (("startup", "start-up, memory and idle CPU"), ("heavy", "heavy page (5,000 elements, 20 frames)"),
+    for name, title in (("startup", "start-up, memory and idle CPU"),
+                        ("heavy", "heavy page (5,000 elements, 20 frames): navigation start to load event"),
                         ("navs", "memory over %d navigations between two pages" % opts.navs)):
         if name in results:
-            print_pairs(title, results[name][0], results[name][1])
+            print_sides(title, results[name])
     if "calls" in results:
         runs = results["calls"]
         med = lambda part, key: statistics.median(r[part][key] for r in runs)  # noqa: E731
@@ -628,22 +664,27 @@ def main(argv):
               % (med("conc", "p50"), med("conc", "p99"), med("conc", "max"), opts.calls,
                  statistics.median(r["concTotal"] for r in runs)))
     if "scripts" in results:
-        scripts, steps, loads, marks_runs = results["scripts"]
+        scripts, steps, loads, cpu, marks_runs = results["scripts"]
         marks = script_marks(scripts, marks_runs)
-        print("\npage scripts on the floor, heavy page, added one at a time in injection order")
-        print("  %-20s %5s %13s %9s %15s %17s" % ("script", "frames", "load ms", "step ms", "top frame ms",
-                                                   "per subframe ms"))
-        prev = None
+        print("\npage scripts on the floor, heavy page (1 top document, 20 frames), added one at a time in "
+              "injection order:\nload time and the tree's CPU per load with the scripts up to that row; what each "
+              "script takes to run at document start")
+        print("  %-20s %6s %9s %7s %9s %7s %14s %16s" % ("script", "frames", "load ms", "step", "CPU ms", "step",
+                                                         "top frame ms", "per subframe ms"))
+        prev_load = prev_cpu = None
         for name, _ in steps:
             load = statistics.median(loads[name]) if loads[name] else None
-            step = load - prev if load is not None and prev is not None else None
-            prev = load
+            c = statistics.median(cpu[name]) if cpu[name] else None
+            step = load - prev_load if load is not None and prev_load is not None else None
+            cstep = c - prev_cpu if c is not None and prev_cpu is not None else None
+            prev_load, prev_cpu = load, c
             frames = next(("all" if a else "top") for n, a, _ in scripts if n == name) if name != "none" else ""
             top, sub = marks.get(name, (None, None))
-            print("  %-20s %5s %13s %9s %15s %17s" % (
+            print("  %-20s %6s %9s %7s %9s %7s %14s %16s" % (
                 name, frames, fmt(load, ""), ("%+.1f" % step) if step is not None else "",
+                fmt(c, ""), ("%+.1f" % cstep) if cstep is not None else "",
                 "%.3f" % top if top is not None else "", "%.3f" % sub if sub is not None else ""))
-        results["scripts"] = {"steps": [n for n, _ in steps], "loads": loads, "marks": marks}
+        results["scripts"] = {"steps": [n for n, _ in steps], "loads": loads, "cpu": cpu, "marks": marks}
     if opts.json:
         with open(opts.json, "w") as f:
             json.dump(results, f, indent=1, default=str)
