@@ -49,24 +49,43 @@ bool is_error_page_address(WebKitWebView* view, const std::string& uri) {
 
 // The origin a call is judged by: the local asset origin, a tuple origin of
 // a web address, or none (about:, data:, anything opaque).
+std::optional<std::string> origin_key(const Url& url) {
+  if (url.scheme() == kAssetScheme) {
+    if (url.host() != kAssetHost) return std::nullopt;
+    return std::string(kAssetScheme) + "://" + kAssetHost;
+  }
+  if (url.has_opaque_origin()) return std::nullopt;
+  return url.origin();
+}
+
 std::optional<std::string> origin_key(const std::string& uri) {
   auto url = Url::parse(uri);
   if (!url) return std::nullopt;
-  if (url->scheme() == kAssetScheme) {
-    if (url->host() != kAssetHost) return std::nullopt;
-    return std::string(kAssetScheme) + "://" + kAssetHost;
-  }
-  if (url->has_opaque_origin()) return std::nullopt;
-  return url->origin();
+  return origin_key(*url);
 }
 
 // A call counts only when the document that made it, the main frame when it
 // was sent and the view now all stand on one origin: a document that is
-// being replaced cannot speak for its successor.
-bool same_document_origin(const std::string& document_uri, const std::string& frame_uri, const char* view_uri) {
-  auto document = origin_key(document_uri);
-  if (!document || !view_uri) return false;
-  return document == origin_key(frame_uri) && document == origin_key(view_uri);
+// being replaced cannot speak for its successor. `frame` is frame_uri
+// parsed; the three addresses are as a rule one text, parsed once.
+bool same_document_origin(const std::string& document_uri, const std::string& frame_uri, const Url* frame,
+                          const char* view_uri) {
+  auto frame_key = frame ? origin_key(*frame) : std::nullopt;
+  if (!frame_key || !view_uri) return false;
+  auto key_of = [&](const std::string& uri) { return uri == frame_uri ? frame_key : origin_key(uri); };
+  return key_of(document_uri) == frame_key && key_of(view_uri) == frame_key;
+}
+
+// The origin of a page address already parsed (null when it does not parse).
+acl::Origin origin_of(const AppContext& context, const std::string& frame_uri, const Url* url) {
+  // Local content is what the asset scheme really serves: an address on it
+  // that names no asset (the error page of a failed local load stands under
+  // such an address) is not local.
+  if (url && url->scheme() == kAssetScheme && url->host() == kAssetHost && !url->has_opaque_path()) {
+    std::string path = url->path();
+    if (context.assets.get(path.empty() ? "/" : path)) return acl::Origin{true, frame_uri};
+  }
+  return acl::Origin{false, frame_uri};
 }
 
 // The refusal text never carries more than a short piece of what the page sent.
@@ -121,13 +140,16 @@ gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpoint
     invoke->reject("page call refused: the arguments are larger than 16 MiB");
     return TRUE;
   }
-  if (!same_document_origin(document_uri, frame_uri, webkit_web_view_get_uri(view))) {
+  const std::string frame_address(frame_uri);
+  const auto parsed_frame = Url::parse(frame_address);
+  const Url* frame = parsed_frame ? &*parsed_frame : nullptr;
+  if (!same_document_origin(document_uri, frame_address, frame, webkit_web_view_get_uri(view))) {
     invoke->reject(refusal(command));
     return TRUE;
   }
 
   const std::string& label = bridge->window.label();
-  acl::Origin origin = origin_of(bridge->app->context(), frame_uri);
+  acl::Origin origin = origin_of(bridge->app->context(), frame_address, frame);
   if (origin.local && is_error_page_address(view, frame_uri)) origin = acl::Origin{false, frame_uri};
   auto allowed = bridge->app->context().authority->check(command, label, label, origin);
   if (!allowed) {
@@ -218,15 +240,8 @@ void on_initialize_extensions(WebKitWebContext* context, gpointer) {
 }  // namespace
 
 acl::Origin origin_of(const AppContext& context, const std::string& frame_uri) {
-  // Local content is what the asset scheme really serves: an address on it
-  // that names no asset (the error page of a failed local load stands under
-  // such an address) is not local.
-  if (auto url = Url::parse(frame_uri); url && url->scheme() == kAssetScheme && url->host() == kAssetHost &&
-                                         !url->has_opaque_path()) {
-    std::string path = url->path();
-    if (context.assets.get(path.empty() ? "/" : path)) return acl::Origin{true, frame_uri};
-  }
-  return acl::Origin{false, frame_uri};
+  auto url = Url::parse(frame_uri);
+  return origin_of(context, frame_uri, url ? &*url : nullptr);
 }
 
 void load_error_document(WebKitWebView* view, const std::string& html, const std::string& address) {
