@@ -415,7 +415,8 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
   if (visible_ && !related) {
     gtk_widget_show(win);
     if (focused_) gtk_window_present(w);
-  } else if (!maximized_) {
+  } else if (!maximized_ && !related) {
+    // (A popup is shown before its first navigation: it never loads hidden.)
     allocate_hidden_window(w);
   }
   return handle;
