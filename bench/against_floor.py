@@ -11,18 +11,22 @@ the two, and the table gives medians and ratios.
 Sections (--only startup,heavy,scripts,calls,navs; default all):
   startup  process start to the first request, to the page's load event
            (reported by the page) and to the page visible (its colour on
-           screen); process-tree PSS/RSS after load and after the idle time,
-           and the tree's CPU while idle.
+           screen); the process tree's PSS, RSS and footprint (each physical
+           page counted once) after load and after the idle time, and the
+           tree's CPU while idle.
   heavy    a page of 5,000 elements and 20 same-origin frames: navigation
-           start to load event, first load and later loads (median).
+           start to load event (first load, median of the later ones) and
+           the tree's CPU per load, for the program, the floor, and the floor
+           with the program's page scripts.
   scripts  the floor with the program's page scripts added one at a time in
-           injection order: heavy-page load per step, and what each script
-           takes to run at document start, in the top frame and per subframe.
+           injection order: heavy-page load and CPU per step, and what each
+           script takes to run at document start, in the top frame and per
+           subframe (marks between the scripts).
   calls    the program only: set_title_bar_color (accepted and ignored on
            Linux, answered at once on the main thread, harmless when
            repeated) called N times in a row and N times at once from the
            granted page, timed in the page with performance.now().
-  navs     the process tree's PSS/RSS after the first page and after 100
+  navs     the tree's memory after the first page and after 100
            navigations between two pages.
 
 Figures are noisy on a loaded machine: the load average is printed with
