@@ -13,7 +13,8 @@ Sections (--only startup,heavy,scripts,calls,navs; default all):
            (reported by the page) and to the page visible (its colour on
            screen); the process tree's PSS, RSS and footprint (each physical
            page counted once) after load and after the idle time, and the
-           tree's CPU while idle.
+           tree's CPU while idle; for the program, the floor, and the floor
+           with the program's page scripts.
   heavy    a page of 5,000 elements and 20 same-origin frames: navigation
            start to load event (first load, median of the later ones) and
            the tree's CPU per load, for the program, the floor, and the floor
@@ -378,12 +379,17 @@ def pixel_time(watch, timeout_s):
 
 # -- sections ------------------------------------------------------------------
 
-def run_startup(side, opts):
+def run_startup(side, opts, scripts):
+    """side: program, floor, or floor+scripts (the floor with the program's
+    page scripts: what they add to start-up, apart from the rest)."""
     with Session() as session, TestServer() as server:
         server.route(HOST, START_PATH, body=START_PAGE)
         reports = Reports(server)
         watch = pixel_watch(session, STARTUP_TIMEOUT)
-        app = start_side(side, session, opts.variant)
+        if side == "floor+scripts":
+            app = start_side("floor", session, opts.variant, [(a, p) for _, a, p in scripts])
+        else:
+            app = start_side(side, session, opts.variant)
         try:
             asked = server.wait_for_request(HOST, START_PATH, STARTUP_TIMEOUT).time
             loaded = reports.wait(1, STARTUP_TIMEOUT, app)[0][0]
@@ -496,11 +502,8 @@ def program_scripts(opts, workdir):
     return out
 
 
-def run_scripts(opts, rounds):
+def run_scripts(opts, rounds, scripts):
     """Heavy-page loads on the floor with the scripts added one at a time."""
-    import tempfile
-    workdir = tempfile.mkdtemp(prefix="zorv-bench-scripts-")
-    scripts = program_scripts(opts, workdir)
     steps = [("none", [])] + [(scripts[i][0], scripts[:i + 1]) for i in range(len(scripts))]
     loads = {name: [] for name, _ in steps}
     cpu = {name: [] for name, _ in steps}
@@ -629,11 +632,13 @@ def main(argv):
     print("machine: %d cores, load average %s at the start" % (os.cpu_count(), load_before), flush=True)
     results = {"load_before": load_before, "cores": os.cpu_count(), "variant": opts.variant}
 
+    import tempfile
+    scripts_dir = tempfile.TemporaryDirectory(prefix="zorv-bench-scripts-")
+    scripts = program_scripts(opts, scripts_dir.name)
     if "startup" in sections:
-        results["startup"] = interleaved(opts.rounds, lambda side: run_startup(side, opts), "startup")
+        results["startup"] = interleaved(opts.rounds, lambda side: run_startup(side, opts, scripts), "startup",
+                                         ("program", "floor", "floor+scripts"))
     if "heavy" in sections:
-        import tempfile
-        scripts = program_scripts(opts, tempfile.mkdtemp(prefix="zorv-bench-scripts-"))
         results["heavy"] = interleaved(opts.rounds, lambda side: run_heavy(side, opts, scripts), "heavy",
                                        ("program", "floor", "floor+scripts"))
     if "navs" in sections:
@@ -647,7 +652,7 @@ def main(argv):
                      runs[-1]["conc"]["p50"], runs[-1]["conc"]["p99"], runs[-1]["concTotal"]), flush=True)
         results["calls"] = runs
     if "scripts" in sections:
-        results["scripts"] = run_scripts(opts, opts.script_rounds)
+        results["scripts"] = run_scripts(opts, opts.script_rounds, scripts)
 
     load_after = loadavg()
     results["load_after"] = load_after
