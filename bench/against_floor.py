@@ -508,6 +508,7 @@ def run_scripts(opts, rounds, scripts):
     loads = {name: [] for name, _ in steps}
     cpu = {name: [] for name, _ in steps}
     marks_runs = []
+    first_runs = []  # the first page of a new process: the scripts are compiled cold
     for r in range(rounds):
         order = steps if r % 2 == 0 else list(reversed(steps))
         for name, chosen in order:
@@ -516,8 +517,10 @@ def run_scripts(opts, rounds, scripts):
             cpu[name].append(cpu_per_later_load(reports))
             print("  scripts round %d: %-20s later loads %s ms, CPU %.0f ms a load" % (
                 r + 1, name, " ".join("%.0f" % x["load"] for x in reports[1:]), cpu[name][-1]), flush=True)
-        marks_runs.extend(heavy_loads("floor", opts, [(a, p) for _, a, p in scripts], marks=True)[1:])
-    return scripts, steps, loads, cpu, marks_runs
+        marked = heavy_loads("floor", opts, [(a, p) for _, a, p in scripts], marks=True)
+        first_runs.append(marked[0])
+        marks_runs.extend(marked[1:])
+    return scripts, steps, loads, cpu, marks_runs, first_runs
 
 
 def script_marks(scripts, marks_runs):
@@ -673,13 +676,15 @@ def main(argv):
               % (med("conc", "p50"), med("conc", "p99"), med("conc", "max"), opts.calls,
                  statistics.median(r["concTotal"] for r in runs)))
     if "scripts" in results:
-        scripts, steps, loads, cpu, marks_runs = results["scripts"]
+        scripts, steps, loads, cpu, marks_runs, first_runs = results["scripts"]
         marks = script_marks(scripts, marks_runs)
+        first = script_marks(scripts, first_runs)
         print("\npage scripts on the floor, heavy page (1 top document, 20 frames), added one at a time in "
               "injection order:\nload time and the tree's CPU per load with the scripts up to that row; what each "
               "script takes to run at document start")
-        print("  %-20s %6s %9s %7s %9s %7s %14s %16s" % ("script", "frames", "load ms", "step", "CPU ms", "step",
-                                                         "top frame ms", "per subframe ms"))
+        row = "  %-20s %6s %9s %7s %9s %7s %10s %10s %12s"
+        print(row % ("", "", "", "", "", "", "at document start, ms:", "", ""))
+        print(row % ("script", "frames", "load ms", "step", "CPU ms", "step", "top frame", "subframe", "1st page top"))
         prev_load = prev_cpu = None
         for name, _ in steps:
             load = statistics.median(loads[name]) if loads[name] else None
@@ -689,11 +694,13 @@ def main(argv):
             prev_load, prev_cpu = load, c
             frames = next(("all" if a else "top") for n, a, _ in scripts if n == name) if name != "none" else ""
             top, sub = marks.get(name, (None, None))
-            print("  %-20s %6s %9s %7s %9s %7s %14s %16s" % (
-                name, frames, fmt(load, ""), ("%+.1f" % step) if step is not None else "",
-                fmt(c, ""), ("%+.1f" % cstep) if cstep is not None else "",
-                "%.3f" % top if top is not None else "", "%.3f" % sub if sub is not None else ""))
-        results["scripts"] = {"steps": [n for n, _ in steps], "loads": loads, "cpu": cpu, "marks": marks}
+            cold = first.get(name, (None, None))[0]
+            ms = lambda v: "%.3f" % v if v is not None else ""  # noqa: E731
+            print(row % (name, frames, fmt(load, ""), ("%+.1f" % step) if step is not None else "",
+                         fmt(c, ""), ("%+.1f" % cstep) if cstep is not None else "", ms(top), ms(sub), ms(cold)))
+        print("  (a subframe runs only the 'all' scripts; 1st page: the first document of a new web process)")
+        results["scripts"] = {"steps": [n for n, _ in steps], "loads": loads, "cpu": cpu, "marks": marks,
+                              "first page marks": first}
     if opts.json:
         with open(opts.json, "w") as f:
             json.dump(results, f, indent=1, default=str)
