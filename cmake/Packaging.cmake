@@ -69,6 +69,8 @@ if(NOT _err AND _n GREATER 0)
     list(APPEND _deb_depends "${_dep}")
   endforeach()
 endif()
+# Opened at run time by the native downloads, so not found by shlibdeps.
+list(APPEND _deb_depends "libcurl4")
 string(REPLACE ";" ", " _deb_depends "${_deb_depends}")
 
 set(ZORV_PACKAGE_MAINTAINER "The ${ZORV_PRODUCT_NAME} developers <${ZORV_BINARY_NAME}@localhost>"

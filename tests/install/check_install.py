@@ -89,6 +89,14 @@ class Install(unittest.TestCase):
         self.assertEqual(fields["StartupWMClass"], BINARY)
         self.assertNotIn("@", open(entry, encoding="utf-8").read(), "a placeholder was left in the entry")
 
+    def test_program_loads_no_http_library_at_start(self):
+        # The native downloads open it when the first one runs; linking it
+        # would load it and its TLS libraries into every start.
+        dynamic = run(["readelf", "-d", self.path("usr/bin/" + BINARY)]).stdout
+        needed = [line.split("[", 1)[1].rstrip("]") for line in dynamic.splitlines() if "(NEEDED)" in line]
+        self.assertIn("libwebkit2gtk-4.1.so.0", needed)
+        self.assertFalse([n for n in needed if "curl" in n], needed)
+
     def test_icon_is_a_512_png(self):
         with open(self.path(EXPECTED[3]), "rb") as f:
             head = f.read(24)
@@ -108,7 +116,7 @@ class Install(unittest.TestCase):
         self.assertIn("Package: " + BINARY, fields)
         self.assertIn("Version: 1.0.0", fields)
         depends = [d.strip().split(" ")[0] for d in fields.split("Depends:", 1)[1].split(",")]
-        for needed in ("curl", "wget", "libwebkit2gtk-4.1-0", "libgtk-3-0"):
+        for needed in ("curl", "wget", "libwebkit2gtk-4.1-0", "libgtk-3-0", "libcurl4"):
             self.assertIn(needed, depends)
 
 

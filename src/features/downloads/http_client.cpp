@@ -1,6 +1,7 @@
 #include "features/downloads/http_client.hpp"
 
-#include <curl/curl.h>
+#include "features/downloads/curl_library.hpp"
+
 #include <pthread.h>
 #include <signal.h>
 
@@ -14,6 +15,10 @@
 namespace zorv {
 
 namespace {
+
+// The library's entry points, set before the client is first handed out
+// (every use below comes after that).
+const CurlLibrary* lib = nullptr;
 
 // No time-out for connecting: the client cannot say "none" here (0 means
 // its default of five minutes), so a year stands for it.
@@ -69,7 +74,7 @@ struct Transfer {
   CURLcode result = CURLE_OK;
 
   std::string client_error(CURLcode code) const {
-    std::string text = curl_easy_strerror(code);
+    std::string text = lib->easy_strerror(code);
     if (error_buffer[0] != '\0') text += std::string(": ") + error_buffer;
     return text;
   }
@@ -89,24 +94,24 @@ struct DownloadHttpClient::Impl {
         added.swap(incoming);
       }
       for (Transfer* t : added) {
-        if (CURLMcode rc = curl_multi_add_handle(multi, t->easy); rc != CURLM_OK) {
-          std::snprintf(t->error_buffer, sizeof t->error_buffer, "%s", curl_multi_strerror(rc));
+        if (CURLMcode rc = lib->multi_add_handle(multi, t->easy); rc != CURLM_OK) {
+          std::snprintf(t->error_buffer, sizeof t->error_buffer, "%s", lib->multi_strerror(rc));
           finish(t, CURLE_FAILED_INIT);
         }
       }
       int running = 0;
-      curl_multi_perform(multi, &running);
+      lib->multi_perform(multi, &running);
       int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      while (CURLMsg* msg = lib->multi_info_read(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         Transfer* t = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+        lib->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
         const CURLcode result = msg->data.result;
-        curl_multi_remove_handle(multi, msg->easy_handle);
+        lib->multi_remove_handle(multi, msg->easy_handle);
         finish(t, result);
       }
       // Woken by new transfers (curl_multi_wakeup) and by the connections.
-      curl_multi_poll(multi, nullptr, 0, 60 * 1000, nullptr);
+      lib->multi_poll(multi, nullptr, 0, 60 * 1000, nullptr);
     }
   }
 
@@ -122,7 +127,7 @@ struct DownloadHttpClient::Impl {
       std::lock_guard lock(mutex);
       incoming.push_back(t);
     }
-    curl_multi_wakeup(multi);
+    lib->multi_wakeup(multi);
   }
 };
 
@@ -141,7 +146,7 @@ size_t on_header_line(char* data, size_t size, size_t count, void* user) {
   }
   if (line == "\r\n" || line == "\n") {
     long status = 0;
-    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    lib->easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 100 && status < 200) return n;  // the final response follows
     t->head.status = status;
     t->head_done = true;
@@ -176,13 +181,16 @@ Result<DownloadHttpClient*> DownloadHttpClient::shared() {
     auto fail = [](const std::string& why) {
       client = Error(ErrorKind::Other, "Failed to build download HTTP client: " + why);
     };
-    if (CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) return fail(curl_easy_strerror(rc));
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    auto opened = CurlLibrary::open();
+    if (!opened) return fail(opened.error().message);
+    lib = *opened;
+    if (CURLcode rc = lib->global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) return fail(lib->easy_strerror(rc));
+    const curl_version_info_data* info = lib->version_info(CURLVERSION_NOW);
     bool has_http = false;
     for (const char* const* p = info ? info->protocols : nullptr; p && *p; ++p)
       if (std::string_view(*p) == "http") has_http = true;
     if (!has_http) return fail("the HTTP library speaks no HTTP");
-    CURLM* multi = curl_multi_init();
+    CURLM* multi = lib->multi_init();
     if (!multi) return fail("cannot make a transfer set");
     // Lives as long as the process: transfers may run until its very end.
     auto* made = new DownloadHttpClient();
@@ -202,47 +210,47 @@ HttpExchange DownloadHttpClient::get(const std::string& url, const std::vector<H
                                      const HeadHandler& on_head) {
   Transfer t;
   t.on_head = &on_head;
-  t.easy = curl_easy_init();
+  t.easy = lib->easy_init();
   if (!t.easy) return {HttpExchange::End::SendFailed, "Failed to start the request"};
   for (const auto& h : headers) {
     // "Name;" is how the client is told to send a header with no value.
     const std::string line = h.value.empty() ? h.name + ";" : h.name + ": " + h.value;
-    curl_slist* next = curl_slist_append(t.headers, line.c_str());
+    curl_slist* next = lib->slist_append(t.headers, line.c_str());
     if (!next) {
-      curl_slist_free_all(t.headers);
-      curl_easy_cleanup(t.easy);
+      lib->slist_free_all(t.headers);
+      lib->easy_cleanup(t.easy);
       return {HttpExchange::End::SendFailed, "Out of memory"};
     }
     t.headers = next;
   }
   CURL* e = t.easy;
-  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(e, CURLOPT_AUTOREFERER, 0L);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+  lib->easy_setopt(e, CURLOPT_URL, url.c_str());
+  lib->easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  lib->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  lib->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  lib->easy_setopt(e, CURLOPT_AUTOREFERER, 0L);
+  lib->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  lib->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
   // A peer that vanished is found out; a slow one is never cut off.
-  curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
-  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kBufferSize);
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
-  curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, on_header_line);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error_buffer);
-  curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+  lib->easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+  lib->easy_setopt(e, CURLOPT_BUFFERSIZE, kBufferSize);
+  lib->easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+  lib->easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  lib->easy_setopt(e, CURLOPT_HEADERFUNCTION, on_header_line);
+  lib->easy_setopt(e, CURLOPT_HEADERDATA, &t);
+  lib->easy_setopt(e, CURLOPT_WRITEFUNCTION, on_body);
+  lib->easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  lib->easy_setopt(e, CURLOPT_ERRORBUFFER, t.error_buffer);
+  lib->easy_setopt(e, CURLOPT_PRIVATE, &t);
 
   impl_->submit(&t);
   {
     std::unique_lock lock(t.mutex);
     t.ended.wait(lock, [&] { return t.done; });
   }
-  curl_easy_cleanup(t.easy);
-  curl_slist_free_all(t.headers);
+  lib->easy_cleanup(t.easy);
+  lib->slist_free_all(t.headers);
 
   if (t.stopped) return {HttpExchange::End::Stopped, {}};
   if (t.write_error) return {HttpExchange::End::WriteFailed, *t.write_error};
