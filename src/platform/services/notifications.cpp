@@ -73,7 +73,10 @@ struct NotificationService::State {
 
   std::string app_name;
   std::string desktop_entry;
+  // The application's icon at notification size, made for the first
+  // notification (most runs show none, and start-up need not wait for it).
   std::shared_ptr<const NotificationImage> image;
+  bool image_made = false;
   std::list<Record> records;
   std::uint64_t next_serial = 1;
 
@@ -107,7 +110,6 @@ Result<void> NotificationService::initialize(App& app) {
   state_->app_name = config.product_name.value_or(config.identifier);
   // The installed desktop entry, without ".desktop".
   state_->desktop_entry = desktop_id(config);
-  state_->image = notification_image(app.context().default_window_icon);
   return {};
 }
 
@@ -129,6 +131,10 @@ void NotificationService::show(App& app, const WindowHandle& owner, const std::s
   n.desktop_entry = state_->desktop_entry;
   n.title = bounded(notification.title, kMaxTitleBytes);
   n.body = bounded(notification.body, kMaxBodyBytes);
+  if (!state_->image_made) {
+    state_->image = notification_image(app.context().default_window_icon);
+    state_->image_made = true;
+  }
   n.image = state_->image;
   n.silent = notification.silent;
 
