@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "base/memory.hpp"
 #include "platform/bridge.hpp"
 #include "platform/header_bar.hpp"
 #include "platform/runtime.hpp"
@@ -51,6 +52,8 @@ GList* window_icon_list(const Icon& icon) {
       source = GDK_PIXBUF(g_object_ref(scaled));
     }
     g_object_unref(source);
+    // The full image is not read again for the rest of the run.
+    page_out(icon.rgba);
     return l;
   }();
   return list;
