@@ -5,15 +5,20 @@
 //   zorv-bench-scripts-<variant> DIR
 //
 // Each script goes to DIR/NN-<name>.js; DIR/scripts.tsv lists
-// "<name>\t<all|top>\t<file>" a line, in order. The first is the page
-// configuration script ("config"); shell services add none today.
+// "<name>\t<all|top>\t<file>" a line, in order: the scripts of the shell's
+// services first (a window receives theirs before its own), then the page
+// configuration script ("config") and the table's scripts.
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/config.hpp"
 #include "core/context/embedded.hpp"
 #include "features/windows/build.hpp"
 #include "features/windows/page_scripts.hpp"
+#include "platform/services/services.hpp"
 
 namespace {
 
@@ -43,12 +48,29 @@ int main(int argc, char** argv) {
   zorv::ZorvConfig config = zorv::load_zorv_config();
   const zorv::WindowConfig& cfg = config.windows.front();
 
-  std::vector<zorv::shell::InitScript> scripts{{zorv::page_config_script(cfg, false), true}};
-  for (auto& s : zorv::page_script_table(cfg)) scripts.push_back(s);
+  // The services with page scripts, in the order start-up registers them.
+  using zorv::shell::Service;
+  std::vector<std::pair<std::string, std::shared_ptr<Service>>> services{
+      {"shell_links", std::make_shared<zorv::shell::ShellService>()},
+      {"notification_page", std::make_shared<zorv::shell::NotificationService>()},
+      {"opener_links", std::make_shared<zorv::shell::OpenerService>()}};
+  std::vector<zorv::shell::InitScript> scripts;
+  std::vector<std::string> names;
+  for (auto& [name, service] : services)
+    for (auto& s : service->page_scripts()) {
+      scripts.push_back(s);
+      names.push_back(name);
+    }
+  scripts.push_back({zorv::page_config_script(cfg, false), true});
+  names.push_back("config");
+  for (auto& s : zorv::page_script_table(cfg)) {
+    scripts.push_back(s);
+    names.push_back(name_of(s.source));
+  }
 
   std::string index;
   for (std::size_t i = 0; i < scripts.size(); ++i) {
-    std::string name = i == 0 ? "config" : name_of(scripts[i].source);
+    const std::string& name = names[i];
     char file[96];
     std::snprintf(file, sizeof file, "%02zu-%s.js", i, name.c_str());
     if (!write_text(dir + "/" + file, scripts[i].source)) {
