@@ -269,12 +269,28 @@ function runScript(name, context, probes) {
   return context;
 }
 
+// A native handle whose invoke records its arguments and answers with
+// `answer()`.
+function recordingNative(answer = () => Promise.resolve(null)) {
+  const calls = [];
+  return {
+    calls,
+    core: {
+      invoke(...args) {
+        calls.push(args);
+        return answer();
+      },
+    },
+  };
+}
+
 module.exports = {
   FakeElement,
   FakeDocument,
   FakeCSSStyleSheet,
   FakeClock,
   makeContext,
+  recordingNative,
   runScript,
   readScript,
 };

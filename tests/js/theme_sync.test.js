@@ -1,7 +1,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { FakeClock, makeContext, runScript } = require('./fake_dom');
+const { FakeClock, makeContext, recordingNative, runScript } = require('./fake_dom');
 
 // An element with the parts theme detection reads: a class list, attributes
 // and an inline style.
@@ -86,19 +86,6 @@ function fakeMediaQuery() {
       for (const { type, listener } of listeners) {
         if (type === 'change') listener({ type: 'change' });
       }
-    },
-  };
-}
-
-function recordingNative(answer = () => Promise.resolve(null)) {
-  const calls = [];
-  return {
-    calls,
-    core: {
-      invoke(...args) {
-        calls.push(args);
-        return answer();
-      },
     },
   };
 }

@@ -1,7 +1,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { FakeDocument, FakeClock, makeContext, runScript } = require('./fake_dom');
+const { FakeDocument, FakeClock, makeContext, recordingNative, runScript } = require('./fake_dom');
 
 const TOAST_STYLE =
   'max-width:60%;min-width: 80px;padding:0 12px;height: 32px;color: rgb(255, 255, 255);' +
@@ -23,19 +23,6 @@ function loadPage({ ready = true, native } = {}) {
     document.dispatch('DOMContentLoaded');
   }
   return { context, document, clock };
-}
-
-function recordingNative(answer = () => Promise.resolve(null)) {
-  const calls = [];
-  return {
-    calls,
-    core: {
-      invoke(...args) {
-        calls.push(args);
-        return answer();
-      },
-    },
-  };
 }
 
 function toasts(document) {
