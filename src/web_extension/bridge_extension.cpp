@@ -4,11 +4,20 @@
 // document that made it. Subframes never get the object, so a frame of
 // another origin inside a page cannot speak for that page.
 //
-// Every bridge belongs to one document. A page's script can keep the send
-// function and go on calling it while the top frame moves to another
-// address; once the next document's window object exists, calls from the old
-// one are refused here and never leave this process. Between the commit of
-// the next document and the making of its window object, a late call still
+// A call counts only when it comes from the document that the top frame
+// shows at that moment. The send function belongs to the window object
+// (the script global) it was made in, and each call compares that global
+// with the top frame's current one:
+// - a document that the top frame has left has a global of its own that is
+//   no longer the frame's, whether it is gone or kept in the back/forward
+//   cache; a document restored from that cache is the frame's again, with
+//   the bridge it had;
+// - the one document that takes over the window object of the document
+//   before it (a page that replaces the initial about:blank document of a
+//   new window, on the same origin) keeps that bridge, which then carries
+//   the new document's address.
+// A call made between the commit of the next document and the making of
+// its window object still comes from the frame's current global, but it
 // carries the address its own document had, which the UI side compares with
 // the frame's and the view's current addresses.
 //
@@ -16,7 +25,6 @@
 // call in flight, so a document and all it holds are freed with it.
 #include <webkit2/webkit-web-extension.h>
 
-#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -35,30 +43,50 @@ constexpr const char* kBadCall = "page call refused: malformed call";
 
 WebKitWebExtension* g_extension = nullptr;
 
-// What this process knows of each page: its window label, as the UI process
-// told it, and the number of the main frame's current document.
-struct PageState {
-  std::string label;
-  std::uint64_t document = 0;
-};
-std::map<guint64, PageState> g_pages;
-
-// The bridge of one main-frame document. Owned by the script functions that
-// were handed to that document, freed when the document's script objects go.
+// The bridge of one top-frame window object. Owned by the script functions
+// that were handed to it, freed when the window's script objects go.
 struct DocumentBridge {
   guint64 page_id;
-  std::uint64_t document;
-  std::string uri;  // the document's address when its bridge was made
+  std::string uri;  // the address of the document that the window shows
 };
 using BridgeRef = std::shared_ptr<DocumentBridge>;
 
-bool is_current(const DocumentBridge& bridge) {
-  auto it = g_pages.find(bridge.page_id);
-  return it != g_pages.end() && it->second.document == bridge.document;
+// What this process knows of each page: its window label, as the UI process
+// told it, its top frame (held weakly: the engine owns it) and the bridge
+// made last for that frame.
+struct PageState {
+  std::string label;
+  GWeakRef main_frame;
+  std::weak_ptr<DocumentBridge> latest;
+  PageState() { g_weak_ref_init(&main_frame, nullptr); }
+  ~PageState() { g_weak_ref_clear(&main_frame); }
+  PageState(const PageState&) = delete;
+  PageState& operator=(const PageState&) = delete;
+};
+std::map<guint64, PageState> g_pages;
+
+// The top frame's script global of the page's main world now; null when the
+// page or its frame is gone.
+JSCContext* current_global(guint64 page_id) {
+  auto it = g_pages.find(page_id);
+  if (it == g_pages.end()) return nullptr;
+  g_autoptr(WebKitFrame) frame = static_cast<WebKitFrame*>(g_weak_ref_get(&it->second.main_frame));
+  if (!frame) return nullptr;
+  return webkit_frame_get_js_context_for_script_world(frame, webkit_script_world_get_default());
 }
 
-// Installs the bridge object in the page's main world and returns nothing.
-// Built-ins are taken before any script of the page runs, so a page that
+// Whether `global` is the window object that the page's top frame shows.
+// Script globals are compared through their contexts: while one context of
+// a global exists, every lookup of that global gives the same one, and
+// `global` is held by the caller, so equal pointers mean one global.
+bool is_shown(guint64 page_id, JSCContext* global) {
+  if (!global) return false;
+  g_autoptr(JSCContext) current = current_global(page_id);
+  return current == global;
+}
+
+// Installs the bridge object in the page's main world; answers false when the
+// window object already has one (see glue.js). Built-ins are taken before any script of the page runs, so a page that
 // replaces them later does not change how its calls are made.
 #include "glue_js.h"
 
@@ -80,8 +108,9 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
   g_autoptr(GError) err = nullptr;
   g_autoptr(WebKitUserMessage) reply =
       webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &err);
-  // An answer for a document that is gone is dropped: nothing runs in it.
-  if (!is_current(*call->bridge)) return;
+  // An answer for a document that is no longer shown (gone, or kept in the
+  // back/forward cache) is dropped: nothing runs in it.
+  if (!is_shown(call->bridge->page_id, jsc_value_get_context(call->settle.get()))) return;
   gboolean ok = FALSE;
   const char* json = "\"native bridge error\"";
   GVariant* params = reply ? webkit_user_message_get_parameters(reply) : nullptr;
@@ -97,12 +126,16 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
 // or the text of a refusal.
 char* post(JSCValue* command, JSCValue* args, JSCValue* settle, gpointer data) {
   const BridgeRef& bridge = *static_cast<BridgeRef*>(data);
-  if (!is_current(*bridge)) return g_strdup(kRetired);
+  // The global this function was made in: the glue calls it from its own
+  // closure only, so the calling script runs in that global too.
+  if (!is_shown(bridge->page_id, jsc_context_get_current())) return g_strdup(kRetired);
   if (!jsc_value_is_string(command) || !jsc_value_is_string(args) || !jsc_value_is_function(settle))
     return g_strdup(kBadCall);
   WebKitWebPage* page = webkit_web_extension_get_page(g_extension, bridge->page_id);
-  WebKitFrame* main = page ? webkit_web_page_get_main_frame(page) : nullptr;
-  if (!main) return g_strdup(kRetired);
+  auto state = g_pages.find(bridge->page_id);
+  g_autoptr(WebKitFrame) main =
+      state != g_pages.end() ? static_cast<WebKitFrame*>(g_weak_ref_get(&state->second.main_frame)) : nullptr;
+  if (!page || !main) return g_strdup(kRetired);
 
   g_autoptr(GBytes) name_bytes = jsc_value_to_string_as_bytes(command);
   gsize name_size = 0;
@@ -137,14 +170,12 @@ void free_bridge_ref(gpointer data) { delete static_cast<BridgeRef*>(data); }
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
   if (!webkit_frame_is_main_frame(frame)) return;
-  // A new document in the top frame: whatever the previous one holds can no
-  // longer send anything.
-  PageState& state = g_pages[webkit_web_page_get_id(page)];
-  state.document += 1;
+  const guint64 page_id = webkit_web_page_get_id(page);
+  PageState& state = g_pages[page_id];
+  g_weak_ref_set(&state.main_frame, frame);
   const char* uri = webkit_frame_get_uri(frame);
-  auto bridge = std::make_shared<DocumentBridge>(
-      DocumentBridge{webkit_web_page_get_id(page), state.document, uri ? uri : ""});
 
+  auto bridge = std::make_shared<DocumentBridge>(DocumentBridge{page_id, uri ? uri : ""});
   g_autoptr(JSCContext) ctx = webkit_frame_get_js_context_for_script_world(frame, world);
   g_autoptr(JSCValue) post_fn = jsc_value_new_function(ctx, nullptr, G_CALLBACK(post), new BridgeRef(bridge),
                                                        free_bridge_ref, G_TYPE_STRING, 3, JSC_TYPE_VALUE,
@@ -153,11 +184,23 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
                                                         new BridgeRef(bridge), free_bridge_ref, G_TYPE_STRING, 0,
                                                         G_TYPE_NONE);
   g_autoptr(JSCValue) glue = jsc_context_evaluate(ctx, kGlue, -1);
+  bool installed = false;
   if (glue && jsc_value_is_function(glue)) {
     g_autoptr(JSCValue) r = jsc_value_function_call(glue, JSC_TYPE_VALUE, post_fn, JSC_TYPE_VALUE, label_fn,
                                                     G_TYPE_DOUBLE, static_cast<double>(proto::kMaxArgumentBytes),
                                                     G_TYPE_NONE);
+    installed = r && jsc_value_is_boolean(r) && jsc_value_to_boolean(r);
   }
+  jsc_context_clear_exception(ctx);
+  if (installed) {
+    state.latest = bridge;
+    return;
+  }
+  // The window object already has its bridge: this document took over the
+  // window of the frame's initial about:blank document (which the engine
+  // does for a document of the same origin). That bridge, made last for
+  // this frame, now speaks for this document.
+  if (auto kept = state.latest.lock()) kept->uri = uri ? uri : "";
 }
 
 void on_label(GObject* source, GAsyncResult* result, gpointer data) {

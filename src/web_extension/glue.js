@@ -1,6 +1,8 @@
 // Installed by the web-process extension in the top frame's main world and
-// embedded into it at build time (glue_js.h). What it is called with and
-// what it returns is described in bridge_extension.cpp.
+// embedded into it at build time (glue_js.h). It is called with the
+// document's send and label functions and the largest argument text, and
+// answers true when it gave the window its bridge object, false when the
+// window already had one (a window object that a new document took over).
 (function (post, label, maxLength) {
   'use strict';
   var stringify = JSON.stringify;
@@ -29,5 +31,10 @@
   }
   var currentWindow = freeze(defineProperty({}, 'label', { get: function () { return label(); }, enumerable: true }));
   var ipc = freeze({ send: send, metadata: freeze({ currentWindow: currentWindow }) });
-  defineProperty(window, '__ZORV_IPC__', { value: ipc });
+  try {
+    defineProperty(window, '__ZORV_IPC__', { value: ipc });
+  } catch (e) {
+    return false;
+  }
+  return true;
 })
