@@ -74,7 +74,9 @@ void register_handlers(shell::AppBuilder& builder, const StartupValues& v, const
   builder.web_view_hook(attach_recovery);
   builder.web_view_hook(attach_download_handler);
   // Windows that pages ask for.
-  builder.on_popup(handle_new_window_request);
+  builder.on_popup([rate = std::make_shared<PopupRate>()](shell::App& app, const shell::PopupRequest& request) {
+    return handle_new_window_request(app, *rate, request);
+  });
 }
 
 void run(const RunOptions& options) {

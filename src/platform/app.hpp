@@ -81,6 +81,22 @@ using RunEventHandler = std::function<void(App&, RunEvent)>;
 struct PopupRequest {
   std::string url;      // the address the page asked for
   WindowHandle opener;  // the window whose page asked
+  // Who asked, as far as the page bridge can tell. A window.open call says
+  // which frame made it (see OpeningFrame); links and forms with a target,
+  // and a page that reached the engine's window.open another way, do not.
+  enum class Requester {
+    Unknown,      // not through window.open
+    OwnOrigin,    // a frame of the top document's origin (the top one included)
+    Activated,    // a frame of another origin, with an unused user activation of its own
+    Unactivated,  // a frame of another origin that nobody gave input
+  };
+  Requester requester = Requester::Unknown;
+  // The mouse button of a trusted click on the link or button that asked,
+  // as the engine tells it; 0 for none (a script's click() gives 0, and so
+  // does a key). The engine's user-gesture flag is not used: it is set for
+  // any script that runs while the user gives input anywhere in the page,
+  // such as a frame's blur handler when the user clicks elsewhere.
+  unsigned mouse_button = 0;
 };
 // What the page asked of the popup's window (the features of window.open).
 // The engine tells them only after the popup's web view exists.

@@ -93,9 +93,58 @@ std::string refusal(const std::string& command) {
   return acl::refusal_text(short_prefix(command));
 }
 
+// At most this many subframe activations are kept per window: enough for
+// the few frames a user clicks within the time an activation counts.
+constexpr std::size_t kKeptFrameActivations = 32;
+// Frames asking for windows at once (a window.open inside another one's
+// arguments); more are forgotten from the oldest.
+constexpr std::size_t kKeptOpenings = 16;
+constexpr std::size_t kMaxOriginBytes = 1024;
+
+// What the extension says of frames: who asks for a window now, and which
+// subframe the user gave input. True when the message was one of these.
+bool note_frame_message(WindowCore& core, const char* name, GVariant* params) {
+  if (g_strcmp0(name, proto::kOpeningMessage) == 0) {
+    if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(proto::kOpeningSignature))) return true;
+    gboolean own = FALSE, activated = FALSE;
+    g_variant_get(params, "(bb)", &own, &activated);
+    if (core.opening.size() >= kKeptOpenings) core.opening.erase(core.opening.begin());
+    core.opening.push_back(OpeningFrame{own == TRUE, activated == TRUE, g_get_monotonic_time()});
+    return true;
+  }
+  if (g_strcmp0(name, proto::kOpenedMessage) == 0) {
+    if (!core.opening.empty()) core.opening.pop_back();
+    return true;
+  }
+  if (g_strcmp0(name, proto::kWindowRefusedMessage) == 0) {
+    if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(proto::kWindowRefusedSignature))) return true;
+    const char* origin = nullptr;
+    g_variant_get(params, "(&s)", &origin);
+    log_line("Refused a new window that a frame of {} in {} asked for without the user's input", short_prefix(origin),
+             core.label);
+    return true;
+  }
+  if (g_strcmp0(name, proto::kActivationMessage) == 0) {
+    if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(proto::kActivationSignature))) return true;
+    gsize length = 0;
+    GVariant* origin_value = g_variant_get_child_value(params, 0);
+    const char* origin = g_variant_get_string(origin_value, &length);
+    // An origin is a scheme, a host name and a port: a longer text is none.
+    if (length <= kMaxOriginBytes) {
+      if (core.frame_activations.size() >= kKeptFrameActivations) core.frame_activations.pop_front();
+      core.frame_activations.push_back(FrameActivation{std::string(origin, length), g_get_monotonic_time()});
+    }
+    g_variant_unref(origin_value);
+    return true;
+  }
+  return false;
+}
+
 gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpointer data) {
   auto* bridge = static_cast<BridgeData*>(data);
   const char* name = webkit_user_message_get_name(message);
+  if (auto core = bridge->window.core(); core && note_frame_message(*core, name, webkit_user_message_get_parameters(message)))
+    return TRUE;
   if (g_strcmp0(name, proto::kLabelMessage) == 0) {
     WebKitUserMessage* r = webkit_user_message_new(proto::kLabelMessage, g_variant_new_string(bridge->window.label().c_str()));
     webkit_user_message_send_reply(message, r);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <future>
 #include <memory>
@@ -22,6 +24,21 @@ namespace zorv::shell {
 
 class App;
 
+// What the web-process extension said of the frame that is asking for a new
+// window now (a frame's window.open between its opening and opened
+// messages).
+struct OpeningFrame {
+  bool own_origin = false;  // the frame's document has the top document's origin
+  bool activated = false;   // it asks with an unused user activation of its own
+  std::int64_t at = 0;      // when the UI process heard of it, monotonic µs
+};
+// A user activation of a subframe of the window's page.
+struct FrameActivation {
+  std::string origin;
+  std::int64_t at = 0;  // monotonic µs
+  bool used = false;
+};
+
 // Main-thread state of one window. Pointers are null once it is destroyed.
 struct WindowCore {
   std::string label;
@@ -33,6 +50,10 @@ struct WindowCore {
   bool fullscreen = false;
   bool maximized = false;
   bool minimized = false;
+  // Frames of the page asking for windows right now, innermost last.
+  std::vector<OpeningFrame> opening;
+  // The latest user activations of the page's subframes, oldest first.
+  std::deque<FrameActivation> frame_activations;
 };
 
 // A question with a refusing and an accepting button.

@@ -133,6 +133,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
 struct PendingPopup {
   enum class State { Pending, Shown, Refused };
   WindowHandle window;
+  WindowHandle opener;
   std::function<bool(const PopupFeatures&)> keep_if;
   PopupFeatures features;
   bool creating = true;
@@ -202,6 +203,23 @@ gboolean close_refused_popup(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// The work area of the monitor the opener is on (the primary one, or the
+// first, when the opener is not on screen). False when there is none.
+bool work_area_of(const WindowHandle& popup, const WindowHandle& opener, GdkRectangle* area) {
+  GtkWindow* popup_window = popup.gtk_window();
+  GdkDisplay* display = popup_window ? gtk_widget_get_display(GTK_WIDGET(popup_window)) : gdk_display_get_default();
+  if (!display) return false;
+  GdkMonitor* monitor = nullptr;
+  GtkWindow* opener_window = opener.gtk_window();
+  if (GdkWindow* gdk = opener_window ? gtk_widget_get_window(GTK_WIDGET(opener_window)) : nullptr)
+    monitor = gdk_display_get_monitor_at_window(display, gdk);
+  if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor) return false;
+  gdk_monitor_get_workarea(monitor, area);
+  return area->width > 0 && area->height > 0;
+}
+
 void on_popup_ready(WebKitWebView* view, gpointer) {
   PendingPopup* p = pending_popup(view);
   if (!p || p->state != PendingPopup::State::Pending) return;
@@ -216,12 +234,29 @@ void on_popup_ready(WebKitWebView* view, gpointer) {
     return;
   }
   p->state = PendingPopup::State::Shown;
+  // Where the page asks, as long as that is on the screen: never beyond the
+  // work area of the opener's monitor, never larger than it.
+  GdkRectangle area{};
+  const bool bounded = work_area_of(p->window, p->opener, &area);
+  int width = 0, height = 0;
+  gtk_window_get_default_size(w, &width, &height);
   if (p->features.requests_size()) {
-    int width = 0, height = 0;
-    gtk_window_get_default_size(w, &width, &height);
-    gtk_window_resize(w, to_px(p->features.width.value_or(width)), to_px(p->features.height.value_or(height)));
+    width = to_px(p->features.width.value_or(width));
+    height = to_px(p->features.height.value_or(height));
   }
-  if (p->features.x && p->features.y) gtk_window_move(w, *p->features.x, *p->features.y);
+  if (bounded) {
+    width = std::min(width, area.width);
+    height = std::min(height, area.height);
+  }
+  if (p->features.requests_size() || bounded) gtk_window_resize(w, std::max(width, 1), std::max(height, 1));
+  if (p->features.x && p->features.y) {
+    int x = *p->features.x, y = *p->features.y;
+    if (bounded) {
+      x = std::clamp(x, area.x, area.x + std::max(area.width - width, 0));
+      y = std::clamp(y, area.y, area.y + std::max(area.height - height, 0));
+    }
+    gtk_window_move(w, x, y);
+  }
   gtk_widget_show(GTK_WIDGET(w));
   gtk_window_present(w);
   gtk_widget_grab_focus(GTK_WIDGET(view));
@@ -233,6 +268,18 @@ void on_popup_close(WebKitWebView*, gpointer data) {
   (void)static_cast<Signals*>(data)->handle.close();
 }
 
+// How long after its opening message a frame's window.open is taken to be
+// the request the engine makes: the two follow each other at once.
+constexpr std::int64_t kOpeningMicros = G_USEC_PER_SEC;
+
+// Who asks for the window the engine is creating (see PopupRequest).
+PopupRequest::Requester requester_of(const WindowCore& core) {
+  using R = PopupRequest::Requester;
+  if (core.opening.empty() || g_get_monotonic_time() - core.opening.back().at > kOpeningMicros) return R::Unknown;
+  const OpeningFrame& frame = core.opening.back();
+  return frame.own_origin ? R::OwnOrigin : frame.activated ? R::Activated : R::Unactivated;
+}
+
 // A page asks for a new window: the application decides, and the engine
 // gets the popup's web view, or none to refuse.
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
@@ -240,6 +287,8 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer da
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   PopupRequest popup{uri ? uri : "", s->handle};
+  if (auto core = s->handle.core()) popup.requester = requester_of(*core);
+  popup.mouse_button = webkit_navigation_action_get_mouse_button(action);
   auto answer = s->app->popup_handler()(*s->app, popup);
   if (!answer) return nullptr;
   WebKitWebView* view = answer->window.webkit_view();
@@ -392,6 +441,7 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
     // before any hook sees its navigations.
     auto* pending = new PendingPopup;
     pending->window = handle;
+    pending->opener = related_;
     g_object_set_data_full(G_OBJECT(view), kPendingPopupKey, pending,
                            [](gpointer p) { delete static_cast<PendingPopup*>(p); });
     g_signal_connect_object(webkit_web_view_get_window_properties(view), "notify::geometry",

@@ -20,6 +20,27 @@ inline constexpr const char* kReplySignature = "(bs)";
 // it makes a page, the UI process replies with the label as a string.
 inline constexpr const char* kLabelMessage = "zorv:label";
 
+// Who asks for new windows, web process -> UI process, no reply. A frame
+// that calls window.open sends kOpeningMessage ("(bb)": whether the frame's
+// document has the top document's origin, and whether the frame asks with
+// an unused activation of its own, which the request takes) before the
+// engine's request, and kOpenedMessage (no parameters) once it is over. The
+// engine's request comes between the two, in order with them.
+inline constexpr const char* kOpeningMessage = "zorv:opening";
+inline constexpr const char* kOpeningSignature = "(bb)";
+inline constexpr const char* kOpenedMessage = "zorv:opened";
+// A frame of another origin than the top document's asked for a window
+// without an activation of its own, and window.open answered null in the
+// web process. Sent at most once in 10 s per frame; "(s)": its origin.
+inline constexpr const char* kWindowRefusedMessage = "zorv:window-refused";
+inline constexpr const char* kWindowRefusedSignature = "(s)";
+
+// A subframe's document got the user's input, web process -> UI process, no
+// reply; parameter "(s)": the document's origin. Reports of one frame are a
+// little apart, so typing sends few.
+inline constexpr const char* kActivationMessage = "zorv:activation";
+inline constexpr const char* kActivationSignature = "(s)";
+
 // Limits checked in the web process before anything crosses over, and again
 // on the UI side. Command names are short identifiers; arguments are JSON.
 inline constexpr std::size_t kMaxCommandBytes = 256;

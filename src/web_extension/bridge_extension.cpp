@@ -30,6 +30,7 @@
 #include <memory>
 #include <string>
 
+#include "frames.hpp"
 #include "protocol/bridge_protocol.hpp"
 
 namespace {
@@ -42,6 +43,7 @@ constexpr const char* kBadName = "page call refused: invalid command name";
 constexpr const char* kBadCall = "page call refused: malformed call";
 
 WebKitWebExtension* g_extension = nullptr;
+
 
 // The bridge of one top-frame window object. Owned by the script functions
 // that were handed to it, freed when the window's script objects go.
@@ -166,9 +168,22 @@ char* current_label(gpointer data) {
   return g_strdup(it->second.label.c_str());
 }
 
+// Takes the unused activation of one of the page's subframes, given by its
+// window (see frames.hpp); only the document the top frame shows may ask.
+gboolean take_activation(JSCValue* window, gpointer data) {
+  const BridgeRef& bridge = *static_cast<BridgeRef*>(data);
+  JSCContext* caller = jsc_context_get_current();
+  if (!is_shown(bridge->page_id, caller)) return FALSE;
+  return zorv::web_extension::take_frame_activation(bridge->page_id, caller, window) ? TRUE : FALSE;
+}
+
 void free_bridge_ref(gpointer data) { delete static_cast<BridgeRef*>(data); }
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+  {
+    g_autoptr(JSCContext) ctx = webkit_frame_get_js_context_for_script_world(frame, world);
+    zorv::web_extension::install_frame_glue(page, frame, ctx);
+  }
   if (!webkit_frame_is_main_frame(frame)) return;
   const guint64 page_id = webkit_web_page_get_id(page);
   PageState& state = g_pages[page_id];
@@ -183,12 +198,15 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   g_autoptr(JSCValue) label_fn = jsc_value_new_function(ctx, nullptr, G_CALLBACK(current_label),
                                                         new BridgeRef(bridge), free_bridge_ref, G_TYPE_STRING, 0,
                                                         G_TYPE_NONE);
+  g_autoptr(JSCValue) take_fn = jsc_value_new_function(ctx, nullptr, G_CALLBACK(take_activation),
+                                                       new BridgeRef(bridge), free_bridge_ref, G_TYPE_BOOLEAN, 1,
+                                                       JSC_TYPE_VALUE);
   g_autoptr(JSCValue) glue = jsc_context_evaluate(ctx, kGlue, -1);
   bool installed = false;
   if (glue && jsc_value_is_function(glue)) {
     g_autoptr(JSCValue) r = jsc_value_function_call(glue, JSC_TYPE_VALUE, post_fn, JSC_TYPE_VALUE, label_fn,
-                                                    G_TYPE_DOUBLE, static_cast<double>(proto::kMaxArgumentBytes),
-                                                    G_TYPE_NONE);
+                                                    JSC_TYPE_VALUE, take_fn, G_TYPE_DOUBLE,
+                                                    static_cast<double>(proto::kMaxArgumentBytes), G_TYPE_NONE);
     installed = r && jsc_value_is_boolean(r) && jsc_value_to_boolean(r);
   }
   jsc_context_clear_exception(ctx);
@@ -231,6 +249,8 @@ void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
 }
 
 }  // namespace
+
+WebKitWebExtension* zorv::web_extension::extension() { return g_extension; }
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
   g_extension = extension;

@@ -1,9 +1,10 @@
 // Installed by the web-process extension in the top frame's main world and
 // embedded into it at build time (glue_js.h). It is called with the
-// document's send and label functions and the largest argument text, and
+// document's send, label and frame-activation functions and the largest
+// argument text, and
 // answers true when it gave the window its bridge object, false when the
 // window already had one (a window object that a new document took over).
-(function (post, label, maxLength) {
+(function (post, label, takeActivation, maxLength) {
   'use strict';
   var stringify = JSON.stringify;
   var parse = JSON.parse;
@@ -30,7 +31,13 @@
     });
   }
   var currentWindow = freeze(defineProperty({}, 'label', { get: function () { return label(); }, enumerable: true }));
-  var ipc = freeze({ send: send, metadata: freeze({ currentWindow: currentWindow }) });
+  // Whether the subframe whose window is given has a user activation of its
+  // own that nothing took yet; takes it (once per activation).
+  function takeFrameActivation(frameWindow) {
+    return takeActivation(frameWindow) === true;
+  }
+  var ipc = freeze({ send: send, takeFrameActivation: takeFrameActivation,
+    metadata: freeze({ currentWindow: currentWindow }) });
   try {
     defineProperty(window, '__ZORV_IPC__', { value: ipc });
   } catch (e) {

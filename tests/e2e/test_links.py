@@ -233,31 +233,40 @@ window.addEventListener('load', () => {
         self.assertEqual(r, {"call": "Command set_zoom not allowed by ACL", "popup": True})
 
     def test_a_page_cannot_open_windows_without_end(self):
-        # Any page, a frame of another site inside it included, may ask for
-        # about:blank windows without a click: each is a window and a web
-        # view. At most 20 popups are open at once; one that closes makes
-        # room again.
+        # Any page may ask for about:blank windows without a click, and each
+        # is a window with a web view. A burst gets a few; a page that asks
+        # steadily, slower than the rate, gets at most 20 open at once, and
+        # one that closes makes room again.
         self.server.route("app.test", "/mine", body="""<!doctype html><title>flood</title>
 <script>""" + REPORT_FUNCTION + """
-window.addEventListener('load', () => {
+const sleep = ms => new Promise(res => setTimeout(res, ms));
+window.addEventListener('load', async () => {
+  let burst = 0;
+  for (let i = 0; i < 60; i++) if (window.open('about:blank')) burst++;
+  report('burst', {opened: burst});
+  await sleep(2500);
   const opened = [];
-  for (let i = 0; i < 60; i++) {
+  for (let i = 0; i < 24; i++) {
     const w = window.open('about:blank');
     if (w) opened.push(w);
+    await sleep(550);
   }
-  report('flood', {opened: opened.length});
+  report('steady', {opened: opened.length});
   opened[0].close();
   let tries = 0;
   (function retry() {
     const w = window.open('about:blank');
     if (w || ++tries > 100) report('again', {opened: !!w, tries: tries});
-    else setTimeout(retry, 50);
+    else setTimeout(retry, 100);
   })();
 });
 </script>""")
         app = self.start_app("basic")
         self.wait_for_window(app)
-        self.assertEqual(self.page_report(app, "app.test", "flood"), {"opened": 20})
+        burst = self.page_report(app, "app.test", "burst")["opened"]
+        self.assertTrue(1 <= burst <= 6, "a burst of 60 requests opened %d windows" % burst)
+        # The steady requests fill up what the burst left: 20 popups in all.
+        self.assertEqual(self.page_report(app, "app.test", "steady", timeout=40)["opened"], 20 - burst)
         self.assertTrue(self.page_report(app, "app.test", "again")["opened"], "a closed popup made no room")
         self.assertLessEqual(len(windows_of(self.session, app.pid)), 21)
         self.assertTrue(app.running(), app.status_text())

@@ -298,31 +298,31 @@ function framedPage(options = {}) {
 
 const MSG = (url) => ({ type: 'zorv:frame-external-link', url });
 
-test('frame links open once per user activation', async () => {
+test('frame links open once per activation of the frame that sent them', async () => {
   const { p, frame, nested } = framedPage();
   p.ready();
-  p.activation.isActive = true;
+  p.activate(frame);
   p.message(MSG(EXT), frame);
-  p.message(MSG(EXT + '/again'), nested);
+  p.message(MSG(EXT + '/again'), frame);
+  p.message(MSG(EXT + '/nested'), nested);
   await p.settle();
-  assert.deepEqual(p.shellOpens(), [EXT], 'one per activation');
+  assert.deepEqual(p.shellOpens(), [EXT], 'one per activation, and only the frame that had it');
 
-  // Input in the top document is a new activation.
+  // Input in the top document is none of a frame's.
   p.input('mousedown');
-  p.message(MSG('mailto:a@b.example'), nested);
+  p.activation.isActive = true;
+  p.message(MSG('mailto:a@b.example'), frame);
   await p.settle();
-  assert.deepEqual(p.shellOpens(), [EXT, 'mailto:a@b.example']);
+  assert.deepEqual(p.shellOpens(), [EXT]);
 
-  // A click inside a frame is not seen here: an activation this long after
-  // the last opened link is a new one.
-  await p.settle(4999);
+  // A second click in the same frame opens its link, at once; a click in the
+  // nested frame opens the nested frame's.
+  p.activate(frame);
   p.message(MSG('tel:+15550100'), frame);
+  p.activate(nested);
+  p.message(MSG(EXT + '/nested'), nested);
   await p.settle();
-  assert.equal(p.shellOpens().length, 2);
-  await p.settle(1);
-  p.message(MSG('tel:+15550100'), frame);
-  await p.settle();
-  assert.deepEqual(p.shellOpens(), [EXT, 'mailto:a@b.example', 'tel:+15550100']);
+  assert.deepEqual(p.shellOpens(), [EXT, 'tel:+15550100', EXT + '/nested']);
 });
 
 test('frame messages that open nothing', async () => {
@@ -348,8 +348,10 @@ test('frame messages that open nothing', async () => {
   for (const [name, data, from, opts = {}] of cases) {
     const { p, frame } = framedPage({ config: opts.config });
     p.ready();
-    p.activation.isActive = opts.active !== false;
     const source = { frame, self: p.window, outsider, none: null }[from];
+    if (opts.active !== false) {
+      for (const w of [frame, p.window, outsider]) p.activate(w);
+    }
     p.message(data, source, { isTrusted: opts.isTrusted });
     await p.settle();
     assert.deepEqual(p.shellOpens(), [], name);
@@ -361,7 +363,7 @@ test('frame messages that open nothing', async () => {
 test('frame links before DOMContentLoaded wait for the router', async () => {
   // Opened at DOMContentLoaded.
   const early = framedPage();
-  early.p.activation.isActive = true;
+  early.p.activate(early.frame);
   early.p.message(MSG(EXT), early.frame);
   assert.deepEqual(early.p.shellOpens(), []);
   early.p.ready();
@@ -370,7 +372,7 @@ test('frame links before DOMContentLoaded wait for the router', async () => {
 
   // The page was hidden in between.
   const hidden = framedPage();
-  hidden.p.activation.isActive = true;
+  hidden.p.activate(hidden.frame);
   hidden.p.message(MSG(EXT), hidden.frame);
   hidden.p.pagehide();
   hidden.p.ready();
@@ -379,7 +381,7 @@ test('frame links before DOMContentLoaded wait for the router', async () => {
 
   // The frame was removed in between.
   const removed = framedPage();
-  removed.p.activation.isActive = true;
+  removed.p.activate(removed.frame);
   removed.p.message(MSG(EXT), removed.frame);
   removed.p.context.frames.length = 0;
   removed.p.ready();
@@ -389,7 +391,7 @@ test('frame links before DOMContentLoaded wait for the router', async () => {
   // Sent without an activation: dropped, not kept for a later click.
   const idle = framedPage();
   idle.p.message(MSG(EXT), idle.frame);
-  idle.p.activation.isActive = true;
+  idle.p.activate(idle.frame);
   idle.p.ready();
   await idle.p.settle();
   assert.deepEqual(idle.p.shellOpens(), []);
@@ -398,6 +400,7 @@ test('frame links before DOMContentLoaded wait for the router', async () => {
 test('a page cannot fake the user activation for frame links', async () => {
   const { p, frame } = framedPage();
   p.run('Object.defineProperty(navigator, "userActivation", { value: { isActive: true } });');
+  p.run('window.__ZORV_IPC__ = { send() {}, takeFrameActivation() { return true; } };');
   p.ready();
   p.message(MSG(EXT), frame);
   await p.settle();

@@ -235,10 +235,19 @@ function loadLinkPage(options = {}) {
 
   const answer = options.answer || ((command) => (command === OPENER_OPEN
     ? Promise.reject(REFUSED(command)) : Promise.resolve(null)));
+  const frameActivations = new Map();
   const ipc = {
     send(command, args) {
       sent.push({ command, args: JSON.parse(JSON.stringify(args === undefined ? {} : args)) });
       return answer(command, args);
+    },
+    // The bridge's record of the subframes' own activations: one per
+    // activate(frame), each taken once.
+    takeFrameActivation(frameWindow) {
+      const left = frameActivations.get(frameWindow) || 0;
+      if (left === 0) return false;
+      frameActivations.set(frameWindow, left - 1);
+      return true;
     },
     metadata: { currentWindow: { label: 'zorv' } },
   };
@@ -298,6 +307,12 @@ function loadLinkPage(options = {}) {
     consoleLines,
     windowListeners,
     documentListeners,
+
+    // The user gives the subframe whose window is `frameWindow` input.
+    activate(frameWindow) {
+      frameActivations.set(frameWindow, (frameActivations.get(frameWindow) || 0) + 1);
+      return page;
+    },
 
     // The page's DOMContentLoaded.
     ready() {

@@ -63,5 +63,52 @@ TEST(Popups, TitleFromTheDocument) {
   EXPECT_TRUE(g_utf8_validate(cut->data(), static_cast<gssize>(cut->size()), nullptr));
 }
 
+TEST(Popups, WhoMayHaveAWindow) {
+  using R = shell::PopupRequest::Requester;
+  struct Case {
+    R requester;
+    unsigned mouse_button;
+    bool admitted;
+  };
+  const Case cases[] = {
+      {R::OwnOrigin, 0, true},     // the service's page, after an await too
+      {R::OwnOrigin, 1, true},
+      {R::Activated, 0, true},     // a frame the user clicked
+      {R::Unactivated, 0, false},  // a frame nobody clicked
+      {R::Unactivated, 1, false},  // a button number cannot stand for its own activation
+      {R::Unknown, 0, false},      // a link or form clicked by script
+      {R::Unknown, 1, true},       // a link or form clicked by the user
+      {R::Unknown, 2, true},
+  };
+  for (const Case& c : cases) {
+    shell::PopupRequest request;
+    request.requester = c.requester;
+    request.mouse_button = c.mouse_button;
+    EXPECT_EQ(popup_requester_admitted(request), c.admitted)
+        << static_cast<int>(c.requester) << " button " << c.mouse_button;
+  }
+}
+
+TEST(Popups, RateOfRequestsPerWindow) {
+  PopupRate rate;
+  const std::int64_t t0 = 1'000'000'000;
+  for (int i = 0; i < PopupRate::kBurst; ++i) EXPECT_TRUE(rate.take("zorv", t0)) << i;
+  EXPECT_FALSE(rate.take("zorv", t0));
+  // Another window has a budget of its own.
+  EXPECT_TRUE(rate.take("zorv-popup-1", t0));
+  // One more once a refill time has passed, not before.
+  EXPECT_FALSE(rate.take("zorv", t0 + PopupRate::kRefillMicros - 1));
+  EXPECT_TRUE(rate.take("zorv", t0 + PopupRate::kRefillMicros));
+  EXPECT_FALSE(rate.take("zorv", t0 + PopupRate::kRefillMicros));
+  // A long pause gives the whole burst back, no more.
+  const std::int64_t later = t0 + 3600LL * 1'000'000;
+  for (int i = 0; i < PopupRate::kBurst; ++i) EXPECT_TRUE(rate.take("zorv", later)) << i;
+  EXPECT_FALSE(rate.take("zorv", later));
+  // A refusal is worth a line once in ten seconds.
+  EXPECT_TRUE(rate.should_report("zorv", later));
+  EXPECT_FALSE(rate.should_report("zorv", later + 9'999'999));
+  EXPECT_TRUE(rate.should_report("zorv", later + 10'000'000));
+}
+
 }  // namespace
 }  // namespace zorv

@@ -2,6 +2,9 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "base/log.hpp"
 #include "base/text.hpp"
 #include "core/url.hpp"
@@ -51,10 +54,67 @@ std::optional<std::string> popup_title_from_document(const std::string& title) {
   return short_prefix(title, kMaxPopupTitleBytes);
 }
 
-std::optional<shell::PopupAnswer> handle_new_window_request(shell::App& app, const shell::PopupRequest& request) {
+bool popup_requester_admitted(const shell::PopupRequest& request) {
+  using R = shell::PopupRequest::Requester;
+  switch (request.requester) {
+    case R::OwnOrigin:
+    case R::Activated:
+      return true;
+    case R::Unactivated:
+      return false;
+    case R::Unknown:
+      return request.mouse_button != 0;
+  }
+  return false;
+}
+
+PopupRate::Bucket& PopupRate::bucket(const std::string& opener, std::int64_t now) {
+  // Windows come and go: buckets that are full again are forgotten.
+  if (buckets_.size() > 64) {
+    for (auto it = buckets_.begin(); it != buckets_.end();)
+      it = now - it->second.at >= kBurst * kRefillMicros ? buckets_.erase(it) : std::next(it);
+  }
+  auto [it, added] = buckets_.try_emplace(opener);
+  if (added) it->second.at = now;
+  Bucket& b = it->second;
+  if (now > b.at) {
+    b.tokens = std::min<double>(kBurst, b.tokens + static_cast<double>(now - b.at) / kRefillMicros);
+    b.at = now;
+  }
+  return b;
+}
+
+bool PopupRate::take(const std::string& opener, std::int64_t now) {
+  Bucket& b = bucket(opener, now);
+  if (b.tokens < 1) return false;
+  b.tokens -= 1;
+  return true;
+}
+
+bool PopupRate::should_report(const std::string& opener, std::int64_t now) {
+  Bucket& b = bucket(opener, now);
+  if (b.reported && now - b.reported_at < 10'000'000) return false;
+  b.reported = true;
+  b.reported_at = now;
+  return true;
+}
+
+std::optional<shell::PopupAnswer> handle_new_window_request(shell::App& app, PopupRate& rate,
+                                                            const shell::PopupRequest& request) {
   auto state = app.try_state<MultiWindowState>();
   if (!state || state->config.windows.empty()) return std::nullopt;
   const bool new_window = state->config.windows.front().new_window;
+  const std::string& opener = request.opener.label();
+  const std::int64_t now = g_get_monotonic_time();
+  if (!popup_requester_admitted(request)) {
+    if (rate.should_report(opener, now))
+      log_line("Refused a new window that a frame of another origin in {} asked for without the user's input", opener);
+    return std::nullopt;
+  }
+  if (!rate.take(opener, now)) {
+    if (rate.should_report(opener, now)) log_line("Refused new windows that {} asked for too quickly", opener);
+    return std::nullopt;
+  }
   if (open_popups(app) >= kMaxOpenPopups) return std::nullopt;
 
   std::uint32_t n = state->next_window_number();

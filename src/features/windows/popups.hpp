@@ -2,6 +2,8 @@
 // new-window target that the page scripts let through.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -23,12 +25,47 @@ bool admits_popup_without_size(bool new_window, const std::string& url);
 // it is, cut to a length a window title can carry.
 std::optional<std::string> popup_title_from_document(const std::string& title);
 
+// Whether the one who asked for a window may have one. The service's own
+// documents may ask at any time (sign-in and compose windows open after an
+// await as well as on a click); a frame of another origin only with a user
+// activation of its own (a click elsewhere in the page is not one); a
+// request that does not say who made it (a link or a form with a target)
+// only with a trusted click on that link or button, which the user can
+// only have given to the frame it is in.
+bool popup_requester_admitted(const shell::PopupRequest& request);
+
+// Requests for windows of each window that asks: a few at once, then a few
+// a second; more are refused. A person opens windows more slowly than that
+// by clicking, a page's loop does not.
+class PopupRate {
+ public:
+  static constexpr int kBurst = 4;
+  static constexpr std::int64_t kRefillMicros = 500'000;  // two a second
+
+  // Takes one request of the window `opener` at `now` (monotonic µs).
+  bool take(const std::string& opener, std::int64_t now);
+  // Whether a refusal of `opener` at `now` is worth a line (one every 10 s).
+  bool should_report(const std::string& opener, std::int64_t now);
+
+ private:
+  struct Bucket {
+    double tokens = kBurst;
+    std::int64_t at = 0;
+    std::int64_t reported_at = 0;
+    bool reported = false;
+  };
+  Bucket& bucket(const std::string& opener, std::int64_t now);
+  std::map<std::string, Bucket> buckets_;
+};
+
 // The engine's "create" for a page's window request (main thread): numbers
 // and builds the popup from the first window configuration, related to the
-// opener, titled with its address's host. Refused (none) while 20 popups
-// are open or when it cannot be built; a request without new_window that is
-// not about:blank is kept only when the page asked for a size.
-std::optional<shell::PopupAnswer> handle_new_window_request(shell::App& app, const shell::PopupRequest& request);
+// opener, titled with its address's host. Refused (none) when the requester
+// may not have one (popup_requester_admitted), beyond the rate, while 20
+// popups are open or when it cannot be built; a request without new_window
+// that is not about:blank is kept only when the page asked for a size.
+std::optional<shell::PopupAnswer> handle_new_window_request(shell::App& app, PopupRate& rate,
+                                                            const shell::PopupRequest& request);
 
 // The document-title hook of popups.
 void update_popup_title(const shell::WindowHandle& window, const std::string& title);

@@ -7,74 +7,32 @@
   // Any frame may post anything, an advertiser's included, and the origin
   // is not looked at: a message can only ever open an external web, mail or
   // telephone address, never navigate this page or open a window of the
-  // application. It opens one only while the user has just interacted with
-  // the page (a click in a frame counts) and only one per interaction, so a
-  // frame cannot launch the browser again and again on its own.
+  // application. It opens one only when the user's input went to the frame
+  // that sent it: the page bridge keeps, for each subframe, whether the user
+  // gave that frame's document input (a trusted press) that no link took
+  // yet, and one input opens one link. A click in this document or in
+  // another frame is none of the sender's, and a second click in the same
+  // frame opens its link.
   var FRAME_LINK_MESSAGE = 'zorv:frame-external-link';
   var FRAME_LINK_SCHEMES = ['http:', 'https:', 'mailto:', 'tel:'];
-  // Longer than the engine keeps a user activation: an activation seen this
-  // long after a frame link was opened is a new one.
-  var FRAME_LINK_ACTIVATION_MS = 5000;
   // Before DOMContentLoaded links wait here; a frame gets no more than this.
   var FRAME_LINK_QUEUE_LIMIT = 16;
 
   var openFrameLink = null;
   var pendingFrameLinks = [];
-  var frameLinkOpenedAt = null;
 
-  // The engine's own answers, taken before any page script may replace them.
-  var readUserActivation = (function () {
-    try {
-      var navigatorGetter = Object.getOwnPropertyDescriptor(Navigator.prototype, 'userActivation').get;
-      var activeGetter = Object.getOwnPropertyDescriptor(UserActivation.prototype, 'isActive').get;
-      var nav = navigator;
-      return function () {
-        return activeGetter.call(navigatorGetter.call(nav)) === true;
-      };
-    } catch (e) {
-      return function () {
-        var activation = navigator.userActivation;
-        return Boolean(activation) && activation.isActive === true;
-      };
-    }
-  })();
-  var monotonicNow = (function () {
-    var perf = window.performance;
-    var now = perf && perf.now;
-    return typeof now === 'function' ? function () { return now.call(perf); } : Date.now;
-  })();
+  // The bridge as the extension made it, before any page script ran.
+  var frameActivationBridge = window.__ZORV_IPC__;
 
-  function hasUserActivation() {
+  // Takes the sender frame's own activation for one link.
+  function takeFrameActivation(source) {
     try {
-      return readUserActivation();
+      return Boolean(frameActivationBridge) && typeof frameActivationBridge.takeFrameActivation === 'function' &&
+        frameActivationBridge.takeFrameActivation(source) === true;
     } catch (e) {
       return false;
     }
   }
-
-  // Takes the current user activation for one frame link: there must be one,
-  // and it must not be the one the previous frame link took.
-  function takeFrameLinkActivation() {
-    if (!hasUserActivation()) {
-      return false;
-    }
-    var now = monotonicNow();
-    if (frameLinkOpenedAt !== null && now - frameLinkOpenedAt < FRAME_LINK_ACTIVATION_MS) {
-      return false;
-    }
-    frameLinkOpenedAt = now;
-    return true;
-  }
-
-  // A click or touch in this document is a new activation (input inside a
-  // frame is not seen here; the time limit above covers it).
-  ['mousedown', 'pointerdown', 'pointerup', 'touchend'].forEach(function (type) {
-    window.addEventListener(type, function (event) {
-      if (event.isTrusted) {
-        frameLinkOpenedAt = null;
-      }
-    }, true);
-  });
 
   // Whether `source` is a frame inside `parent` (the page by default), at any
   // depth.
@@ -115,6 +73,14 @@
     return false;
   }
 
+  function isFrameLinkAddress(href) {
+    try {
+      return FRAME_LINK_SCHEMES.indexOf(new NativeURL(href).protocol) !== -1;
+    } catch (e) {
+      return false;
+    }
+  }
+
   function routeFrameLink(source, href) {
     try {
       if (!isDescendantFrame(source)) {
@@ -140,9 +106,10 @@
         typeof data.url !== 'string' || !event.source || event.source === window) {
       return;
     }
-    // Without a user activation now, the link is dropped rather than kept
-    // for later.
-    if (!hasUserActivation()) {
+    // Without the sender's own activation now, the link is dropped rather
+    // than kept for later. A message that could never open anything takes
+    // no activation.
+    if (!isFrameLinkAddress(data.url) || !isDescendantFrame(event.source) || !takeFrameActivation(event.source)) {
       return;
     }
     routeFrameLink(event.source, data.url);

@@ -1,13 +1,10 @@
 
     // Step 8, the frame-link router: a frame's link opens in the browser
-    // unless it belongs to the app or is a sign-in, and only with a user
-    // activation of its own. Links that came before now go through the
+    // unless it belongs to the app or is a sign-in (its frame's activation
+    // was taken when it came). Links that came before now go through the
     // checks again, in arrival order (their frame may be gone).
     openFrameLink = function (href) {
       if (forceInternalNavigation || isInternalUrl(href) || isAuthLink(href)) {
-        return;
-      }
-      if (!takeFrameLinkActivation()) {
         return;
       }
       handleExternalLink(href);
