@@ -14,7 +14,7 @@ packages=(
   googletest libgtest-dev xvfb openbox xdotool x11-utils imagemagick weston at-spi2-core gir1.2-atspi-2.0
   python3 python3-dbus python3-gi gir1.2-glib-2.0 nodejs iproute2 util-linux
   # packaging (cpack -G DEB) and its test
-  dpkg-dev file desktop-file-utils
+  dpkg-dev file desktop-file-utils lintian
 )
 
 missing=()

@@ -40,6 +40,26 @@ struct Node {
   std::size_t key_end = 0;  // ... and the offset just after the key
   std::size_t begin = 0;    // containers: the offset just after the opening bracket
   std::size_t end = kUnknownOffset;  // just after the value; unknown when a syntax error cut it off
+
+  Node() = default;
+  Node(Node&&) noexcept = default;
+  Node& operator=(Node&&) noexcept = default;
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+  // Tears the tree down without recursion: a document may nest arrays and
+  // objects as deep as its length allows (the parser itself keeps its open
+  // containers on the heap), and one call per level would run out of stack
+  // long before that.
+  ~Node() {
+    if (items.empty()) return;
+    std::vector<Node> pending = std::move(items);
+    while (!pending.empty()) {
+      Node last = std::move(pending.back());
+      pending.pop_back();
+      for (Node& child : last.items) pending.push_back(std::move(child));
+      last.items.clear();  // the moved-from children hold nothing
+    }
+  }
 };
 
 // An error and the byte offset where it was found.

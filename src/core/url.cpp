@@ -49,8 +49,7 @@ bool starts_with_ci(std::string_view s, std::string_view prefix) {
 bool in_encode_set(unsigned char c, PercentEncodeSet set) {
   if (c < 0x20 || c > 0x7E) return true;
   auto query = [c] { return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>'; };
-  // Browsers (and Node) leave '^' alone in paths; so do we.
-  auto path = [&] { return query() || c == '?' || c == '`' || c == '{' || c == '}'; };
+  auto path = [&] { return query() || c == '?' || c == '^' || c == '`' || c == '{' || c == '}'; };
   auto userinfo = [&] {
     return path() || c == '/' || c == ':' || c == ';' || c == '=' || c == '@' || (c >= '[' && c <= '^') || c == '|';
   };
@@ -419,30 +418,29 @@ Result<std::string> domain_to_ascii(const std::string& domain) {
   for (unsigned char c : domain) {
     if (c < 0x80 && is_forbidden_domain_code_point(c)) return url_error("invalid domain character");
   }
+  // An ASCII domain is only lowercased: its "xn--" labels are taken as they
+  // are, whether or not they decode.
+  if (is_ascii(domain)) return lowercase(domain);
   std::string ascii;
-  if (is_ascii(domain)) {
-    ascii = lowercase(domain);
-  } else {
-    // Label by label: GLib drops a trailing dot of a whole name, and a label
-    // whose mapping makes a new dot (U+2488 "1.") is not a valid label.
-    bool first = true;
-    for (const std::string& label : split_labels(domain)) {
-      if (!first) ascii += '.';
-      first = false;
-      if (is_ascii(label)) {
-        ascii += lowercase(label);
-        continue;
-      }
-      // GLib maps the joiners U+200C and U+200D to nothing, where UTS #46
-      // keeps them (and then allows them only in a few scripts' contexts):
-      // refuse rather than produce a host other than the one browsers use.
-      if (label.find("\xE2\x80\x8C") != std::string::npos || label.find("\xE2\x80\x8D") != std::string::npos) {
-        return url_error("invalid domain name");
-      }
-      GString_ converted(g_hostname_to_ascii(label.c_str()));
-      if (!converted || std::strchr(converted.get(), '.')) return url_error("invalid domain name");
-      ascii += lowercase(converted.get());
+  // Label by label: GLib drops a trailing dot of a whole name, and a label
+  // whose mapping makes a new dot (U+2488 "1.") is not a valid label.
+  bool first = true;
+  for (const std::string& label : split_labels(domain)) {
+    if (!first) ascii += '.';
+    first = false;
+    if (is_ascii(label)) {
+      ascii += lowercase(label);
+      continue;
     }
+    // GLib maps the joiners U+200C and U+200D to nothing, where UTS #46
+    // keeps them (and then allows them only in a few scripts' contexts):
+    // refuse rather than produce a host other than the one browsers use.
+    if (label.find("\xE2\x80\x8C") != std::string::npos || label.find("\xE2\x80\x8D") != std::string::npos) {
+      return url_error("invalid domain name");
+    }
+    GString_ converted(g_hostname_to_ascii(label.c_str()));
+    if (!converted || std::strchr(converted.get(), '.')) return url_error("invalid domain name");
+    ascii += lowercase(converted.get());
   }
   for (std::string_view label : split_dots(ascii)) {
     if (starts_with_ci(label, "xn--") && !valid_ace_label(std::string(label))) {
@@ -941,6 +939,11 @@ Result<Url> UrlParser::run() {
         } else if (c == '#') {
           url_.fragment_ = std::string();
           state = State::Fragment;
+        } else if (c == ' ') {
+          // A space just before the query or fragment is encoded, so that the
+          // path does not end in a space that a later edit could strip.
+          const std::string_view rest = remaining();
+          url_.path_[0] += (!rest.empty() && (rest.front() == '?' || rest.front() == '#')) ? "%20" : " ";
         } else if (c != kEof) {
           append_encoded(url_.path_[0], static_cast<unsigned char>(c), PercentEncodeSet::C0Control);
         }

@@ -10,9 +10,11 @@
 // Input is UTF-8; invalid byte sequences are read as U+FFFD, as a browser
 // would have done when it turned the bytes into a string.
 //
-// Limits of domain to ASCII: hosts that are ASCII already are lowercased and
-// checked here, and a label starting with "xn--" must decode as Punycode to a
-// valid label. Non-ASCII labels go through GLib's IDNA conversion
+// Domain to ASCII: a domain that is ASCII already is only lowercased (and
+// checked for forbidden code points); its "xn--" labels are kept whether or
+// not they decode, as the standard's cases expect. In a domain with non-ASCII
+// labels, every label starting with "xn--" must decode as Punycode to a valid
+// label. Non-ASCII labels go through GLib's IDNA conversion
 // (g_hostname_to_ascii), which maps and normalises like UTS #46 for ordinary
 // names, with these differences from browsers:
 //   - the bidi rule is not checked: a label mixing right-to-left and

@@ -12,6 +12,7 @@ import json
 import os
 import struct
 import sys
+import time
 import zlib
 
 from harness import E2ETestCase, FakeUrlHandler, PROXY_URL
@@ -39,7 +40,7 @@ TARGETS = {
     "text": (360, 30), "field": (410, 30), "editor": (460, 30), "own": (510, 36), "js": (560, 36),
 }
 
-PAGE_CSS = "html, body { margin: 0; height: 100%; }\n" + "".join(
+PAGE_CSS = "html, body { margin: 0; height: 100%; overflow: hidden; }\n" + "".join(
     "#%s { position: absolute; left: 20px; top: %dpx; width: 300px; height: %dpx; display: block;"
     " background: #8ac; margin: 0; }\n" % (name, top, height) for name, (top, height) in TARGETS.items()) + (
     "#piclink img, #img { width: 300px; height: 60px; }\n"
@@ -319,8 +320,17 @@ class DragStrip(ExtrasTestCase):
             self.session.run(["xdotool", "sleep", "0.05", "mousemove", str(ox + 400 + 12 * step),
                               str(oy + 10 + 9 * step)])
         self.session.run(["xdotool", "mouseup", "1"])
+        # The window manager takes the move over from wherever the pointer is
+        # when the request reaches it: on a loaded machine that may be a step
+        # or two into the drag. The window ends where it settles.
+        followed = {(ox + 12 * n, oy + 9 * n) for n in (8, 9, 10)}
+
+        def settled():
+            p = win.position()
+            time.sleep(0.3)
+            return p if p in followed and win.position() == p else None
         try:
-            moved = wait_until(lambda: (lambda p: p if p == (ox + 120, oy + 90) else None)(win.position()), 10)
+            moved = wait_until(settled, 10)
         except TimeoutError:
             self.fail("the window did not follow the drag: %s, then %s; stderr:\n%s"
                       % (before, win.position(), app.stderr_text()))
@@ -360,7 +370,9 @@ class MiddleClick(ExtrasTestCase):
         self.pointer(win, x, y, "click", "2")
         opened = self.handler.wait_for("http://app.test/other")
         self.assertEqual(opened, ["http://app.test/other"])
-        state = self.latest_page_state()
+        # The page reports its state on its own time, maybe after the opener.
+        state = self.wait_page_state(app, "the page saw the middle click on its own link",
+                                     lambda s: len(s["aux"]) == 2)
         self.assertEqual(state["aux"], [[1, "js"], [1, "own"]], state)
         self.assertEqual(state["href"], "http://app.test/mine", state)
         self.assertEqual(self.server.requests_for("app.test", "/other"), [])

@@ -8,12 +8,19 @@ package, and checks that both put the program where the desktop finds it:
 - the web-process extension where the program looks for it from there
   (../lib/zorv-quarn/web-extension/);
 - <prefix>/share/applications/com.zorv.quarn.desktop, accepted by
-  desktop-file-validate, starting that program with that icon;
+  desktop-file-validate, starting that program, by its absolute path, with
+  that icon; also from a prefix whose bin/ is not on the path;
 - <prefix>/share/icons/hicolor/512x512/apps/com.zorv.quarn.png, a 512x512 PNG;
-- the .deb holds the same files under /usr and depends on curl and wget.
+- the manual page, the copyright file and Debian's changelog;
+- a release build carries the hardening of a Debian build;
+- the .deb holds the same files under /usr, depends on curl and wget, and
+  lintian (when installed) finds no error or warning in it, pedantic checks
+  included.
 """
 
+import gzip
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -22,6 +29,8 @@ import tempfile
 import unittest
 
 BUILD, CMAKE, CPACK = sys.argv[1:4]
+# The system's interpreter, which has GIO's bindings (python3-gi).
+SYSTEM_PYTHON = "/usr/bin/python3"
 DESKTOP_ID = "com.zorv.quarn"   # the shell document's desktop entry template
 BINARY = "zorv-quarn"
 EXPECTED = [
@@ -29,11 +38,23 @@ EXPECTED = [
     "usr/lib/zorv-quarn/web-extension/libzorv-web-extension.so",
     "usr/share/applications/%s.desktop" % DESKTOP_ID,
     "usr/share/icons/hicolor/512x512/apps/%s.png" % DESKTOP_ID,
+    "usr/share/man/man1/%s.1.gz" % BINARY,
+    "usr/share/doc/%s/copyright" % BINARY,
+    "usr/share/doc/%s/changelog.gz" % BINARY,
 ]
 
 
 def run(argv, **kw):
     return subprocess.run(argv, capture_output=True, text=True, timeout=240, check=True, **kw)
+
+
+def cache_value(name):
+    with open(os.path.join(BUILD, "CMakeCache.txt"), encoding="utf-8") as f:
+        for line in f:
+            key, sep, value = line.rstrip("\n").partition("=")
+            if sep and key.split(":")[0] == name:
+                return value
+    return ""
 
 
 def desktop_entry(path):
@@ -83,11 +104,15 @@ class Install(unittest.TestCase):
         fields = desktop_entry(entry)
         self.assertEqual(fields["Type"], "Application")
         self.assertEqual(fields["Name"], "quarn")
-        self.assertEqual(fields["Exec"], BINARY)
+        # The installed program by its absolute path (DESTDIR only stages).
+        self.assertEqual(fields["Exec"], "/usr/bin/" + BINARY)
+        self.assertEqual(fields["TryExec"], "/usr/bin/" + BINARY)
         self.assertEqual(fields["Icon"], DESKTOP_ID)
+        self.assertIn("web;", fields["Keywords"])
         # Windows are matched to the entry by their class (the program name).
         self.assertEqual(fields["StartupWMClass"], BINARY)
-        self.assertNotIn("@", open(entry, encoding="utf-8").read(), "a placeholder was left in the entry")
+        with open(entry, encoding="utf-8") as f:
+            self.assertNotIn("@", f.read(), "a placeholder was left in the entry")
 
     def test_program_loads_no_http_library_at_start(self):
         # The native downloads open it when the first one runs; linking it
@@ -102,6 +127,38 @@ class Install(unittest.TestCase):
             head = f.read(24)
         self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
         self.assertEqual(struct.unpack(">II", head[16:24]), (512, 512))
+
+    def test_manual_page_copyright_and_changelog(self):
+        with gzip.open(self.path(EXPECTED[4]), "rt", encoding="utf-8") as f:
+            page = f.read()
+        self.assertIn(".TH \"ZORV\\-QUARN\" \"1\"", page)
+        self.assertIn("zorv\\-quarn \\- ", page)
+        self.assertNotIn("@", page, "a placeholder was left in the manual page")
+        with open(self.path(EXPECTED[5]), encoding="utf-8") as f:
+            copyright_file = f.read()
+        self.assertTrue(copyright_file.startswith(
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
+        with gzip.open(self.path(EXPECTED[6]), "rt", encoding="utf-8") as f:
+            changelog = f.read()
+        self.assertTrue(changelog.startswith(BINARY + " (1.0.0) unstable; urgency=medium\n"), changelog)
+        maintainer = re.search(r"^ -- (.*>)  ", changelog, re.M)
+        self.assertTrue(maintainer, changelog)
+        self.assertNotIn("@localhost", maintainer.group(1))
+
+    def test_release_build_is_hardened(self):
+        if cache_value("CMAKE_BUILD_TYPE") not in ("Release", "RelWithDebInfo", "MinSizeRel"):
+            self.skipTest("not a release build")
+        if cache_value("ZORV_HARDENING") in ("OFF", "0", "NO", "FALSE"):
+            self.skipTest("built with ZORV_HARDENING off")
+        program = self.path(EXPECTED[0])
+        extension = self.path(EXPECTED[1])
+        for binary in (program, extension):
+            dynamic = run(["readelf", "-d", binary]).stdout
+            self.assertRegex(dynamic, r"\(FLAGS\)\s+BIND_NOW", binary)
+            self.assertIn("GNU_RELRO", run(["readelf", "-lW", binary]).stdout, binary)
+        self.assertIn("DYN", run(["readelf", "-h", program]).stdout)  # position-independent
+        imports = run(["readelf", "--dyn-syms", "-W", program]).stdout
+        self.assertRegex(imports, r"__\w+_chk\b", "no fortified function is called")
 
     def test_debian_package(self):
         out = os.path.join(self.tmp, "deb")
@@ -118,6 +175,71 @@ class Install(unittest.TestCase):
         depends = [d.strip().split(" ")[0] for d in fields.split("Depends:", 1)[1].split(",")]
         for needed in ("curl", "wget", "libwebkit2gtk-4.1-0", "libgtk-3-0", "libcurl4"):
             self.assertIn(needed, depends)
+        self.check_lintian(deb)
+
+    def check_lintian(self, deb):
+        lintian = shutil.which("lintian")
+        if not lintian:
+            print("lintian is not installed (see tools/install-deps.sh): the package is not checked with it")
+            return
+        # --pedantic adds the P: tags, --display-info the I: tags. Errors,
+        # warnings and pedantic tags fail; of the informational ones, those
+        # about hardening and the desktop entry do.
+        result = subprocess.run([lintian, "--pedantic", "--display-info", "--tag-display-limit", "0", deb],
+                                capture_output=True, text=True, timeout=400)
+        tags = [line for line in result.stdout.splitlines() if re.match(r"^[EWPI]: ", line)]
+        failing = [t for t in tags if not t.startswith("I: ")
+                   or re.match(r"^I: \S+ hardening-|^I: \S+ desktop-entry-|^I: \S+ binary-has-unneeded-section", t)]
+        self.assertIn(result.returncode, (0, 1), result.stdout + result.stderr)  # 1: tags were found
+        self.assertEqual(failing, [], "\n" + result.stdout)
+
+
+class InstallToAPrefixOffThePath(unittest.TestCase):
+    """`cmake --install --prefix ~/.local` where ~/.local/bin is not on the
+    path: the menu still lists the entry (its TryExec is found) and starts
+    the installed program (its Exec names it by its path). The prefix holds
+    characters that the Exec key must quote or escape. (Not '%': GIO checks
+    the Exec program before it expands "%%", so it hides such an entry.)"""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="zorv-install-")
+        cls.prefix = os.path.join(cls.tmp, "my apps $HOME \"x\"", ".local")
+        run([CMAKE, "--install", BUILD, "--prefix", cls.prefix])
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def test_menu_entry_starts_the_installed_program(self):
+        program = os.path.join(self.prefix, "bin", BINARY)
+        entry = os.path.join(self.prefix, "share", "applications", DESKTOP_ID + ".desktop")
+        self.assertTrue(os.access(program, os.X_OK))
+        validate = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True, timeout=30)
+        self.assertEqual((validate.returncode, validate.stdout.strip()), (0, ""), validate.stdout + validate.stderr)
+        # How the desktop reads the entry (GIO), with a path that lacks the
+        # prefix's bin/ and any other copy of the program.
+        script = """
+import sys
+import gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib
+try:
+    info = Gio.DesktopAppInfo.new_from_filename(sys.argv[1])
+except TypeError:  # the constructor gave NULL
+    info = None
+if info is None:
+    print("HIDDEN")
+    sys.exit(0)
+line = info.get_commandline().replace("%%", "%")
+ok, argv = GLib.shell_parse_argv(line)
+print("ARGV0=" + argv[0])
+"""
+        env = dict(os.environ, PATH="/usr/bin:/bin")
+        result = subprocess.run([SYSTEM_PYTHON, "-c", script, entry], capture_output=True, text=True,
+                                timeout=60, env=env)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout.strip(), "ARGV0=" + program)
 
 
 if __name__ == "__main__":

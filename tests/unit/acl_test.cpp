@@ -221,6 +221,20 @@ TEST(AclCapability, ReadsTheEmbeddedDocument) {
   EXPECT_FALSE(cap->platforms.has_value());
 }
 
+// The text itself, as it is stored: 1,277 bytes, the web-view labels on one
+// line and each permission on a line of its own.
+TEST(AclCapability, EmbeddedTextIsTheDocumentAsGiven) {
+  const std::string_view text = embedded::capability_json();
+  EXPECT_EQ(text.size(), 1277u);
+  EXPECT_TRUE(text.starts_with("{\n  \"$schema\": \"../gen/schemas/desktop-schema.json\",\n"
+                               "  \"identifier\": \"zorv-capability\",\n"
+                               "  \"description\": \"Capability for the zorv app.\",\n"
+                               "  \"webviews\": [\"zorv\", \"zorv-*\"],\n"
+                               "  \"permissions\": [\n    \"allow-download-file\",\n"))
+      << text.substr(0, 200);
+  EXPECT_TRUE(text.ends_with("    \"core:path:default\"\n  ]\n}\n"));
+}
+
 TEST(AclCapability, ReadsEveryField) {
   auto cap = parse_capability(R"({"identifier": "x", "local": false, "remote": {"urls": ["https://a.test/*"]},
       "windows": ["main"], "webviews": [], "permissions": ["allow-set-zoom"], "platforms": ["linux"],

@@ -91,6 +91,9 @@ TEST(PatternsUrl, ComponentsOfConstructorStrings) {
       {"https://*.app.test/*", {"https", "*", "*", "*.app.test", "", "/*", "*", "*"}},
       {"https://:sub.app.test/*", {"https", "*", "*", ":sub.app.test", "", "/*", "*", "*"}},
       {"https://u@app.test/*", {"https", "u", "*", "app.test", "", "/*", "*", "*"}},
+      // file: URLs have an empty host, and so may their patterns.
+      {"file:///foo/bar", {"file", "*", "*", "", "", "/foo/bar", "*", "*"}},
+      {"*:///x", {"*", "*", "*", "", "", "/x", "*", "*"}},
   };
   for (const auto& c : cases) {
     auto p = UrlPattern::parse(c.text);
@@ -195,6 +198,12 @@ TEST(PatternsUrl, MatchTable) {
       {"foo://H/*", "foo://h/x", false},  // an opaque host keeps its case
       {"mailto:*", "mailto:a@b.test", true},  // its hostname is empty, like the URL's
       {"mailto:*", "https://a.test/", false},
+      {"file:///foo/bar", "file:///foo/bar", true},
+      {"file:///foo/bar", "file://localhost/foo/bar", true},  // the URL's host is empty too
+      {"file:///foo/bar", "file://server/foo/bar", false},
+      {"file:///foo/bar", "file:///foo/baz", false},
+      {"file:///*", "file:///etc/passwd", true},
+      {"file:///*", "https://app.test/", false},
   };
   for (const auto& c : cases) {
     auto p = UrlPattern::parse(c.pattern);

@@ -1,13 +1,19 @@
-// Generates tests/data/url_cases.json, the URL parser's table of expected
-// results, from Node's global URL (a conformant WHATWG URL parser).
+// Generates tests/data/url_cases.json, the project's own table of expected
+// URL parser results, from Node's global URL.
 //
 //   node tests/unit/url_cases.mjs            # rewrites tests/data/url_cases.json
 //   node tests/unit/url_cases.mjs --stdout   # prints it instead
 //
+// Node is a convenience, not the reference: the reference is the URL
+// Standard, whose own cases (tests/data/wpt/urltestdata.json) the parser
+// passes in tests/unit/url_standard_test.cpp. Where Node's answer is not the
+// standard's, the row comes from CORRECTIONS below instead, and the script
+// says when Node has come to agree (the correction can then go).
+//
 // Each case is [input] or [input, base]. A base must parse by itself. The
 // output lists, per case, either "failure": true or the URL's href, origin,
-// protocol, username, password, hostname, port, pathname, search and hash as
-// Node reports them. Regenerate with Node 20 or later after adding cases.
+// protocol, username, password, hostname, port, pathname, search and hash.
+// Regenerate with Node 20 or later after adding cases.
 import { writeFileSync } from 'node:fs';
 
 const APP = 'https://app.test/dir/page?x=1#top';
@@ -332,28 +338,65 @@ const cases = [
   ['ftp:/x'],
   ['ws://a.com'],
   ['wss://a.com/chat?x'],
+
+  // Where Node is wrong (see CORRECTIONS).
+  ['', 's://?'],
+  ['#f', 'https://a.com/?'],
+  ['s0:/..'],
 ];
 
+// The standard's answers where Node (20) gives another. Each row is the
+// whole expected entry but "input" and "base".
+const url = (href, origin, protocol, hostname, pathname, search = '', hash = '') =>
+  ({ href, origin, protocol, username: '', password: '', hostname, port: '', pathname, search, hash });
+const CORRECTIONS = new Map([
+  // '^' is in the path percent-encode set.
+  [JSON.stringify(['https://example.com/^`{}|[]?^`{}|[]#^`{}|[]']),
+   url('https://example.com/%5E%60%7B%7D|[]?^`{}|[]#^%60{}|[]', 'https://example.com', 'https:', 'example.com',
+       '/%5E%60%7B%7D|[]', '?^`{}|[]', '#^%60{}|[]')],
+  // An ASCII domain is lowercased, its "xn--" labels kept whether or not they decode.
+  [JSON.stringify(['http://xn--zz.com/']), url('http://xn--zz.com/', 'http://xn--zz.com', 'http:', 'xn--zz.com', '/')],
+  [JSON.stringify(['http://xn--/']), url('http://xn--/', 'http://xn--', 'http:', 'xn--', '/')],
+  [JSON.stringify(['http://a.xn--.b/']), url('http://a.xn--.b/', 'http://a.xn--.b', 'http:', 'a.xn--.b', '/')],
+  // A space of an opaque path just before the query or fragment is encoded.
+  [JSON.stringify(['data:,a ?b']), url('data:,a%20?b', 'null', 'data:', '', ',a%20', '?b')],
+  // An empty query of the base is kept (Node drops it).
+  [JSON.stringify(['', 's://?']), url('s://?', 'null', 's:', '', '')],
+  [JSON.stringify(['#f', 'https://a.com/?']), url('https://a.com/?#f', 'https://a.com', 'https:', 'a.com', '/', '', '#f')],
+  // ".." at the end of a path leaves the empty segment (Node drops it).
+  [JSON.stringify(['s0:/..']), url('s0:/', 'null', 's0:', '', '/')],
+]);
+
+const KEYS = ['href', 'origin', 'protocol', 'username', 'password', 'hostname', 'port', 'pathname', 'search', 'hash'];
+
+function nodeAnswer(input, base) {
+  let parsed;
+  try {
+    parsed = new URL(input, base);
+  } catch {
+    return { failure: true };
+  }
+  return Object.fromEntries(KEYS.map((key) => [key, parsed[key]]));
+}
+
 const out = [];
+const unused = new Set(CORRECTIONS.keys());
 for (const [input, base] of cases) {
   const entry = { input };
   if (base !== undefined) {
     new URL(base); // a base that does not parse is a mistake in this table
     entry.base = base;
   }
-  let url;
-  try {
-    url = new URL(input, base);
-  } catch {
-    entry.failure = true;
-    out.push(entry);
-    continue;
+  const key = JSON.stringify(base === undefined ? [input] : [input, base]);
+  const answer = nodeAnswer(input, base);
+  const corrected = CORRECTIONS.get(key);
+  unused.delete(key);
+  if (corrected && JSON.stringify(corrected) === JSON.stringify(answer)) {
+    console.error(`Node now agrees with the standard on ${key}: its correction can go`);
   }
-  for (const key of ['href', 'origin', 'protocol', 'username', 'password', 'hostname', 'port', 'pathname', 'search', 'hash']) {
-    entry[key] = url[key];
-  }
-  out.push(entry);
+  out.push({ ...entry, ...(corrected ?? answer) });
 }
+for (const key of unused) console.error(`correction for ${key} matches no case`);
 
 // One case per line keeps the table readable and its diffs small.
 const text = '[\n' + out.map((entry) => JSON.stringify(entry)).join(',\n') + '\n]\n';

@@ -1,7 +1,9 @@
-// Tests of the WHATWG URL parser. The large table in tests/data/url_cases.json
-// holds Node's answers for each input (see url_cases.mjs, which regenerates
-// it); the tests below it cover what that table cannot show: the error texts,
-// null versus empty components, origins compared, and byte-level input.
+// Tests of the WHATWG URL parser beside the standard's own cases
+// (url_standard_test.cpp). The table in tests/data/url_cases.json holds the
+// project's own inputs with Node's answers, corrected where Node is not the
+// standard's (see url_cases.mjs, which regenerates it); the tests below it
+// cover what neither table shows: the error texts, null versus empty
+// components, origins compared, and byte-level input.
 #include "core/url.hpp"
 
 #include <gtest/gtest.h>
@@ -31,7 +33,7 @@ std::string hash_of(const Url& url) {
   return url.fragment() && !url.fragment()->empty() ? "#" + *url.fragment() : "";
 }
 
-TEST(UrlOracle, TableMatchesNode) {
+TEST(UrlOracle, ProjectTableMatches) {
   const nlohmann::json cases = load_cases();
   ASSERT_GT(cases.size(), 250u);
   for (const auto& c : cases) {
@@ -87,7 +89,8 @@ TEST(UrlErrors, MessagesNameTheFault) {
       {"https://user@/x", "empty host"},
       {"http://:80/", "empty host"},
       {"sc://a b/", "invalid host character"},
-      {"http://xn--zz.com/", "invalid domain name"},
+      {"http://\xc3\xbc.xn--zz.com/", "invalid domain name"},
+      {"http://a\xe2\x92\x88" "com/", "invalid domain name"},
   };
   for (const auto& c : cases) {
     auto url = Url::parse(c.input);
@@ -267,7 +270,7 @@ TEST(UrlPercentEncoding, SetsDifferWhereTheStandardSays) {
       {PercentEncodeSet::Fragment, "a%20~%22#%3C%3E%60?{}^'/:;=@[\\]|$%&+,%01%7F%C3%BC"},
       {PercentEncodeSet::Query, "a%20~%22%23%3C%3E`?{}^'/:;=@[\\]|$%&+,%01%7F%C3%BC"},
       {PercentEncodeSet::SpecialQuery, "a%20~%22%23%3C%3E`?{}^%27/:;=@[\\]|$%&+,%01%7F%C3%BC"},
-      {PercentEncodeSet::Path, "a%20~%22%23%3C%3E%60%3F%7B%7D^'/:;=@[\\]|$%&+,%01%7F%C3%BC"},
+      {PercentEncodeSet::Path, "a%20~%22%23%3C%3E%60%3F%7B%7D%5E'/:;=@[\\]|$%&+,%01%7F%C3%BC"},
       {PercentEncodeSet::Userinfo,
        "a%20~%22%23%3C%3E%60%3F%7B%7D%5E'%2F%3A%3B%3D%40%5B%5C%5D%7C$%&+,%01%7F%C3%BC"},
       {PercentEncodeSet::Component,

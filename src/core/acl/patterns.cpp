@@ -830,15 +830,19 @@ class ConstructorStringParser {
   bool protocol_is_special_ = false;
 };
 
-bool matches_special_scheme(const std::vector<Part>& parts) {
+// Whether a protocol component's parts match `scheme`.
+bool matches_scheme(const std::vector<Part>& parts, std::string_view scheme) {
   // A throwaway component just to run the matcher.
+  Matcher m{scheme, 0};
+  Positions at(scheme.size() + 1, 0);
+  at[0] = 1;
+  for (const Part& part : parts) at = m.apply(part, at);
+  return at[scheme.size()] != 0;
+}
+
+bool matches_special_scheme(const std::vector<Part>& parts) {
   for (const char* scheme : {"ftp", "file", "http", "https", "ws", "wss"}) {
-    std::string_view value = scheme;
-    Matcher m{value, 0};
-    Positions at(value.size() + 1, 0);
-    at[0] = 1;
-    for (const Part& part : parts) at = m.apply(part, at);
-    if (at[value.size()]) return true;
+    if (matches_scheme(parts, scheme)) return true;
   }
   return false;
 }
@@ -897,9 +901,12 @@ Result<UrlPattern> UrlPattern::parse(std::string_view text) {
   const bool special = matches_special_scheme(comp[Protocol].parts);
   if (auto r = compile(Username, kDefaultOptions, encode_userinfo); !r) return r.error();
   if (auto r = compile(Password, kDefaultOptions, encode_userinfo); !r) return r.error();
-  // A special URL always has a host, so an empty host pattern could match
-  // nothing; refuse it as the mistake it is.
-  if (special && comp[Hostname].pattern.empty()) return pattern_error("empty host");
+  // A special URL other than a file: URL always has a host, so an empty
+  // host pattern with such a scheme could match nothing; refuse it as the
+  // mistake it is. A file: URL's host is empty ("file:///foo/bar").
+  if (special && comp[Hostname].pattern.empty() && !matches_scheme(comp[Protocol].parts, "file")) {
+    return pattern_error("empty host");
+  }
   Encoder host_encoder = hostname_is_ipv6(comp[Hostname].pattern) ? encode_ipv6_host
                          : special                               ? encode_special_host
                                                                  : encode_opaque_host;

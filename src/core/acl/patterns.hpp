@@ -51,8 +51,9 @@ bool glob_match(std::string_view pattern, std::string_view text);
 // IPv4 forms included), an IPv6 host is lowercased but not compressed, a path
 // is percent-encoded with its dot segments resolved.
 //
-// Deviation from the standard: an empty hostname with a special scheme
-// ("https:///*") is refused; it could match no URL.
+// Deviation from the standard: an empty hostname with a special scheme other
+// than file ("https:///*") is refused; it could match no URL. A file: pattern
+// ("file:///foo/bar") has the empty hostname of the file: URLs it matches.
 class UrlPattern {
  public:
   enum Component { Protocol, Username, Password, Hostname, Port, Pathname, Search, Hash, ComponentCount };

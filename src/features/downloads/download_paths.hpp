@@ -24,8 +24,9 @@ Result<std::string> resolve_download_dir(const std::optional<std::string>& confi
                                          const std::optional<std::string>& home_dir);
 
 // A non-empty file name without '/' or '\': the last non-blank piece of the
-// suggested name, trimmed, or "download". A piece made only of dots and
-// blanks ("." "..", "...", ". .") names no file of its own: "download" too.
+// suggested name, trimmed, or "download". A piece that trims to "." or ".."
+// names no file of its own: "download" too; other names of dots and blanks
+// ("...", ". .") are ordinary file names and stay.
 std::string sanitize_filename(std::string_view suggested);
 
 // `name` as an entry of the directory `dir`. Refused (an error) unless the
