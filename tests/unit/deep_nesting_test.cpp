@@ -104,15 +104,25 @@ TEST(DeepNesting, ShellConfigurationAndCapabilityDocuments) {
   });
 }
 
-// What a page sends with a command: read, kept while the command runs, and
-// dropped, all on the main thread.
+// What a page sends with a command is read on the main thread: nesting
+// beyond the limit is not read at all, up to it everything is.
 TEST(DeepNesting, PageCommandArguments) {
   run_on_small_stack([] {
     PageArguments args = parse_page_arguments(R"({"url": "https://a.test/", "deep": )" + arrays(kDepth) + "}");
-    ASSERT_TRUE(args.value.is_object());
-    EXPECT_EQ(args.value.at("url"), "https://a.test/");
+    EXPECT_TRUE(args.value.is_null());
     PageArguments unclosed = parse_page_arguments(arrays(kDepth, false));
     EXPECT_TRUE(unclosed.value.is_null());
+    // At the limit: the object and its innermost array.
+    PageArguments deepest =
+        parse_page_arguments(R"({"url": "https://a.test/", "deep": )" + arrays(kMaxArgumentDepth - 1) + "}");
+    ASSERT_TRUE(deepest.value.is_object());
+    EXPECT_EQ(deepest.value.at("url"), "https://a.test/");
+    EXPECT_TRUE(parse_page_arguments(R"({"url": "https://a.test/", "deep": )" + arrays(kMaxArgumentDepth) + "}")
+                    .value.is_null());
+    // Brackets inside strings are text.
+    PageArguments quoted = parse_page_arguments(R"({"t": ")" + std::string(100000, '[') + R"(\"]"})");
+    ASSERT_TRUE(quoted.value.is_object());
+    EXPECT_EQ(quoted.value.at("t").get<std::string>().size(), 100002u);
   });
 }
 

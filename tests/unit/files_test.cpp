@@ -140,10 +140,10 @@ TEST_F(BoundedRead, OnlyRegularFilesUpToTheLimit) {
   put("empty", "");
   ::mkdir(at("dir").c_str(), 0700);
   ::mkfifo(at("fifo").c_str(), 0600);
-  ::symlink(at("small").c_str(), at("link").c_str());
-  ::symlink("/dev/zero", at("zero").c_str());
-  ::symlink(at("fifo").c_str(), at("fifo-link").c_str());
-  ::symlink(at("missing").c_str(), at("dangling").c_str());
+  ASSERT_EQ(::symlink(at("small").c_str(), at("link").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/zero", at("zero").c_str()), 0);
+  ASSERT_EQ(::symlink(at("fifo").c_str(), at("fifo-link").c_str()), 0);
+  ASSERT_EQ(::symlink(at("missing").c_str(), at("dangling").c_str()), 0);
   struct Case {
     const char* name;
     std::optional<std::string> expected;
@@ -226,7 +226,7 @@ TEST_F(StaleTemps, RemovesOnlyOldRegularFilesOfOurPattern) {
       {"last-url.txt.tmp-Ab12Cd", [&](const std::string& n) { put(n, "x"); }, hour, true},
       {"last-url.txt.tmp-Zz99Yy", [&](const std::string& n) { put(n, "x"); }, -hour, true},  // far in the future
       {"last-url.txt.tmp-Fresh1", [&](const std::string& n) { put(n, "x"); }, 0, false},   // may be a save in flight
-      {"last-url.txt.tmp-Link12", [&](const std::string& n) { ::symlink(at("outside").c_str(), at(n).c_str()); },
+      {"last-url.txt.tmp-Link12", [&](const std::string& n) { ASSERT_EQ(::symlink(at("outside").c_str(), at(n).c_str()), 0); },
        hour, false},
       {"last-url.txt.tmp-Dir123", [&](const std::string& n) { ::mkdir(at(n).c_str(), 0700); }, hour, false},
       {"last-url.txt.tmp-Fifo12", [&](const std::string& n) { ::mkfifo(at(n).c_str(), 0600); }, hour, false},

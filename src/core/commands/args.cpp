@@ -37,10 +37,32 @@ struct Level {
   std::string key_in_parent;  // for a value of the top-level object
 };
 
+// Whether the JSON text nests its arrays and objects deeper than `limit`
+// (brackets inside strings do not count).
+bool nested_deeper_than(std::string_view text, std::size_t limit) {
+  std::size_t depth = 0;
+  bool in_string = false, escaped = false;
+  for (char c : text) {
+    if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 PageArguments parse_page_arguments(std::string_view text) {
   PageArguments out;
+  if (nested_deeper_than(text, kMaxArgumentDepth)) return out;
   std::vector<Level> levels;
   auto callback = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
     using E = nlohmann::json::parse_event_t;

@@ -25,8 +25,14 @@ struct PageArguments {
   RepeatedKeys repeated;
 };
 
+// Arguments nested deeper than this are not read: no command takes more
+// than a record inside an object, and each level costs memory and time on
+// the main thread (16 MiB of '[' would be millions of them).
+inline constexpr std::size_t kMaxArgumentDepth = 256;
+
 // Reads the arguments text like the JSON reader (a key given twice keeps the
-// last value) and remembers the keys that record arguments repeat.
+// last value) and remembers the keys that record arguments repeat. Text
+// nested deeper than kMaxArgumentDepth reads as no JSON (null).
 PageArguments parse_page_arguments(std::string_view text);
 
 // The error the page sees when an argument does not decode.
