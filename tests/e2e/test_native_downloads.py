@@ -8,6 +8,7 @@ views through the configured proxy, the download client through http_proxy
 in its environment."""
 
 import glob
+import json
 import os
 import resource
 import signal
@@ -146,6 +147,52 @@ class NativeDownloads(E2ETestCase):
         self.assertEqual(cookies("app.test", "/files/a.pdf"), ["app_strict=a"])
         self.assertEqual(cookies("bank.test", "/files/b.pdf"), ["bank_lax=l"])
         self.assertEqual(cookies("bank.test", "/files/c.pdf"), ["bank_lax=l"])
+
+    def test_hostile_names_are_cleaned_and_long_ones_shortened(self):
+        # Control characters (C0, DEL, C1) and bidirectional controls become
+        # '_', as the engine makes them on its own road; a name too long for
+        # the file system (over 255 bytes) is cut to fit, its extension and
+        # its UTF-8 sequences whole, also when a counter is added.
+        cases = [
+            ("a\nb.txt", "a_b.txt"),
+            ("tab\there.txt", "tab_here.txt"),
+            ("esc\x1b[31m.txt", "esc_[31m.txt"),
+            ("\u202egpj.exe", "_gpj.exe"),
+            ("c1\u0085x.txt", "c1_x.txt"),
+            ("del\x7f.txt", "del_.txt"),
+            ("nul\x00x.txt", "nul_x.txt"),
+            ("iso\u2066x\u2069 lrm\u200e rlm\u200f alm\u061c lre\u202a.txt", "iso_x_ lrm_ rlm_ alm_ lre_.txt"),
+            ("x" * 300 + ".txt", "x" * 251 + ".txt"),
+            ("x" * 300 + ".txt", "x" * 249 + "-1.txt"),
+            ("\u00e9" * 200 + ".pdf", "\u00e9" * 125 + ".pdf"),
+        ]
+        self.server.route("app.test", "/file.bin", body=b"named", content_type="application/octet-stream")
+        app = self.start(downloads_page("""
+    const names = %s;
+    r.calls = [];
+    for (const name of names)
+      r.calls.push(await download({url: 'http://app.test/file.bin', filename: name, language: 'en-US',
+                                   page_url: location.href}));
+    // The engine's road: a blob saved under a long name of the page's.
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob(['blob bytes']));
+    a.download = '\\u00e8'.repeat(140) + '.bin';
+    document.body.appendChild(a);
+    a.click();
+""" % json.dumps([name for name, _ in cases])))
+        r = self.page_report(app, "app.test", "run")
+        self.assertNotIn("uncaught", r, r)
+        self.assertEqual(r["calls"], [{"ok": True, "value": None}] * len(cases), app.stderr_text())
+        engine_name = "\u00e8" * 125 + ".bin"
+        try:
+            wait_until(lambda: engine_name in self.saved(), 20)
+        except TimeoutError:
+            self.fail("the engine's download was not saved: %s; stderr:\n%s" % (self.saved(), app.stderr_text()))
+        self.assertEqual(sorted(self.saved()), sorted([saved for _, saved in cases] + [engine_name]))
+        for name in self.saved():
+            self.assertLessEqual(len(name.encode()), 255, name)
+        self.assertEqual(self.read("x" * 249 + "-1.txt"), b"named")
+        self.assertEqual(self.read(engine_name), b"blob bytes")
 
     def test_redirects_are_followed_by_hand(self):
         def hop(prefix, last):
