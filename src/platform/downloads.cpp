@@ -3,7 +3,11 @@
 #include <glib.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
+#include <memory>
+
 #include "platform/app.hpp"
+#include "platform/runtime.hpp"
 
 namespace zorv::shell {
 
@@ -14,6 +18,10 @@ struct Tracked {
   WindowHandle webview;
   DownloadHook hook;
   bool ended = false;
+  // Between the request and the hook's decision; a failure meanwhile is
+  // reported once the decision comes.
+  bool deciding = false;
+  bool failed_while_deciding = false;
 };
 
 std::string download_url(WebKitDownload* download) {
@@ -55,10 +63,36 @@ bool cut_short(WebKitDownload* download) {
 
 void end(Tracked* t, WebKitDownload* download, bool success) {
   if (t->ended) return;  // the engine reports a failure, then finished
+  if (t->deciding) {
+    t->failed_while_deciding = true;
+    return;
+  }
   t->ended = true;
   if (success && cut_short(download)) success = false;
-  DownloadEvent ev{DownloadEvent::Kind::Finished, download_url(download), {}, written_path(download), success};
+  DownloadEvent ev{DownloadEvent::Kind::Finished, download_url(download), {}, written_path(download), success, {}};
   t->hook(t->webview, ev);
+}
+
+// The hook's decision, on the main thread.
+void decided(Tracked* t, WebKitDownload* download, std::optional<DownloadDestination> destination) {
+  t->deciding = false;
+  if (t->failed_while_deciding) {
+    // Gone before it had a place: the place decided, if any, is reported
+    // with the failure, for the hook to free.
+    t->ended = true;
+    if (!destination) return;
+    DownloadEvent ev{DownloadEvent::Kind::Finished, download_url(download), {}, destination->path, false, {}};
+    t->hook(t->webview, ev);
+    return;
+  }
+  if (!destination) {
+    // Refused: its cancellation is no failure of the user's to report.
+    t->ended = true;
+    webkit_download_cancel(download);
+    return;
+  }
+  webkit_download_set_allow_overwrite(download, destination->reserved ? TRUE : FALSE);
+  webkit_download_set_destination(download, destination->path.c_str());
 }
 
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer data) {
@@ -67,15 +101,21 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
   // Joined by hand: g_build_filename drops an empty suggestion, and the
   // directory's own name would then pass for the file's.
   std::string proposed = std::string(dir ? dir : g_get_home_dir()) + "/" + (suggested ? suggested : "");
-  DownloadEvent ev{DownloadEvent::Kind::Requested, download_url(download), std::move(proposed), std::nullopt, false};
-  if (!t->hook(t->webview, ev)) {
-    // Refused: its cancellation is no failure of the user's to report.
-    t->ended = true;
-    webkit_download_cancel(download);
-    return TRUE;
-  }
-  webkit_download_set_allow_overwrite(download, ev.destination_reserved ? TRUE : FALSE);
-  webkit_download_set_destination(download, ev.destination.c_str());
+  t->deciding = true;
+  // The download (and with it `t`, which its "finished" handler owns) is
+  // kept until the decision.
+  g_object_ref(download);
+  auto once = std::make_shared<std::atomic<bool>>(false);
+  DecideDestination decide = [t, download, once](std::optional<DownloadDestination> destination) {
+    if (once->exchange(true)) return;
+    run_on_main([t, download, destination = std::move(destination)]() mutable {
+      decided(t, download, std::move(destination));
+      g_object_unref(download);
+    });
+  };
+  DownloadEvent ev{DownloadEvent::Kind::Requested, download_url(download), std::move(proposed), std::nullopt, false,
+                   std::move(decide)};
+  t->hook(t->webview, ev);
   return TRUE;
 }
 

@@ -13,25 +13,37 @@ namespace zorv::shell {
 class App;
 class WindowHandle;
 
+// Where a download the hook lets through is written. `reserved`: the hook
+// made the file itself (an empty file that keeps the name): the engine then
+// writes over that file. Otherwise the engine never replaces an existing
+// file.
+struct DownloadDestination {
+  std::string path;
+  bool reserved = false;
+};
+
+// Requested: the hook's decision, given at once or later, from any thread,
+// once: a destination lets the download go there, none cancels it.
+using DecideDestination = std::function<void(std::optional<DownloadDestination>)>;
+
 struct DownloadEvent {
   enum class Kind { Requested, Finished } kind;
   std::string url;
   // Requested: the destination the engine proposes, a directory, '/' and
-  // the engine's suggested name exactly as given (empty when it has none);
-  // the hook may change it.
+  // the engine's suggested name exactly as given (empty when it has none).
   std::string destination;
   // Finished: the file the engine wrote, when known, and whether it worked.
   std::optional<std::string> path;
   bool success = false;
-  // Requested: set by the hook when it made the destination file itself
-  // (an empty file that reserves the name): the engine then writes over
-  // that file. Otherwise the engine never replaces an existing file.
-  bool destination_reserved = false;
+  // Requested: where the hook's decision goes. A download that fails before
+  // it is decided is reported as finished (failed, with the destination
+  // decided, if any) only after the decision.
+  DecideDestination decide;
 };
 
-// Answers whether a requested download may go ahead; the answer to a
-// finished download is not used.
-using DownloadHook = std::function<bool(const WindowHandle& webview, DownloadEvent& event)>;
+// Called on the main thread. A requested download waits, unwritten, until
+// the hook's decision; the answer to a finished download is not used.
+using DownloadHook = std::function<void(const WindowHandle& webview, DownloadEvent& event)>;
 
 // Routes the context's downloads to the hooks of their web views.
 void watch_downloads(App& app, WebKitWebContext* context);

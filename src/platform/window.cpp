@@ -4,7 +4,6 @@
 #include <webkit2/webkit2.h>
 
 #include "base/glib_ptr.hpp"
-#include "core/url.hpp"
 #include "platform/bridge.hpp"
 #include "platform/runtime.hpp"
 
@@ -211,35 +210,12 @@ Result<void> WindowHandle::navigate(const std::string& url) const {
   });
 }
 
-namespace {
-
-// The site of an address: its scheme and registrable domain (the host
-// itself for an IP address or a host the public-suffix list has no base
-// domain for). Empty when the address has no host.
-std::string site_of(const std::string& address) {
-  auto url = Url::parse(address);
-  if (!url || !url->has_host() || url->host().empty()) return {};
-  GError* error = nullptr;
-  const char* base = soup_tld_get_base_domain(url->host().c_str(), &error);
-  std::string domain = base ? base : url->host();
-  g_clear_error(&error);
-  return url->scheme() + "://" + domain;
-}
-
-bool same_site(const std::string& a, const std::optional<std::string>& b) {
-  if (!b) return false;
-  std::string site = site_of(a);
-  return !site.empty() && site == site_of(*b);
-}
-
-}  // namespace
-
-std::future<Result<WindowHandle::Cookies>> WindowHandle::cookies_for(
-    const std::string& url, const std::optional<std::string>& initiator) const {
+void WindowHandle::cookies_for(const std::string& url, StrictCookies strict,
+                               std::function<void(Result<Cookies>)> done) const {
   using Done = std::function<void(Result<Cookies>)>;
   auto core = core_;
-  const bool strict_allowed = same_site(url, initiator);
-  return call_on_main_async<Result<Cookies>>([core, url, strict_allowed](Done done) {
+  const bool strict_allowed = strict == StrictCookies::Send;
+  run_on_main([core, url, strict_allowed, done = std::move(done)]() mutable {
     if (!core || core->destroyed.load() || !core->webview) {
       done(gone());
       return;

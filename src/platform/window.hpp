@@ -112,15 +112,15 @@ class WindowHandle {
   Result<std::string> url() const;
   Result<void> navigate(const std::string& url) const;
   // The cookies that the web view's own cookie store holds for `url` (name
-  // and value, in the store's order, HttpOnly ones included) on a request
-  // that `initiator` (the address of the page that makes it) starts: as a
-  // browser does, a SameSite=Strict cookie goes only to the initiator's own
-  // site, so a request a page sends to another site, or that a redirect
-  // carries there, never holds one. No initiator counts as another site.
-  // Answered through the main loop: wait on the future off the main thread only.
+  // and value, in the store's order, HttpOnly ones included). SameSite=Strict
+  // ones only with StrictCookies::Send: as in a browser, a request may carry
+  // them only when it and every request before it in its chain of redirects
+  // went to the site of the page that started it (see sites.hpp). `done`
+  // runs on the main thread, once, with the answer (also when the window is
+  // gone); hand anything slow on to another thread from there.
   using Cookies = std::vector<std::pair<std::string, std::string>>;
-  std::future<Result<Cookies>> cookies_for(const std::string& url,
-                                           const std::optional<std::string>& initiator) const;
+  enum class StrictCookies { Send, Withhold };
+  void cookies_for(const std::string& url, StrictCookies strict, std::function<void(Result<Cookies>)> done) const;
   // Evaluates script in the top frame of the web view; the result is dropped.
   Result<void> eval(const std::string& script) const;
   // The web view's history and zoom.

@@ -8,6 +8,7 @@ views through the configured proxy, the download client through http_proxy
 in its environment."""
 
 import glob
+import json
 import os
 import resource
 import signal
@@ -126,6 +127,12 @@ class NativeDownloads(E2ETestCase):
         for host, path in (("app.test", "/files/a.pdf"), ("bank.test", "/files/b.pdf"), ("bank.test", "/files/c.pdf")):
             self.server.route(host, path, body=b"body", content_type="application/pdf")
         self.server.route("evil.test", "/r", status=302, headers={"Location": "http://bank.test/files/c.pdf"})
+        # Chains that come home to the page's own site: the Strict cookie
+        # goes only when no hop left the site.
+        self.server.route("app.test", "/files/d.pdf", body=b"body", content_type="application/pdf")
+        self.server.route("app.test", "/files/e.pdf", body=b"body", content_type="application/pdf")
+        self.server.route("evil.test", "/home", status=302, headers={"Location": "http://app.test/files/d.pdf"})
+        self.server.route("app.test", "/hop", status=307, headers={"Location": "/files/e.pdf"})
         self.server.route("bank.test", "/set", body="<script>location.href = 'http://app.test/mine?back=1'</script>",
                           headers={"Set-Cookie": ["bank_strict=s; Path=/; SameSite=Strict",
                                                   "bank_lax=l; Path=/; SameSite=Lax"]})
@@ -135,10 +142,12 @@ class NativeDownloads(E2ETestCase):
     r.own = await download({...base, url: 'http://app.test/files/a.pdf', filename: 'a.pdf'});
     r.other = await download({...base, url: 'http://bank.test/files/b.pdf', filename: 'b.pdf'});
     r.redirected = await download({...base, url: 'http://evil.test/r', filename: 'c.pdf'});
+    r.came_home = await download({...base, url: 'http://evil.test/home', filename: 'd.pdf'});
+    r.stayed = await download({...base, url: 'http://app.test/hop', filename: 'e.pdf'});
 """)
         app = self.start(page, headers={"Set-Cookie": ["app_strict=a; Path=/; SameSite=Strict"]})
         r = self.page_report(app, "app.test", "run")
-        self.assert_ok(r, ("own", "other", "redirected"), app)
+        self.assert_ok(r, ("own", "other", "redirected", "came_home", "stayed"), app)
 
         def cookies(host, path):
             return sorted(c.strip() for c in self.server.requests_for(host, path)[0].header("Cookie", "").split(";")
@@ -146,6 +155,57 @@ class NativeDownloads(E2ETestCase):
         self.assertEqual(cookies("app.test", "/files/a.pdf"), ["app_strict=a"])
         self.assertEqual(cookies("bank.test", "/files/b.pdf"), ["bank_lax=l"])
         self.assertEqual(cookies("bank.test", "/files/c.pdf"), ["bank_lax=l"])
+        # The request that other site made come back carries no Strict
+        # cookie of the page's own site; a chain that never left it does.
+        self.assertEqual(cookies("app.test", "/files/d.pdf"), [])
+        self.assertEqual(cookies("app.test", "/hop"), ["app_strict=a"])
+        self.assertEqual(cookies("app.test", "/files/e.pdf"), ["app_strict=a"])
+
+    def test_hostile_names_are_cleaned_and_long_ones_shortened(self):
+        # Control characters (C0, DEL, C1) and bidirectional controls become
+        # '_', as the engine makes them on its own road; a name too long for
+        # the file system (over 255 bytes) is cut to fit, its extension and
+        # its UTF-8 sequences whole, also when a counter is added.
+        cases = [
+            ("a\nb.txt", "a_b.txt"),
+            ("tab\there.txt", "tab_here.txt"),
+            ("esc\x1b[31m.txt", "esc_[31m.txt"),
+            ("\u202egpj.exe", "_gpj.exe"),
+            ("c1\u0085x.txt", "c1_x.txt"),
+            ("del\x7f.txt", "del_.txt"),
+            ("nul\x00x.txt", "nul_x.txt"),
+            ("iso\u2066x\u2069 lrm\u200e rlm\u200f alm\u061c lre\u202a.txt", "iso_x_ lrm_ rlm_ alm_ lre_.txt"),
+            ("x" * 300 + ".txt", "x" * 251 + ".txt"),
+            ("x" * 300 + ".txt", "x" * 249 + "-1.txt"),
+            ("\u00e9" * 200 + ".pdf", "\u00e9" * 125 + ".pdf"),
+        ]
+        self.server.route("app.test", "/file.bin", body=b"named", content_type="application/octet-stream")
+        app = self.start(downloads_page("""
+    const names = %s;
+    r.calls = [];
+    for (const name of names)
+      r.calls.push(await download({url: 'http://app.test/file.bin', filename: name, language: 'en-US',
+                                   page_url: location.href}));
+    // The engine's road: a blob saved under a long name of the page's.
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob(['blob bytes']));
+    a.download = '\\u00e8'.repeat(140) + '.bin';
+    document.body.appendChild(a);
+    a.click();
+""" % json.dumps([name for name, _ in cases])))
+        r = self.page_report(app, "app.test", "run")
+        self.assertNotIn("uncaught", r, r)
+        self.assertEqual(r["calls"], [{"ok": True, "value": None}] * len(cases), app.stderr_text())
+        engine_name = "\u00e8" * 125 + ".bin"
+        try:
+            wait_until(lambda: engine_name in self.saved(), 20)
+        except TimeoutError:
+            self.fail("the engine's download was not saved: %s; stderr:\n%s" % (self.saved(), app.stderr_text()))
+        self.assertEqual(sorted(self.saved()), sorted([saved for _, saved in cases] + [engine_name]))
+        for name in self.saved():
+            self.assertLessEqual(len(name.encode()), 255, name)
+        self.assertEqual(self.read("x" * 249 + "-1.txt"), b"named")
+        self.assertEqual(self.read(engine_name), b"blob bytes")
 
     def test_redirects_are_followed_by_hand(self):
         def hop(prefix, last):
@@ -369,26 +429,71 @@ class NativeDownloads(E2ETestCase):
             self.fail("saved %s; stderr:\n%s" % (self.saved(), app.stderr_text()))
         self.assertEqual(self.read("cross-1.bin"), b"through the command")
 
-    def test_downloads_beyond_the_running_and_waiting_limits(self):
-        # 64 run at once; 1024 more wait for a place; the next is refused.
+    def test_stalled_servers_hold_up_no_other_download(self):
+        # 70 downloads from a server that takes the request and never
+        # answers; a small download from another server meanwhile is saved
+        # at once. Then the stalled server answers and all 70 are saved.
+        stalled = self.server.hold("stall.test", "/never.bin", body=b"late", content_type="application/octet-stream")
+        self.server.route("app.test", "/quick.txt", body=b"quick")
+        self.server.route("app.test", "/asked", handler=lambda req: Response(
+            body=str(len(self.server.requests_for("stall.test", "/never.bin"))).encode(), content_type="text/plain"))
+        app = self.start(downloads_page("""
+    const base = {language: 'en-US', page_url: location.href};
+    // A call refused for too many downloads in a short time asks again.
+    const patient = async params => {
+      for (;;) {
+        const res = await download(params);
+        if (res.ok || !/in a short time/.test(res.error)) return res;
+        await sleep(200);
+      }
+    };
+    for (let i = 0; i < 70; i++) patient({...base, url: 'http://stall.test/never.bin', filename: 'never.bin'});
+    const waited = performance.now();
+    do {
+      await sleep(100);
+      r.asked = Number(await (await fetch('/asked')).text());
+    } while (r.asked < 70 && performance.now() - waited < 20000);
+    const t0 = performance.now();
+    r.quick = await Promise.race([patient({...base, url: 'http://app.test/quick.txt', filename: 'quick.txt'}),
+                                  sleep(15000).then(() => 'still waiting')]);
+    r.quick_ms = performance.now() - t0;
+"""))
+        r = self.page_report(app, "app.test", "run")
+        self.assertEqual(r["asked"], 70, "the stalled server was not asked 70 times: %s" % r)
+        self.assertEqual(r["quick"], {"ok": True, "value": None}, "%s\nstderr:\n%s" % (r, app.stderr_text()))
+        self.assertLess(r["quick_ms"], 5000, r)
+        self.assertEqual(self.read("quick.txt"), b"quick")
+        stalled.release()
+        try:
+            wait_until(lambda: len(self.saved()) == 71, 30)
+        except TimeoutError:
+            self.fail("saved %d files; stderr:\n%s" % (len(self.saved()), app.stderr_text()[-3000:]))
+        self.assertEqual(self.read("never-69.bin"), b"late")
+
+    def test_downloads_beyond_the_windows_allowance_are_refused(self):
+        # 64 at once, then two a second; the 65th call made at once is
+        # refused, with one line however many follow it.
         gate = self.server.hold("app.test", "/held.bin", body=b"held")
         app = self.start(downloads_page("""
     const calls = [];
-    for (let i = 0; i < 64 + 1024 + 1; i++)
+    for (let i = 0; i < 64 + 20; i++)
       calls.push(download({url: 'http://app.test/held.bin', filename: 'held.bin', page_url: location.href}));
-    r.last = await calls[calls.length - 1];
+    r.refused = (await Promise.all(calls.slice(64))).map(x => x.error);
+    // The allowance refills: one more a little later.
+    await sleep(700);
+    calls.push(download({url: 'http://app.test/held.bin', filename: 'held.bin', page_url: location.href}));
+    r.toasts_before = toasts.length;
 """))
         r = self.page_report(app, "app.test", "run")
-        self.assertEqual(r["last"], {"ok": False, "error": "Too many downloads at once"})
-        wait_until(lambda: len(self.server.requests_for("app.test", "/held.bin")) >= 64, 20)
-        # A check that nothing happens: all the calls were made at once, so
-        # a 65th download would be asked for right behind the 64th.
-        time.sleep(0.5)
-        self.assertEqual(len(self.server.requests_for("app.test", "/held.bin")), 64)
-        self.assertTrue(app.running())
+        self.assertEqual(r["refused"], ["Too many downloads in a short time"] * 20, r)
+        wait_until(lambda: len(self.server.requests_for("app.test", "/held.bin")) == 65, 20)
+        lines = [line for line in app.stderr_text().splitlines() if "Refused downloads" in line]
+        self.assertEqual(lines, ["[Zorv] Refused downloads of window zorv: more than 64 at once or 2 a second"])
+        # A refused call shows no toast: only the admitted ones started.
+        self.assertEqual(r["toasts"].count("Start downloading~"), 65, r["toasts"])
         gate.release()
         try:
-            wait_until(lambda: len(self.saved()) == 64 + 1024, 60)
+            wait_until(lambda: len(self.saved()) == 65, 30)
         except TimeoutError:
             self.fail("saved %d files; stderr:\n%s" % (len(self.saved()), app.stderr_text()[-3000:]))
 

@@ -1,5 +1,6 @@
 #include "features/downloads/download_paths.hpp"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -174,11 +175,73 @@ TEST(DownloadFileName, KeepsTheLastNonBlankPiece) {
       {"report..", "report.."},
       {".hidden", ".hidden"},
       {"a:b*?\"<>|.txt", "a:b*?\"<>|.txt"},
-      {"bell\x07.txt", "bell\x07.txt"},
+      {"bell\x07.txt", "bell_.txt"},  // see ReplacesControlAndDirectionCharacters
       {"报告 2024.pdf", "报告 2024.pdf"},
       {"\u200breport", "\u200breport"},  // zero-width space is not white space
   };
   for (const auto& c : cases) EXPECT_EQ(sanitize_filename(c.suggested), c.expected) << '"' << c.suggested << '"';
+}
+
+// Control characters (C0, DEL, C1) and the characters that turn the
+// direction of text become '_', as the engine makes them in the names it
+// suggests; white space around the name goes first, and everything else
+// stays.
+TEST(DownloadFileName, ReplacesControlAndDirectionCharacters) {
+  struct Case {
+    std::string suggested;
+    std::string expected;
+  } cases[] = {
+      {"a\nb.txt", "a_b.txt"},
+      {"tab\there.txt", "tab_here.txt"},
+      {"esc\x1b[31m.txt", "esc_[31m.txt"},
+      {std::string("nul\0x.txt", 9), "nul_x.txt"},
+      {"\x01\x1f\x7f.txt", "___.txt"},
+      {"c1\u0080\u0085\u009f.txt", "c1___.txt"},
+      {"\u202egpj.exe", "_gpj.exe"},
+      {"\u202a\u202b\u202c\u202d\u202e|\u2066\u2067\u2068\u2069|\u200e\u200f\u061c", "_____|____|___"},
+      {" \n report.pdf\t\u0085", "report.pdf"},  // white space around the name is trimmed, not replaced
+      {"a\u00a0b\u2028c", "a\u00a0b\u2028c"},    // white space inside stays
+      {"\u200bzw\u200dj\ufeff.txt", "\u200bzw\u200dj\ufeff.txt"},  // other invisible characters stay
+      {"\u00a0\u0085", "download"},
+      {"\u202e", "_"},
+      {"x/\x01", "_"},
+      {"d\u00e9j\u00e0 vu \u62a5\u544a.pdf", "d\u00e9j\u00e0 vu \u62a5\u544a.pdf"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(sanitize_filename(c.suggested), c.expected) << testing::PrintToString(c.suggested);
+}
+
+// A name too long for the file system is cut to 255 bytes, keeping its
+// extension and never cutting a UTF-8 sequence.
+TEST(DownloadFileName, ShortensNamesTooLongForTheFileSystem) {
+  const std::string x251(251, 'x');
+  struct Case {
+    std::string suggested;
+    std::string expected;
+  } cases[] = {
+      {std::string(255, 'y'), std::string(255, 'y')},
+      {std::string(256, 'y'), std::string(255, 'y')},
+      {std::string(300, 'x') + ".txt", x251 + ".txt"},
+      {std::string(251, 'x') + ".txt", x251 + ".txt"},
+      {"dir/" + std::string(300, 'x') + ".tar.gz", std::string(252, 'x') + ".gz"},
+      {[] { std::string e; for (int i = 0; i < 200; ++i) e += "\u00e9"; return e + ".pdf"; }(),
+       [] { std::string e; for (int i = 0; i < 125; ++i) e += "\u00e9"; return e + ".pdf"; }()},
+      {[] { std::string e; for (int i = 0; i < 100; ++i) e += "\u62a5"; return e; }(),
+       [] { std::string e; for (int i = 0; i < 85; ++i) e += "\u62a5"; return e; }()},
+      {"." + std::string(300, 'h'), "." + std::string(254, 'h')},
+      // An "extension" of over 64 bytes is cut like the rest of the name.
+      {"a." + std::string(300, 'b'), "a." + std::string(253, 'b')},
+      {std::string(200, 'x') + "." + std::string(80, 'e'), std::string(200, 'x') + "." + std::string(54, 'e')},
+      {std::string(250, 'x') + "." + std::string(60, 'e'), std::string(194, 'x') + "." + std::string(60, 'e')},
+      // Replaced first: the control characters count as '_'.
+      {std::string(300, '\x01') + ".txt", std::string(251, '_') + ".txt"},
+  };
+  for (const auto& c : cases) {
+    const std::string got = sanitize_filename(c.suggested);
+    EXPECT_EQ(got, c.expected) << c.suggested.size() << " bytes: " << c.suggested.substr(0, 20);
+    EXPECT_LE(got.size(), kMaxFileNameBytes);
+    EXPECT_TRUE(g_utf8_validate(got.data(), static_cast<gssize>(got.size()), nullptr));
+  }
 }
 
 TEST(DownloadFileName, InvalidUtf8IsReplacedNotMisread) {
@@ -264,6 +327,101 @@ TEST_F(DownloadUniquePath, CountsOnUntilFree) {
   }
 }
 
+// The sequence's names, whether found one by one or counted from the start.
+TEST(DownloadNameSequence, CountingFromTheStartGivesTheSameNames) {
+  for (const std::string name : {"report.pdf", "report-2024.pdf", "a-+7.txt", "a-", "a-b", "README", ".profile",
+                                 "archive.tar.gz", "name.", "...", "v1.2-3", "b\xFF.txt", "/d/x-0", "rel/x.y"}) {
+    std::string step = name;
+    for (std::uint64_t k = 1; k <= 25; ++k) {
+      auto next = next_download_path(step);
+      ASSERT_TRUE(next) << name << " " << k;
+      step = *next;
+      EXPECT_EQ(nth_download_path(name, k), step) << name << " " << k;
+    }
+  }
+  EXPECT_EQ(nth_download_path("r.pdf", 0), "r.pdf");
+  EXPECT_EQ(nth_download_path("a-4294967290.txt", 5), "a-4294967295.txt");
+  EXPECT_EQ(nth_download_path("a-4294967290.txt", 6), std::nullopt);
+  EXPECT_EQ(nth_download_path("a.txt", 4294967295u), "a-4294967295.txt");
+  EXPECT_EQ(nth_download_path("a.txt", 4294967296u), std::nullopt);
+}
+
+// A counter added to a name of the full length shortens its stem, never the
+// counter or the extension.
+TEST(DownloadNameSequence, CountersFitTheFileSystem) {
+  const std::string base = "/d/" + std::string(251, 'x') + ".txt";
+  EXPECT_EQ(nth_download_path(base, 1), "/d/" + std::string(249, 'x') + "-1.txt");
+  EXPECT_EQ(nth_download_path(base, 10), "/d/" + std::string(248, 'x') + "-10.txt");
+  EXPECT_EQ(nth_download_path(base, 4294967295u), "/d/" + std::string(240, 'x') + "-4294967295.txt");
+  std::string e;
+  for (int i = 0; i < 125; ++i) e += "\u00e9";
+  // 250 bytes of two-byte letters: a whole letter goes for the counter.
+  EXPECT_EQ(nth_download_path(e + ".pdf", 1), e.substr(0, 248) + "-1.pdf");
+  std::set<std::string> names;
+  for (std::uint64_t k = 0; k < 2000; ++k) names.insert(*nth_download_path(base, k));
+  EXPECT_EQ(names.size(), 2000u);
+}
+
+// Finding a free name costs a bounded number of checks, however many names
+// are taken: the first free one when the taken ones form a run from the
+// start, and a free one in any case.
+TEST(DownloadNameSequence, FindingAFreeNameTakesFewChecks) {
+  constexpr std::uint64_t kAll = 4294967296u;
+  const std::uint64_t runs[] = {0, 1, 2, 9, 10, 11, 19, 20, 21, 100, 1000, 65537, 123456789, 4294967295u, kAll};
+  for (std::uint64_t run : runs) {
+    int checks = 0;
+    auto taken = [&](const std::string& path) {
+      ++checks;
+      const std::string name = path.substr(path.rfind('/') + 1);
+      if (name == "report.pdf") return run > 0;
+      return std::stoull(name.substr(7, name.size() - 11)) < run;  // report-<k>.pdf
+    };
+    auto place = find_free_download_path("/d/report.pdf", 0, taken);
+    if (run == kAll) EXPECT_EQ(place, std::nullopt);
+    else EXPECT_EQ(place, run);
+    EXPECT_LE(checks, 90) << run;
+  }
+  // Gaps in the run: a free place is found, though not always the first.
+  auto place_of = [](const std::string& path) -> std::uint64_t {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return name == "r" ? 0 : std::stoull(name.substr(2));  // r-<k>
+  };
+  for (std::uint64_t from : {std::uint64_t{0}, std::uint64_t{12}, std::uint64_t{31}}) {
+    int checks = 0;
+    auto taken = [&](const std::string& path) {
+      ++checks;
+      const std::uint64_t k = place_of(path);
+      return k <= 20 || (k >= 22 && k <= 600) || (k >= 900 && k <= 1000);
+    };
+    auto place = find_free_download_path("/d/r", from, taken);
+    ASSERT_TRUE(place);
+    checks = 0;
+    EXPECT_FALSE(taken("/d/r-" + std::to_string(*place))) << *place;
+    EXPECT_GE(*place, from);
+  }
+  // Names put at every place the search looks at in order, up to the end:
+  // the places tried at random find a free one.
+  for (int i = 0; i < 20; ++i) {
+    int checks = 0;
+    auto taken = [&](const std::string& path) {
+      ++checks;
+      const std::uint64_t k = place_of(path);
+      return k < 10 || k % 10 == 9 || k == 4294967295u;
+    };
+    auto place = find_free_download_path("/d/r", 0, taken);
+    ASSERT_TRUE(place);
+    EXPECT_NE(*place % 10, 9u);
+    EXPECT_LE(checks, 90);
+  }
+  // Up to the end of a counted sequence.
+  int checks = 0;
+  EXPECT_EQ(find_free_download_path("/d/a-4294967200", 0, [&](const std::string&) { return ++checks, true; }),
+            std::nullopt);
+  EXPECT_LE(checks, 90);
+  EXPECT_EQ(find_free_download_path("/d/a-4294967200", 95, [](const std::string&) { return false; }), 95u);
+  EXPECT_EQ(find_free_download_path("/d/a-4294967200", 96, [](const std::string&) { return false; }), std::nullopt);
+}
+
 TEST_F(DownloadUniquePath, CounterLimitReturnsTheGivenPath) {
   touch("a-4294967295.txt");
   EXPECT_EQ(unique_download_path(at("a-4294967295.txt")), at("a-4294967295.txt"));
@@ -344,6 +502,29 @@ TEST_F(DownloadCreate, GivesUpWithoutAFreeName) {
   ASSERT_FALSE(through_file.ok());
   EXPECT_EQ(through_file.error().kind, ErrorKind::NotADirectory);
   EXPECT_FALSE(create_download_file(at("x") + std::string("\0y", 2)).ok());
+}
+
+// A directory that already holds thousands of the name's sequence: the next
+// name, found with a few checks.
+TEST_F(DownloadCreate, AfterThousandsOfTheSameName) {
+  touch("many/report.pdf");
+  for (int k = 1; k < 3000; ++k) std::ofstream(root_ / "many" / ("report-" + std::to_string(k) + ".pdf"));
+  auto r = create_download_file(at("many/report.pdf"));
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  EXPECT_EQ(r->path, at("many/report-3000.pdf"));
+  ::close(r->fd);
+}
+
+// A name of the full length gets its counter inside the length.
+TEST_F(DownloadCreate, LongNamesStayWithinTheFileSystemsLimit) {
+  const std::string name = std::string(251, 'x') + ".txt";
+  for (const std::string& expected :
+       {name, std::string(249, 'x') + "-1.txt", std::string(249, 'x') + "-2.txt"}) {
+    auto r = create_download_file(at(name));
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_EQ(r->path, at(expected));
+    ::close(r->fd);
+  }
 }
 
 // Many downloads of one name at the same moment end under as many names.

@@ -2,23 +2,23 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <deque>
-#include <functional>
-#include <mutex>
-#include <system_error>
-#include <thread>
+#include <memory>
 #include <variant>
 
 #include "base/log.hpp"
 #include "base/utf8.hpp"
 #include "core/url.hpp"
+#include "features/downloads/download_limits.hpp"
 #include "features/downloads/download_paths.hpp"
 #include "features/downloads/download_request.hpp"
 #include "features/downloads/http_client.hpp"
 #include "features/downloads/partial_files.hpp"
 #include "features/downloads/toasts.hpp"
+#include "platform/runtime.hpp"
+#include "platform/sites.hpp"
 
 namespace zorv {
 
@@ -26,55 +26,28 @@ namespace {
 
 constexpr int kMaxRedirects = 10;
 
-// ---- the download pool ----------------------------------------------------
+// Downloads of the command under way in the process, each counted from its
+// admission until it is gone.
+std::atomic<std::size_t> downloads_in_progress{0};
 
-// Each download runs on a thread of its own, at most kMaxRunningDownloads
-// at once; the rest wait in order. Their transfers share the one client.
-class DownloadPool {
+class InProgress {
  public:
-  static DownloadPool& get() {
-    static auto* pool = new DownloadPool;  // lives until the process ends
-    return *pool;
+  // False when kMaxDownloadsInProgress are under way already.
+  bool admit() {
+    if (downloads_in_progress.fetch_add(1) >= kMaxDownloadsInProgress) {
+      downloads_in_progress.fetch_sub(1);
+      return false;
+    }
+    counted_ = true;
+    return true;
   }
-
-  Result<void> submit(std::function<void()> job) {
-    std::lock_guard lock(mutex_);
-    if (running_ >= kMaxRunningDownloads) {
-      // Each waiting download holds its arguments; a page that asks for
-      // downloads without end does not make the program hold them all.
-      if (waiting_.size() >= kMaxWaitingDownloads) return Error(ErrorKind::Other, "Too many downloads at once");
-      waiting_.push_back(std::move(job));
-      return {};
-    }
-    try {
-      std::thread([this, job = std::move(job)]() mutable { work(std::move(job)); }).detach();
-    } catch (const std::system_error& e) {
-      return Error(ErrorKind::Other, std::string("Failed to start the download: ") + e.what());
-    }
-    ++running_;
-    return {};
+  ~InProgress() {
+    if (counted_) downloads_in_progress.fetch_sub(1);
   }
 
  private:
-  void work(std::function<void()> job) {
-    while (true) {
-      job();
-      std::lock_guard lock(mutex_);
-      if (waiting_.empty()) {
-        --running_;
-        return;
-      }
-      job = std::move(waiting_.front());
-      waiting_.pop_front();
-    }
-  }
-
-  std::mutex mutex_;
-  std::deque<std::function<void()>> waiting_;
-  int running_ = 0;
+  bool counted_ = false;
 };
-
-// ---- one download ----------------------------------------------------------
 
 Result<void> write_all(int fd, std::string_view chunk) {
   while (!chunk.empty()) {
@@ -88,22 +61,15 @@ Result<void> write_all(int fd, std::string_view chunk) {
   return {};
 }
 
-std::optional<std::string> page_cookie_header(const shell::WindowHandle& window, const std::string& address,
-                                              const std::optional<std::string>& initiator) {
-  try {
-    auto cookies = window.cookies_for(address, initiator).get();
-    if (!cookies) return std::nullopt;
-    return cookie_header_value(*cookies);
-  } catch (const std::future_error&) {
-    return std::nullopt;  // the query was dropped unanswered
-  }
-}
-
 // A failure: the page's answer and the toast that goes with it.
 struct Failure {
   std::string text;
   std::optional<DownloadMessage> toast;
 };
+
+Failure fail(std::string text, std::optional<DownloadMessage> toast = std::nullopt) {
+  return Failure{std::move(text), toast};
+}
 
 // What the head of one hop's response decided.
 struct Redirect {
@@ -118,166 +84,194 @@ struct Refused {
 struct Streaming {};
 using HopDecision = std::variant<std::monostate, Redirect, StatusFailure, Refused, Streaming>;
 
-class Download {
+// One download: a chain of short steps, none of which waits for a transfer.
+// The steps up to each request run on the runtime's pool (they may wait a
+// moment for the file system or the main thread), the head and the body on
+// the client's thread, and between a request and its end nothing holds a
+// thread: the client runs every transfer on its one thread, side by side.
+class Download : public std::enable_shared_from_this<Download> {
  public:
   Download(shell::CommandCall call, DownloadFileParams params)
       : call_(std::move(call)), params_(std::move(params)), window_(call_.window()) {}
 
-  void run() {
+  InProgress& in_progress() { return in_progress_; }
+
+  // The steps up to the first request.
+  void begin() {
     toast(DownloadMessage::Started);
-    auto saved = fetch();
-    if (!saved) {
-      if (saved.error().toast) toast(*saved.error().toast);
-      call_.reject(saved.error().text);
-      return;
-    }
-    notify_download_finished(call_.app(), window_, *saved, params_.language);
-    call_.resolve(nullptr);
+    auto dir = resolve_download_dir(call_.app());
+    if (!dir) return finish(fail(dir.error().message, DownloadMessage::CannotSave));
+
+    // A name never leaves the directory, and a NUL in the directory's path
+    // would cut it short: refused, never mended.
+    auto output = download_path_in(*dir, sanitize_filename(params_.filename));
+    if (!output || !is_valid_utf8(*output)) return finish(fail("Invalid output path"));
+    output_ = std::move(*output);
+
+    auto target = Url::parse(params_.url);
+    if (!target) return finish(fail("Invalid URL: " + target.error().message));
+
+    if (auto shown = window_.url()) initiator_ = *shown;
+    referrer_ = verified_page_url(params_.page_url, initiator_);
+
+    auto client = DownloadHttpClient::shared();
+    if (!client) return finish(fail(client.error().message, DownloadMessage::Failed));
+    client_ = *client;
+    // Here rather than where the file is made: that happens on the
+    // client's thread, which must not wait for the main thread.
+    watch_partial_downloads(call_.app());
+
+    current_ = std::move(*target);
+    request_hop();
   }
 
  private:
   void toast(DownloadMessage kind) { show_toast(window_, download_message(kind, params_.language)); }
 
-  static Failure fail(std::string text, std::optional<DownloadMessage> toast = std::nullopt) {
-    return Failure{std::move(text), toast};
+  // Asks the web view for the current hop's cookies; the answer comes on
+  // the main thread and goes on to the pool.
+  void request_hop() {
+    if (current_->scheme() != "http" && current_->scheme() != "https")
+      return finish(fail("Downloads require an HTTP(S) URL", DownloadMessage::Failed));
+    address_ = current_->href(/*exclude_fragment=*/true);
+    // SameSite=Strict cookies only while every hop, this one included, is
+    // on the site of the page that asked: a chain that went through another
+    // site is that site's request, also when it comes back.
+    chain_on_site_ = chain_on_site_ && shell::same_site(address_, initiator_);
+    const auto strict =
+        chain_on_site_ ? shell::WindowHandle::StrictCookies::Send : shell::WindowHandle::StrictCookies::Withhold;
+    window_.cookies_for(address_, strict, [self = shared_from_this()](Result<shell::WindowHandle::Cookies> cookies) {
+      std::optional<std::string> header;
+      if (cookies) header = cookie_header_value(*cookies);
+      shell::Runtime::get().spawn_blocking([self, header] { self->send_hop(header); });
+    });
   }
 
-  // The saved file's path, or a failure with its toast.
-  class Outcome {
-   public:
-    Outcome(std::string path) : v_(std::move(path)) {}
-    Outcome(Failure f) : v_(std::move(f)) {}
-    explicit operator bool() const { return v_.index() == 0; }
-    const std::string& operator*() const { return std::get<0>(v_); }
-    const Failure& error() const { return std::get<1>(v_); }
+  void send_hop(const std::optional<std::string>& cookie) {
+    const DownloadRequestHeaders h = download_request_headers(cookie, params_.user_agent, referrer_, *current_);
+    // Each later hop derives its Referer from the one this hop sends.
+    referrer_ = h.referer && is_visible_ascii(*h.referer) ? h.referer : std::nullopt;
+    std::vector<HttpHeader> headers;
+    if (h.cookie) headers.push_back({"Cookie", *h.cookie});
+    if (h.user_agent) headers.push_back({"User-Agent", *h.user_agent});
+    if (h.referer) headers.push_back({"Referer", *h.referer});
 
-   private:
-    std::variant<std::string, Failure> v_;
-  };
+    decision_ = std::monostate{};
+    file_.reset();
+    auto self = shared_from_this();
+    client_->start(
+        address_, headers, [self](const HttpResponseHead& head) { return self->judge_head(head); },
+        [self](HttpExchange exchange) {
+          // Closing and removing the file, the toasts and the next hop's
+          // cookies are no work for the client's thread.
+          shell::Runtime::get().spawn_blocking([self, exchange = std::move(exchange)] { self->end_hop(exchange); });
+        });
+  }
 
-  // Every step after the starting toast, up to the saved file.
-  Outcome fetch() {
-    auto dir = resolve_download_dir(call_.app());
-    if (!dir) return fail(dir.error().message, DownloadMessage::CannotSave);
-
-    // A NUL cuts a path short and a name never leaves the directory: both
-    // are refused, never mended.
-    auto output = download_path_in(*dir, sanitize_filename(params_.filename));
-    if (!output || !is_valid_utf8(*output)) return fail("Invalid output path");
-
-    auto target = Url::parse(params_.url);
-    if (!target) return fail("Invalid URL: " + target.error().message);
-
-    std::optional<std::string> current_address;
-    if (auto shown = window_.url()) current_address = *shown;
-    std::optional<std::string> referrer = verified_page_url(params_.page_url, current_address);
-
-    auto client = DownloadHttpClient::shared();
-    if (!client) return fail(client.error().message, DownloadMessage::Failed);
-    // Here rather than where the file is made: that happens on the
-    // client's thread, which must not wait for the main thread.
-    watch_partial_downloads(call_.app());
-
-    Url current = *target;
-    for (int hop = 0;; ++hop) {
-      if (current.scheme() != "http" && current.scheme() != "https")
-        return fail("Downloads require an HTTP(S) URL", DownloadMessage::Failed);
-
-      const std::string address = current.href(/*exclude_fragment=*/true);
-      const DownloadRequestHeaders h =
-          download_request_headers(page_cookie_header(window_, address, current_address), params_.user_agent,
-                                   referrer, current);
-      // Each later hop derives its Referer from the one this hop sends.
-      referrer = h.referer && is_visible_ascii(*h.referer) ? h.referer : std::nullopt;
-      std::vector<HttpHeader> headers;
-      if (h.cookie) headers.push_back({"Cookie", *h.cookie});
-      if (h.user_agent) headers.push_back({"User-Agent", *h.user_agent});
-      if (h.referer) headers.push_back({"Referer", *h.referer});
-
-      HopDecision decision;
-      std::optional<CreatedFile> file;
-      auto on_head = [&](const HttpResponseHead& head) -> std::optional<BodyWriter> {
-        if (is_redirect_status(head.status) && head.location) {
-          if (hop == kMaxRedirects) {
-            decision = Refused{fail("Download exceeded 10 redirects", DownloadMessage::Failed)};
-            return std::nullopt;
-          }
-          if (!is_visible_ascii(*head.location)) {
-            decision = Refused{fail("Invalid download redirect: failed to convert header to a str",
-                                    DownloadMessage::Failed)};
-            return std::nullopt;
-          }
-          auto next = Url::parse(*head.location, &current);
-          if (!next) {
-            decision = Refused{fail("Invalid download redirect: " + next.error().message, DownloadMessage::Failed)};
-            return std::nullopt;
-          }
-          decision = Redirect{std::move(*next)};
-          return std::nullopt;
-        }
-        if (head.status < 200 || head.status > 299) {
-          decision = StatusFailure{head.status};
-          return std::nullopt;
-        }
-        auto created = create_download_file(*output);
-        if (!created) {
-          decision = Refused{fail("Failed to create file: " + created.error().message, DownloadMessage::CannotSave)};
-          return std::nullopt;
-        }
-        file = std::move(*created);
-        add_partial_download(file->path);
-        decision = Streaming{};
-        return BodyWriter([fd = file->fd](std::string_view chunk) { return write_all(fd, chunk); });
-      };
-
-      const HttpExchange exchange = (*client)->get(address, headers, on_head);
-
-      if (auto* redirect = std::get_if<Redirect>(&decision)) {
-        current = std::move(redirect->next);
-        continue;
+  // On the client's thread: follow, refuse, or make the file and stream.
+  std::optional<BodyWriter> judge_head(const HttpResponseHead& head) {
+    if (is_redirect_status(head.status) && head.location) {
+      if (hops_ == kMaxRedirects) {
+        decision_ = Refused{fail("Download exceeded 10 redirects", DownloadMessage::Failed)};
+        return std::nullopt;
       }
-      if (auto* refused = std::get_if<Refused>(&decision)) return refused->failure;
-      if (auto* status = std::get_if<StatusFailure>(&decision))
-        return fail("Download failed with HTTP status " + http_status_text(status->status), DownloadMessage::Failed);
-      if (!file) return fail(exchange.error, DownloadMessage::Failed);  // no response at all
-
-      // The body: complete, cut off, or not written.
-      std::optional<Failure> failure;
-      switch (exchange.end) {
-        case HttpExchange::End::Complete: break;
-        case HttpExchange::End::WriteFailed:
-          failure = fail("Failed to write chunk: " + exchange.error, DownloadMessage::CannotSave);
-          break;
-        default: failure = fail("Failed to get chunk: " + exchange.error); break;
+      if (!is_visible_ascii(*head.location)) {
+        decision_ =
+            Refused{fail("Invalid download redirect: failed to convert header to a str", DownloadMessage::Failed)};
+        return std::nullopt;
       }
-      // Written straight to the file, so nothing is left to flush but what
-      // closing reports (a full disk on a network file system, say).
-      if (::close(file->fd) != 0 && !failure)
-        failure = fail(std::string("Failed to finish writing file: ") + std::strerror(errno), DownloadMessage::CannotSave);
-      if (failure) {
-        // Removed before it leaves the registry, so that the program's end
-        // in between cannot leave it behind.
-        if (::unlink(file->path.c_str()) != 0 && errno != ENOENT)
-          log_line("Failed to remove partial download {}: {}", file->path, std::strerror(errno));
-        remove_partial_download(file->path);
-        return *failure;
+      auto next = Url::parse(*head.location, &*current_);
+      if (!next) {
+        decision_ = Refused{fail("Invalid download redirect: " + next.error().message, DownloadMessage::Failed)};
+        return std::nullopt;
       }
-      // Complete, unless the program's end has just removed it.
-      if (!remove_partial_download(file->path)) return fail("Download interrupted: the program is ending");
-      return file->path;
+      decision_ = Redirect{std::move(*next)};
+      return std::nullopt;
     }
+    if (head.status < 200 || head.status > 299) {
+      decision_ = StatusFailure{head.status};
+      return std::nullopt;
+    }
+    auto created = create_download_file(output_);
+    if (!created) {
+      decision_ = Refused{fail("Failed to create file: " + created.error().message, DownloadMessage::CannotSave)};
+      return std::nullopt;
+    }
+    file_ = std::move(*created);
+    add_partial_download(file_->path);
+    decision_ = Streaming{};
+    return BodyWriter([fd = file_->fd](std::string_view chunk) { return write_all(fd, chunk); });
+  }
+
+  void end_hop(const HttpExchange& exchange) {
+    if (auto* redirect = std::get_if<Redirect>(&decision_)) {
+      current_ = std::move(redirect->next);
+      ++hops_;
+      return request_hop();
+    }
+    if (auto* refused = std::get_if<Refused>(&decision_)) return finish(refused->failure);
+    if (auto* status = std::get_if<StatusFailure>(&decision_))
+      return finish(
+          fail("Download failed with HTTP status " + http_status_text(status->status), DownloadMessage::Failed));
+    if (!file_) return finish(fail(exchange.error, DownloadMessage::Failed));  // no response at all
+
+    // The body: complete, cut off, or not written.
+    std::optional<Failure> failure;
+    switch (exchange.end) {
+      case HttpExchange::End::Complete: break;
+      case HttpExchange::End::WriteFailed:
+        failure = fail("Failed to write chunk: " + exchange.error, DownloadMessage::CannotSave);
+        break;
+      default: failure = fail("Failed to get chunk: " + exchange.error); break;
+    }
+    // Written straight to the file, so nothing is left to flush but what
+    // closing reports (a full disk on a network file system, say).
+    if (::close(file_->fd) != 0 && !failure)
+      failure = fail(std::string("Failed to finish writing file: ") + std::strerror(errno), DownloadMessage::CannotSave);
+    if (failure) {
+      // Removed before it leaves the registry, so that the program's end
+      // in between cannot leave it behind.
+      if (::unlink(file_->path.c_str()) != 0 && errno != ENOENT)
+        log_line("Failed to remove partial download {}: {}", file_->path, std::strerror(errno));
+      remove_partial_download(file_->path);
+      return finish(*failure);
+    }
+    // Complete, unless the program's end has just removed it.
+    if (!remove_partial_download(file_->path)) return finish(fail("Download interrupted: the program is ending"));
+    notify_download_finished(call_.app(), window_, file_->path, params_.language);
+    call_.resolve(nullptr);
+  }
+
+  void finish(const Failure& failure) {
+    if (failure.toast) toast(*failure.toast);
+    call_.reject(failure.text);
   }
 
   shell::CommandCall call_;
   DownloadFileParams params_;
   shell::WindowHandle window_;
+  InProgress in_progress_;
+
+  std::string output_;                      // directory and cleaned name
+  std::optional<std::string> initiator_;    // the address the window shows
+  std::optional<std::string> referrer_;     // the referrer source of the next hop
+  DownloadHttpClient* client_ = nullptr;
+  std::optional<Url> current_;              // the current hop's address
+  std::string address_;                     // and as text, without fragment
+  int hops_ = 0;                            // redirects followed
+  bool chain_on_site_ = true;
+  // Set by judge_head on the client's thread, read by end_hop after it.
+  HopDecision decision_;
+  std::optional<CreatedFile> file_;
 };
 
 }  // namespace
 
 void download_file(const shell::CommandCall& call, const page_commands::DownloadFile& args) {
+  if (!take_download_allowance(call.window().label())) return call.reject(kTooManyDownloadsText);
   auto download = std::make_shared<Download>(call, args.params);
-  if (auto r = DownloadPool::get().submit([download] { download->run(); }); !r) call.reject(r.error().message);
+  if (!download->in_progress().admit()) return call.reject("Too many downloads at once");
+  shell::Runtime::get().spawn_blocking([download] { download->begin(); });
 }
 
 }  // namespace zorv

@@ -13,14 +13,18 @@
 
 namespace zorv {
 
-// Runs as a task of the shell's runtime, which it leaves at once: the
-// download itself runs on a thread of the download pool (at most
-// kMaxRunningDownloads at a time; later ones wait for a free place, up to
-// kMaxWaitingDownloads, beyond which a call is answered "Too many downloads
-// at once") and answers the page when it ends.
+// Runs as a task of the shell's runtime, which it leaves at once. A
+// download over the window's allowance (download_limits.hpp) is refused
+// "Too many downloads in a short time", and one beyond
+// kMaxDownloadsInProgress of the whole process "Too many downloads at once".
+// The rest run side by side, however long their servers take to answer: no
+// download waits for another, none holds a thread while its transfer runs,
+// and each answers the page when it ends.
 void download_file(const shell::CommandCall& call, const page_commands::DownloadFile& args);
 
-inline constexpr int kMaxRunningDownloads = 64;
-inline constexpr std::size_t kMaxWaitingDownloads = 1024;
+// Each download under way holds a connection, its file and a receive buffer
+// of 256 KiB: a bound on what a page can make the program hold, far above
+// what anybody downloads at once.
+inline constexpr std::size_t kMaxDownloadsInProgress = 256;
 
 }  // namespace zorv

@@ -13,11 +13,13 @@
 #include <cstring>
 #include <iterator>
 
+#include "features/downloads/download_limits.hpp"
 #include "features/downloads/download_paths.hpp"
 #include "features/downloads/partial_files.hpp"
 #include "features/downloads/toasts.hpp"
 #include "core/windows.hpp"
 #include "core/url.hpp"
+#include "platform/runtime.hpp"
 
 namespace zorv {
 
@@ -78,6 +80,15 @@ void remove_failed_download(const std::string& path) {
     log_line("Failed to remove partial download {}: {}", path, std::strerror(errno));
 }
 
+// Whether a download the engine wants to start may go ahead: the one place
+// where such a download is let through or cancelled. Each refusal says why
+// in a "[Zorv] " line of its own (or, in a flood, of the first refusal).
+bool admit_engine_download(const shell::WindowHandle& webview, const shell::DownloadEvent&) {
+  // Counted against the window's allowance, with the page command's.
+  if (!take_download_allowance(webview.label())) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string download_name(const std::string& proposed_destination, const std::string& url) {
@@ -96,61 +107,79 @@ std::string download_name(const std::string& proposed_destination, const std::st
   return "download";
 }
 
-bool handle_download_event(shell::App& app, PendingDownloads& pending, const shell::WindowHandle& webview,
-                           shell::DownloadEvent& event) {
+namespace {
+
+// Where a download let through goes: on the runtime's pool, as the
+// directory and the free name cost file-system calls the main thread must
+// not wait for.
+void place_engine_download(const shell::AppHandle& app, const std::shared_ptr<PendingDownloads>& pending,
+                           const shell::WindowHandle& webview, const std::string& url, const std::string& proposed,
+                           const shell::DecideDestination& decide) {
+  auto cannot_save = [&] {
+    if (auto w = window_of(*app, webview)) show_toast(*w, download_message(DownloadMessage::CannotSave, std::nullopt));
+    decide(std::nullopt);
+  };
+  auto dir = resolve_download_dir(*app);
+  if (!dir) {
+    log_line("Failed to resolve download dir: {}", dir.error());
+    return cannot_save();
+  }
+  auto joined = download_path_in(*dir, sanitize_filename(download_name(proposed, url)));
+  if (!joined) {
+    log_line("Refused the download destination: {}", joined.error());
+    return decide(std::nullopt);
+  }
+  const std::string& path = *joined;
+  if (!g_utf8_validate(path.data(), static_cast<gssize>(path.size()), nullptr)) {
+    log_line("Download destination is not valid UTF-8");
+    return decide(std::nullopt);
+  }
+  // The name is taken at once with an empty file of our own, so that no
+  // other download, of this road or the page command's, can choose it
+  // before the engine writes there; the engine then writes over that file
+  // and never over anything else. Without a free name the download is
+  // refused.
+  auto reserved = create_download_file(path);
+  if (!reserved) {
+    log_line("Failed to create download file {}: {}", path, reserved.error());
+    return cannot_save();
+  }
+  ::close(reserved->fd);
+  watch_partial_downloads(*app);
+  add_partial_download(reserved->path, /*only_if_empty=*/true);
+  {
+    std::lock_guard lock(pending->mutex);
+    pending->destinations[address_key(url)].push_back(reserved->path);
+  }
+  decide(shell::DownloadDestination{reserved->path, /*reserved=*/true});
+}
+
+}  // namespace
+
+void handle_download_event(const shell::AppHandle& app, const std::shared_ptr<PendingDownloads>& pending,
+                           const shell::WindowHandle& webview, shell::DownloadEvent& event) {
   if (event.kind == shell::DownloadEvent::Kind::Requested) {
-    auto dir = resolve_download_dir(app);
-    if (!dir) {
-      log_line("Failed to resolve download dir: {}", dir.error());
-      if (auto w = window_of(app, webview)) show_toast(*w, download_message(DownloadMessage::CannotSave, std::nullopt));
-      return false;
-    }
-    auto joined = download_path_in(*dir, sanitize_filename(download_name(event.destination, event.url)));
-    if (!joined) {
-      log_line("Refused the download destination: {}", joined.error());
-      return false;
-    }
-    const std::string& path = *joined;
-    if (!g_utf8_validate(path.data(), static_cast<gssize>(path.size()), nullptr)) {
-      log_line("Download destination is not valid UTF-8");
-      return false;
-    }
-    // The name is taken at once with an empty file of our own, so that no
-    // other download, of this road or the page command's, can choose it
-    // before the engine writes there; the engine then writes over that file
-    // and never over anything else. Without a free name (the counter at its
-    // limit) the download is refused.
-    auto reserved = create_download_file(path);
-    if (!reserved) {
-      log_line("Failed to create download file {}: {}", path, reserved.error());
-      if (auto w = window_of(app, webview)) show_toast(*w, download_message(DownloadMessage::CannotSave, std::nullopt));
-      return false;
-    }
-    ::close(reserved->fd);
-    event.destination = reserved->path;
-    event.destination_reserved = true;
-    watch_partial_downloads(app);
-    add_partial_download(event.destination, /*only_if_empty=*/true);
-    {
-      std::lock_guard lock(pending.mutex);
-      pending.destinations[address_key(event.url)].push_back(event.destination);
-    }
-    return true;
+    if (!admit_engine_download(webview, event)) return event.decide(std::nullopt);
+    shell::Runtime::get().spawn_blocking(
+        [app, pending, webview, url = event.url, proposed = event.destination, decide = event.decide] {
+          place_engine_download(app, pending, webview, url, proposed, decide);
+        });
+    return;
   }
 
   // This download's own entry when the engine names it (one address may be
   // downloaded twice at once), else the latest for its address.
   std::optional<std::string> path;
   {
-    std::lock_guard lock(pending.mutex);
-    auto it = pending.destinations.find(address_key(event.url));
-    if (it != pending.destinations.end()) {
+    std::lock_guard lock(pending->mutex);
+    auto it = pending->destinations.find(address_key(event.url));
+    if (it != pending->destinations.end()) {
       auto& paths = it->second;
       auto own = event.path ? std::find(paths.begin(), paths.end(), *event.path) : paths.end();
       if (own == paths.end()) own = std::prev(paths.end());
       path = *own;
       paths.erase(own);
-      if (paths.empty()) pending.destinations.erase(it);
+      if (paths.empty()) pending->destinations.erase(it);
     }
   }
   if (!path) path = event.path;
@@ -158,18 +187,17 @@ bool handle_download_event(shell::App& app, PendingDownloads& pending, const she
   // A failed download leaves nothing behind: not the name we reserved,
   // nor what the engine wrote of it before it failed.
   if (!event.success && path) remove_failed_download(*path);
-  auto window = window_of(app, webview);
-  if (!window) window = app.get_window(kMainWindowLabel);
-  if (!window) return true;
-  if (event.success) notify_download_finished(app, *window, path, std::nullopt);
+  auto window = window_of(*app, webview);
+  if (!window) window = app->get_window(kMainWindowLabel);
+  if (!window) return;
+  if (event.success) notify_download_finished(*app, *window, path, std::nullopt);
   else show_toast(*window, download_message(DownloadMessage::Failed, std::nullopt));
-  return true;
 }
 
 shell::DownloadHook make_download_hook(shell::AppHandle app) {
   auto pending = std::make_shared<PendingDownloads>();
   return [app, pending](const shell::WindowHandle& webview, shell::DownloadEvent& event) {
-    return handle_download_event(*app, *pending, webview, event);
+    handle_download_event(app, pending, webview, event);
   };
 }
 

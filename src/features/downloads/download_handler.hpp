@@ -26,8 +26,12 @@ struct PendingDownloads {
 // "download".
 std::string download_name(const std::string& proposed_destination, const std::string& url);
 
-bool handle_download_event(shell::App& app, PendingDownloads& pending, const shell::WindowHandle& webview,
-                           shell::DownloadEvent& event);
+// A requested download is admitted or refused here, on the main thread;
+// one let through gets its directory and free name on the runtime's pool,
+// which then gives the engine the decision. A finished one is reported in
+// its window.
+void handle_download_event(const shell::AppHandle& app, const std::shared_ptr<PendingDownloads>& pending,
+                           const shell::WindowHandle& webview, shell::DownloadEvent& event);
 
 // The hook every web view gets, with a new, empty PendingDownloads.
 shell::DownloadHook make_download_hook(shell::AppHandle app);

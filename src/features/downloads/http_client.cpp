@@ -7,8 +7,8 @@
 
 #include <cctype>
 #include <cstdio>
-#include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -54,29 +54,39 @@ void block_write_signals() {
 
 }  // namespace
 
-// One exchange between get() and the client's thread.
+// One exchange, from start() to its end on the client's thread.
 struct Transfer {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   char error_buffer[CURL_ERROR_SIZE] = {};
-  const HeadHandler* on_head = nullptr;
+  HeadHandler on_head;
+  EndHandler on_end;
 
-  // Touched by the client's thread only while the transfer runs.
+  // Touched by the client's thread only.
   HttpResponseHead head;
   bool head_done = false;
   bool stopped = false;
   std::optional<BodyWriter> writer;
   std::optional<std::string> write_error;
 
-  std::mutex mutex;
-  std::condition_variable ended;
-  bool done = false;
-  CURLcode result = CURLE_OK;
+  ~Transfer() {
+    if (easy) lib->easy_cleanup(easy);
+    if (headers) lib->slist_free_all(headers);
+  }
 
   std::string client_error(CURLcode code) const {
     std::string text = lib->easy_strerror(code);
     if (error_buffer[0] != '\0') text += std::string(": ") + error_buffer;
     return text;
+  }
+
+  HttpExchange outcome(CURLcode result) const {
+    if (stopped) return {HttpExchange::End::Stopped, {}};
+    if (write_error) return {HttpExchange::End::WriteFailed, *write_error};
+    if (result != CURLE_OK)
+      return {head_done ? HttpExchange::End::ReceiveFailed : HttpExchange::End::SendFailed, client_error(result)};
+    if (!head_done) return {HttpExchange::End::SendFailed, "The response ended before its headers"};
+    return {HttpExchange::End::Complete, {}};
   }
 };
 
@@ -115,11 +125,12 @@ struct DownloadHttpClient::Impl {
     }
   }
 
+  // The exchange is over: its handle goes, then its caller hears of it.
   static void finish(Transfer* t, CURLcode result) {
-    std::lock_guard lock(t->mutex);
-    t->result = result;
-    t->done = true;
-    t->ended.notify_all();
+    const HttpExchange exchange = t->outcome(result);
+    EndHandler on_end = std::move(t->on_end);
+    delete t;
+    on_end(exchange);
   }
 
   void submit(Transfer* t) {
@@ -150,7 +161,7 @@ size_t on_header_line(char* data, size_t size, size_t count, void* user) {
     if (status >= 100 && status < 200) return n;  // the final response follows
     t->head.status = status;
     t->head_done = true;
-    t->writer = (*t->on_head)(t->head);
+    t->writer = t->on_head(t->head);
     if (!t->writer) {
       t->stopped = true;
       return 0;  // ends the transfer without reading the body
@@ -206,24 +217,21 @@ Result<DownloadHttpClient*> DownloadHttpClient::shared() {
   return client;
 }
 
-HttpExchange DownloadHttpClient::get(const std::string& url, const std::vector<HttpHeader>& headers,
-                                     const HeadHandler& on_head) {
-  Transfer t;
-  t.on_head = &on_head;
-  t.easy = lib->easy_init();
-  if (!t.easy) return {HttpExchange::End::SendFailed, "Failed to start the request"};
+void DownloadHttpClient::start(const std::string& url, const std::vector<HttpHeader>& headers, HeadHandler on_head,
+                               EndHandler on_end) {
+  auto t = std::make_unique<Transfer>();
+  t->on_head = std::move(on_head);
+  t->on_end = std::move(on_end);
+  t->easy = lib->easy_init();
+  if (!t->easy) return t->on_end({HttpExchange::End::SendFailed, "Failed to start the request"});
   for (const auto& h : headers) {
     // "Name;" is how the client is told to send a header with no value.
     const std::string line = h.value.empty() ? h.name + ";" : h.name + ": " + h.value;
-    curl_slist* next = lib->slist_append(t.headers, line.c_str());
-    if (!next) {
-      lib->slist_free_all(t.headers);
-      lib->easy_cleanup(t.easy);
-      return {HttpExchange::End::SendFailed, "Out of memory"};
-    }
-    t.headers = next;
+    curl_slist* next = lib->slist_append(t->headers, line.c_str());
+    if (!next) return t->on_end({HttpExchange::End::SendFailed, "Out of memory"});
+    t->headers = next;
   }
-  CURL* e = t.easy;
+  CURL* e = t->easy;
   lib->easy_setopt(e, CURLOPT_URL, url.c_str());
   lib->easy_setopt(e, CURLOPT_HTTPGET, 1L);
   lib->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -235,29 +243,16 @@ HttpExchange DownloadHttpClient::get(const std::string& url, const std::vector<H
   // A peer that vanished is found out; a slow one is never cut off.
   lib->easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
   lib->easy_setopt(e, CURLOPT_BUFFERSIZE, kBufferSize);
-  lib->easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+  lib->easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
   lib->easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   lib->easy_setopt(e, CURLOPT_HEADERFUNCTION, on_header_line);
-  lib->easy_setopt(e, CURLOPT_HEADERDATA, &t);
+  lib->easy_setopt(e, CURLOPT_HEADERDATA, t.get());
   lib->easy_setopt(e, CURLOPT_WRITEFUNCTION, on_body);
-  lib->easy_setopt(e, CURLOPT_WRITEDATA, &t);
-  lib->easy_setopt(e, CURLOPT_ERRORBUFFER, t.error_buffer);
-  lib->easy_setopt(e, CURLOPT_PRIVATE, &t);
-
-  impl_->submit(&t);
-  {
-    std::unique_lock lock(t.mutex);
-    t.ended.wait(lock, [&] { return t.done; });
-  }
-  lib->easy_cleanup(t.easy);
-  lib->slist_free_all(t.headers);
-
-  if (t.stopped) return {HttpExchange::End::Stopped, {}};
-  if (t.write_error) return {HttpExchange::End::WriteFailed, *t.write_error};
-  if (t.result != CURLE_OK)
-    return {t.head_done ? HttpExchange::End::ReceiveFailed : HttpExchange::End::SendFailed, t.client_error(t.result)};
-  if (!t.head_done) return {HttpExchange::End::SendFailed, "The response ended before its headers"};
-  return {HttpExchange::End::Complete, {}};
+  lib->easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  lib->easy_setopt(e, CURLOPT_ERRORBUFFER, t->error_buffer);
+  lib->easy_setopt(e, CURLOPT_PRIVATE, t.get());
+  // From here on the client's thread owns it.
+  impl_->submit(t.release());
 }
 
 }  // namespace zorv

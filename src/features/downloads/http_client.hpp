@@ -7,8 +7,8 @@
 // spoken. Connections, DNS answers and TLS sessions are shared by every
 // download of the process.
 //
-// An exchange blocks the calling thread until it ends: call it from a
-// thread of the download's own, never from the main thread or the runtime.
+// Exchanges run side by side on the client's one thread, as many as are
+// started: none waits for another, and none holds a thread of its caller.
 #pragma once
 
 #include <functional>
@@ -52,6 +52,9 @@ struct HttpExchange {
   std::string error;
 };
 
+// How an exchange ended.
+using EndHandler = std::function<void(HttpExchange)>;
+
 class DownloadHttpClient {
  public:
   // The process's client; the first call builds it (concurrent first calls
@@ -59,10 +62,15 @@ class DownloadHttpClient {
   // "Failed to build download HTTP client: {}".
   static Result<DownloadHttpClient*> shared();
 
-  // A GET of `url` carrying exactly `headers` besides the client's own
-  // protocol headers (Host, Accept). A header with an empty value is sent
-  // empty. Blocks until the exchange ends.
-  HttpExchange get(const std::string& url, const std::vector<HttpHeader>& headers, const HeadHandler& on_head);
+  // Starts a GET of `url` carrying exactly `headers` besides the client's
+  // own protocol headers (Host, Accept) and returns at once. A header with
+  // an empty value is sent empty. `on_head`, the body's writer and `on_end`
+  // run on the client's thread, where every exchange runs: none of them may
+  // wait for long (for the main thread above all). `on_end` comes once,
+  // last; when the exchange cannot even start, at once on the caller's
+  // thread.
+  void start(const std::string& url, const std::vector<HttpHeader>& headers, HeadHandler on_head,
+             EndHandler on_end);
 
  private:
   DownloadHttpClient() = default;
