@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <vector>
@@ -100,6 +101,9 @@ constexpr std::size_t kKeptFrameActivations = 32;
 // arguments); more are forgotten from the oldest.
 constexpr std::size_t kKeptOpenings = 16;
 constexpr std::size_t kMaxOriginBytes = 1024;
+// Link downloads of subframes' scripts kept per window, and their digests.
+constexpr std::size_t kKeptFrameDownloads = 64;
+constexpr std::size_t kMaxDigestBytes = 64;
 
 // What the extension says of frames: who asks for a window now, and which
 // subframe the user gave input. True when the message was one of these.
@@ -122,6 +126,16 @@ bool note_frame_message(WindowCore& core, const char* name, GVariant* params) {
     g_variant_get(params, "(&s)", &origin);
     log_line("Refused a new window that a frame of {} in {} asked for without the user's input", short_prefix(origin),
              core.label);
+    return true;
+  }
+  if (g_strcmp0(name, proto::kFrameDownloadMessage) == 0) {
+    if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(proto::kFrameDownloadSignature))) return true;
+    const char *origin = nullptr, *digest = nullptr;
+    g_variant_get(params, "(&s&s)", &origin, &digest);
+    if (strlen(origin) <= kMaxOriginBytes && strlen(digest) <= kMaxDigestBytes) {
+      if (core.frame_downloads.size() >= kKeptFrameDownloads) core.frame_downloads.pop_front();
+      core.frame_downloads.push_back(FrameDownload{origin, digest, g_get_monotonic_time()});
+    }
     return true;
   }
   if (g_strcmp0(name, proto::kActivationMessage) == 0) {

@@ -3,15 +3,22 @@
 #include <glib.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
+#include "core/url.hpp"
 #include "platform/app.hpp"
 #include "platform/runtime.hpp"
 
 namespace zorv::shell {
 
 namespace {
+
+// How long after a subframe's script clicked a download link the engine's
+// download of its address is taken to be that one.
+constexpr std::int64_t kFrameDownloadMicros = 10 * G_USEC_PER_SEC;
 
 struct Tracked {
   App* app;
@@ -95,6 +102,47 @@ void decided(Tracked* t, WebKitDownload* download, std::optional<DownloadDestina
   webkit_download_set_destination(download, destination->path.c_str());
 }
 
+// The origin of an address, or none (opaque, or no address).
+std::optional<std::string> origin_of_address(const std::string& address) {
+  auto url = Url::parse(address);
+  if (!url || url->has_opaque_origin()) return std::nullopt;
+  return url->origin();
+}
+
+// See DownloadEvent::frame_origin.
+std::optional<std::string> initiating_frame(const WindowHandle& webview, WebKitDownload* download,
+                                            const std::string& address) {
+  auto core = webview.core();
+  WebKitWebView* view = webview.webkit_view();
+  if (!core || !view) return std::nullopt;
+  const char* page_uri = webkit_web_view_get_uri(view);
+  const auto page = origin_of_address(page_uri ? page_uri : "");
+  const auto foreign = [&](const std::optional<std::string>& origin) { return origin && origin != page; };
+  const auto parsed = Url::parse(address);
+  const std::string key = parsed ? parsed->href() : address;
+
+  // A subframe's script clicked a download link of this address.
+  g_autofree char* digest = g_compute_checksum_for_string(G_CHECKSUM_SHA256, address.c_str(), -1);
+  const std::int64_t now = g_get_monotonic_time();
+  for (auto it = core->frame_downloads.rbegin(); it != core->frame_downloads.rend(); ++it)
+    if (it->digest == digest && now - it->at <= kFrameDownloadMicros) return it->origin;
+
+  // The document that asked, as the engine sends it along.
+  std::optional<std::string> referrer;
+  WebKitURIRequest* request = webkit_download_get_request(download);
+  SoupMessageHeaders* headers = request ? webkit_uri_request_get_http_headers(request) : nullptr;
+  if (const char* value = headers ? soup_message_headers_get_one(headers, "Referer") : nullptr)
+    referrer = origin_of_address(value);
+  if (foreign(referrer)) return referrer;
+  // A blob: address carries the origin of the document that made it.
+  if (parsed && parsed->scheme() == "blob" && foreign(origin_of_address(parsed->path()))) return origin_of_address(parsed->path());
+  // A subframe's load turned out to be this download.
+  if (!referrer && std::find(core->subframe_download_responses.begin(), core->subframe_download_responses.end(), key) !=
+                       core->subframe_download_responses.end())
+    return std::string();
+  return std::nullopt;
+}
+
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer data) {
   auto* t = static_cast<Tracked*>(data);
   const char* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
@@ -113,8 +161,10 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
       g_object_unref(download);
     });
   };
-  DownloadEvent ev{DownloadEvent::Kind::Requested, download_url(download), std::move(proposed), std::nullopt, false,
+  const std::string url = download_url(download);
+  DownloadEvent ev{DownloadEvent::Kind::Requested, url, std::move(proposed), std::nullopt, false,
                    std::move(decide)};
+  ev.frame_origin = initiating_frame(t->webview, download, url);
   t->hook(t->webview, ev);
   return TRUE;
 }

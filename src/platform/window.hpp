@@ -39,6 +39,13 @@ struct FrameActivation {
   bool used = false;
 };
 
+// A link download that a script of a subframe of another origin asked for.
+struct FrameDownload {
+  std::string origin;  // of the frame
+  std::string digest;  // SHA-256 of the link's address, lower-case hex
+  std::int64_t at = 0;  // monotonic µs
+};
+
 // Main-thread state of one window. Pointers are null once it is destroyed.
 struct WindowCore {
   std::string label;
@@ -54,6 +61,11 @@ struct WindowCore {
   std::vector<OpeningFrame> opening;
   // The latest user activations of the page's subframes, oldest first.
   std::deque<FrameActivation> frame_activations;
+  // The latest link downloads that scripts of subframes asked for.
+  std::deque<FrameDownload> frame_downloads;
+  // Addresses (the URL parser's text) of the latest responses that a
+  // subframe got as a download rather than a document.
+  std::deque<std::string> subframe_download_responses;
 };
 
 // A question with a refusing and an accepting button.
@@ -121,6 +133,11 @@ class WindowHandle {
   using Cookies = std::vector<std::pair<std::string, std::string>>;
   enum class StrictCookies { Send, Withhold };
   void cookies_for(const std::string& url, StrictCookies strict, std::function<void(Result<Cookies>)> done) const;
+  // Takes an unused user activation of a subframe of the page whose document
+  // has origin `origin` ("": of any subframe), given within the time the
+  // engine keeps one (five seconds): true once per activation. The
+  // web-process extension reports the activations of subframes.
+  Result<bool> take_frame_activation(const std::string& origin) const;
   // Evaluates script in the top frame of the web view; the result is dropped.
   Result<void> eval(const std::string& script) const;
   // The web view's history and zoom.

@@ -14,6 +14,7 @@
 #include "platform/bridge.hpp"
 #include "platform/header_bar.hpp"
 #include "platform/runtime.hpp"
+#include "core/url.hpp"
 #include "platform/web_context.hpp"
 
 namespace zorv::shell {
@@ -314,6 +315,34 @@ void on_title_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
   d->hook(d->handle, title ? title : "");
 }
 
+// Remembers the responses that a subframe's load got as a download (an
+// attachment, or a type the view does not show): the download that follows
+// was started by that frame, not by the page (see DownloadEvent).
+constexpr std::size_t kKeptSubframeDownloadResponses = 64;
+
+gboolean on_response_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                            gpointer data) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+  if (webkit_response_policy_decision_is_main_frame_main_resource(response_decision)) return FALSE;
+  bool download = !webkit_response_policy_decision_is_mime_type_supported(response_decision);
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
+  SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
+  if (const char* disposition = headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr) {
+    while (g_ascii_isspace(*disposition)) ++disposition;
+    download = download || g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
+  }
+  WebKitURIRequest* request = webkit_response_policy_decision_get_request(response_decision);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  auto core = static_cast<Signals*>(data)->handle.core();
+  if (!download || !uri || !core) return FALSE;
+  auto parsed = Url::parse(uri);
+  if (core->subframe_download_responses.size() >= kKeptSubframeDownloadResponses)
+    core->subframe_download_responses.pop_front();
+  core->subframe_download_responses.push_back(parsed ? parsed->href() : uri);
+  return FALSE;
+}
+
 // The engine's own notifications (a Notification class that no page script
 // replaced: a subframe's, or a page where the scripts did not install) are
 // never shown: pages reach the desktop only through the notification
@@ -436,6 +465,7 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
 
   if (app_->popup_handler()) g_signal_connect(view, "create", G_CALLBACK(on_create), sig);
   g_signal_connect(view, "show-notification", G_CALLBACK(on_show_notification), nullptr);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_response_policy), sig);
   if (related) {
     // A popup: held until the engine is ready to show it (see on_create),
     // before any hook sees its navigations.

@@ -41,6 +41,15 @@ inline constexpr const char* kWindowRefusedSignature = "(s)";
 inline constexpr const char* kActivationMessage = "zorv:activation";
 inline constexpr const char* kActivationSignature = "(s)";
 
+// A script of a subframe of another origin than the top document's clicks
+// a link with a download attribute (click() or a click event it made), web
+// process -> UI process, before the engine follows the link; no reply.
+// "(ss)": the frame's origin and the SHA-256 digest (lower-case hex) of the
+// link's address as the engine writes it. The download of that address
+// that follows is that frame's.
+inline constexpr const char* kFrameDownloadMessage = "zorv:frame-download";
+inline constexpr const char* kFrameDownloadSignature = "(ss)";
+
 // Limits checked in the web process before anything crosses over, and again
 // on the UI side. Command names are short identifiers; arguments are JSON.
 inline constexpr std::size_t kMaxCommandBytes = 256;

@@ -130,6 +130,24 @@ gboolean on_opening(gpointer data) {
   return TRUE;
 }
 
+gboolean on_foreign(JSCValue* origin, gpointer data) {
+  FrameState* state = frame_state(frame_id_of(data));
+  if (!state || state->main || !jsc_value_is_string(origin)) return FALSE;
+  const FrameState* top = main_frame_of(state->page_id);
+  g_autofree char* text = jsc_value_to_string(origin);
+  return !top || !text || g_strcmp0(text, "null") == 0 || top->origin != text;
+}
+
+void on_downloading(JSCValue* address, gpointer data) {
+  FrameState* state = frame_state(frame_id_of(data));
+  if (!state || !jsc_value_is_string(address) || !called_from_current_document(*state)) return;
+  g_autoptr(GBytes) bytes = jsc_value_to_string_as_bytes(address);
+  if (!bytes) return;
+  // The address may be a data: address of megabytes: its digest stands for it.
+  g_autofree char* digest = g_compute_checksum_for_bytes(G_CHECKSUM_SHA256, bytes);
+  send_to_view(state->page_id, proto::kFrameDownloadMessage, g_variant_new("(ss)", state->origin.c_str(), digest));
+}
+
 void on_opened(gpointer data) {
   if (FrameState* state = frame_state(frame_id_of(data)))
     send_to_view(state->page_id, proto::kOpenedMessage, nullptr);
@@ -159,8 +177,14 @@ void install_frame_glue(WebKitWebPage* page, WebKitFrame* frame, JSCContext* mai
   g_autoptr(JSCValue) activated = native_function(main_world, G_CALLBACK(on_activated), id);
   g_autoptr(JSCValue) opening = native_function(main_world, G_CALLBACK(on_opening), id, G_TYPE_BOOLEAN);
   g_autoptr(JSCValue) opened = native_function(main_world, G_CALLBACK(on_opened), id);
-  g_autoptr(JSCValue) origin = jsc_value_function_call(glue, JSC_TYPE_VALUE, activated, JSC_TYPE_VALUE, opening,
-                                                       JSC_TYPE_VALUE, opened, G_TYPE_NONE);
+  g_autoptr(JSCValue) foreign = jsc_value_new_function(main_world, nullptr, G_CALLBACK(on_foreign), GSIZE_TO_POINTER(id),
+                                                       nullptr, G_TYPE_BOOLEAN, 1, JSC_TYPE_VALUE);
+  g_autoptr(JSCValue) downloading = jsc_value_new_function(main_world, nullptr, G_CALLBACK(on_downloading),
+                                                           GSIZE_TO_POINTER(id), nullptr, G_TYPE_NONE, 1,
+                                                           JSC_TYPE_VALUE);
+  g_autoptr(JSCValue) origin =
+      jsc_value_function_call(glue, JSC_TYPE_VALUE, activated, JSC_TYPE_VALUE, opening, JSC_TYPE_VALUE, opened,
+                              JSC_TYPE_VALUE, foreign, JSC_TYPE_VALUE, downloading, G_TYPE_NONE);
   jsc_context_clear_exception(main_world);
   // A document that took over the window of the one before it has that
   // one's origin, and its glue already.

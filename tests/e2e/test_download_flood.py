@@ -1,9 +1,11 @@
 """A flood of downloads from a frame of another origin inside the service's
 page, which nobody clicked: hidden frames whose responses are attachments
-and synthetic clicks on links with a download attribute, 2,000 in all. The
-window's downloads are rate-limited: at most a burst and then a steady rate
-are saved, one line tells of the refusals, and the page's own commands stay
-answered within 50 ms meanwhile."""
+and synthetic clicks on links with a download attribute, 2,000 in all.
+Nothing is saved (a frame of another origin downloads only on the user's
+input in it), one line tells of the refusals, and the page's own commands
+stay answered within 50 ms meanwhile. The window's downloads are also
+rate-limited (a burst and then a steady rate), which this flood no longer
+reaches."""
 
 import os
 import time
@@ -11,10 +13,6 @@ import time
 from harness import E2ETestCase, Response
 from harness.pages import reporting_page
 from harness.procs import wait_until
-
-# What the window lets through: a burst, then a steady rate (per second).
-BURST = 64
-RATE = 2
 
 # The frame: every 10 ms a hidden frame whose response is an attachment and
 # a synthetic click on a link with a download attribute, 1,000 of each.
@@ -46,7 +44,7 @@ window.addEventListener('load', async () => {
 class DownloadFlood(E2ETestCase):
     report_timeout = 90
 
-    def test_an_unclicked_frames_flood_is_rate_limited_and_commands_stay_quick(self):
+    def test_an_unclicked_frames_flood_saves_nothing_and_commands_stay_quick(self):
         self.server.route_prefix("other.test", "/attach/", Response(
             body=b"attached", content_type="application/octet-stream",
             headers={"Content-Disposition": 'attachment; filename="attached.bin"'}))
@@ -141,7 +139,7 @@ class DownloadFlood(E2ETestCase):
         # more downloads than the allowance came, of which at most the
         # allowance's worth (counted up to now) were saved.
         self.assertGreater(asked, 500, summary)
-        self.assertLessEqual(files, BURST + RATE * (time.monotonic() - started), summary)
+        self.assertEqual(files, 0, summary)
         # Page commands stay answered within 50 ms. A round trip also waits
         # for the page's own event loop, which the flood in its frame keeps
         # busy: a message to itself just before each shows how long, and
@@ -150,6 +148,10 @@ class DownloadFlood(E2ETestCase):
         # page's own stall.)
         self.assertLess(rounds[len(rounds) // 2], 50, summary)
         self.assertLess(excess[len(excess) * 4 // 5], 50, summary)
-        refusals = [line for line in app.stderr_text().splitlines() if "Refused downloads" in line]
-        self.assertEqual(refusals, ["[Zorv] Refused downloads of window zorv: more than 64 at once or 2 a second"])
+        refusals = [line for line in app.stderr_text().splitlines() if "download" in line.lower()]
+        self.assertTrue(refusals, summary)
+        self.assertTrue(all(line.startswith("[Zorv] Cancelled a download that a frame of http://other.test started "
+                                            "in window zorv without the user's input") for line in refusals), refusals)
+        # One line in ten seconds.
+        self.assertLessEqual(len(refusals), 1 + (time.monotonic() - started) / 10, refusals)
         self.assertTrue(app.running())

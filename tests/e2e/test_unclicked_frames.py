@@ -9,6 +9,7 @@ window or one link, and a second click another. The service's own windows
 are kept on screen.
 """
 
+import os
 import time
 
 from harness import E2ETestCase, FakeUrlHandler
@@ -232,3 +233,86 @@ class Floods(E2ETestCase):
         self.assertGreater(timed["calls"], 5, timed)
         self.assertLessEqual(timed["slowest"], 50, timed)
         self.assertEqual(len(self.windows.windows_seen(app.pid)), 1)
+
+
+# The frame's scripts start downloads of every kind without a click; a
+# click on its own download link saves one file.
+AD_DOWNLOADS = """<!doctype html><title>ad</title>
+<style>html, body { margin: 0; height: 100%; background: #ca8 } a { display: block; height: 100% }</style>
+<a id="link" href="/clicked.bin" download="clicked.bin">download</a>
+<script>""" + REPORT_FUNCTION + """
+window.addEventListener('load', async () => {
+  const sleep = ms => new Promise(res => setTimeout(res, ms));
+  // One at a time, as each is a navigation of this frame.
+  const click = async (href, name, how) => {
+    const a = document.createElement('a');
+    a.href = href;
+    a.download = name;
+    a.referrerPolicy = 'no-referrer';
+    if (how === 'event') { document.body.appendChild(a); a.dispatchEvent(new MouseEvent('click')); a.remove(); }
+    else a.click();
+    await sleep(700);
+  };
+  const hidden = document.createElement('iframe');
+  hidden.style.display = 'none';
+  hidden.referrerPolicy = 'no-referrer';
+  hidden.src = '/attached.bin';
+  document.body.appendChild(hidden);
+  await sleep(700);
+  await click('data:application/octet-stream,data-by-script', 'data.bin', 'click');
+  await click('data:application/octet-stream,data-by-event', 'event.bin', 'event');
+  await click(URL.createObjectURL(new Blob(['blob by script'])), 'blob.bin', 'click');
+  await click('/quiet.bin', 'quiet.bin', 'click');
+  await sleep(1500);
+  report('ad', {});
+});
+</script>"""
+
+# The service's own page saves files by script, without a click.
+TOP_DOWNLOADS = """<!doctype html><title>service</title>
+<style>html, body { margin: 0 } iframe { position: absolute; left: 0; top: 0; width: 600px; height: 300px;
+  border: 0 }</style>
+<iframe src="http://other.test/ad"></iframe>
+<script>""" + REPORT_FUNCTION + """
+// (One at a time: a link's download is a navigation of the page's frame,
+// and the next one in the same frame would cancel it.)
+window.addEventListener('load', async () => {
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(new Blob(['made by the service']));
+  a.download = 'service.txt';
+  a.click();
+  await new Promise(res => setTimeout(res, 1000));
+  const b = document.createElement('a');
+  b.href = 'data:text/plain,exported%20by%20the%20service';
+  b.download = 'export.txt';
+  b.click();
+  report('top-ready', {});
+});
+</script>"""
+
+
+class FrameDownloads(E2ETestCase):
+
+    def test_a_frame_downloads_only_what_the_user_clicked_and_the_service_saves_by_script(self):
+        self.server.route("app.test", "/mine", body=TOP_DOWNLOADS)
+        self.server.route("other.test", "/ad", body=AD_DOWNLOADS)
+        for path in ("/clicked.bin", "/quiet.bin", "/attached.bin"):
+            self.server.route("other.test", path, body=path[1:], content_type="application/octet-stream",
+                              headers={"Content-Disposition": "attachment; filename=" + path[1:]})
+        app = self.start_app("basic")
+        win = self.wait_for_window(app)
+        downloads = os.path.join(self.session.home, "Downloads")
+        listing = lambda: sorted(os.listdir(downloads)) if os.path.isdir(downloads) else []
+        wait_until(lambda: {"service.txt", "export.txt"} <= set(listing()), 15,
+                   message="the service's own downloads were not saved: %s" % listing())
+        self.page_report(app, "other.test", "ad")
+        # The frame's script-made downloads were all asked of the engine by
+        # now; the two it asked of the server too.
+        wait_until(lambda: self.server.requests_for("other.test", "/quiet.bin") and
+                   self.server.requests_for("other.test", "/attached.bin"), 10)
+        ox, oy = win.position()
+        self.session.run(["xdotool", "mousemove", "--sync", str(ox + 300), str(oy + 150), "click", "1"])
+        wait_until(lambda: "clicked.bin" in listing(), 15, message="the clicked link saved nothing: %s" % listing())
+        time.sleep(1)
+        self.assertEqual(listing(), ["clicked.bin", "export.txt", "service.txt"])
+        self.assertIn("Cancelled a download that a frame of another origin started in window zorv", app.stderr_text())

@@ -1,5 +1,6 @@
 #include "features/downloads/download_handler.hpp"
 #include "base/log.hpp"
+#include "base/text.hpp"
 #include "base/utf8.hpp"
 
 #include <glib.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <map>
 
 #include "features/downloads/download_limits.hpp"
 #include "features/downloads/download_paths.hpp"
@@ -80,13 +82,36 @@ void remove_failed_download(const std::string& path) {
     log_line("Failed to remove partial download {}: {}", path, std::strerror(errno));
 }
 
+// Whether a refused download of a frame in `window_label` is worth a line
+// (one in ten seconds per window). Main thread.
+bool take_refusal_report(const std::string& window_label) {
+  static std::map<std::string, gint64> reported;
+  const gint64 now = g_get_monotonic_time();
+  if (reported.size() > 32) std::erase_if(reported, [&](const auto& e) { return now - e.second >= 10 * G_USEC_PER_SEC; });
+  auto [it, added] = reported.try_emplace(window_label, now);
+  if (!added && now - it->second < 10 * G_USEC_PER_SEC) return false;
+  it->second = now;
+  return true;
+}
+
 // Whether a download the engine wants to start may go ahead: the one place
 // where such a download is let through or cancelled. Each refusal says why
 // in a "[Zorv] " line of its own (or, in a flood, of the first refusal).
-bool admit_engine_download(const shell::WindowHandle& webview, const shell::DownloadEvent&) {
+bool admit_engine_download(const shell::WindowHandle& webview, const shell::DownloadEvent& event) {
+  // A frame of another origin than the page's (an advertisement, say) may
+  // start a download only with the user's input of its own, one each.
+  if (event.frame_origin) {
+    auto taken = webview.take_frame_activation(*event.frame_origin);
+    if (!taken || !*taken) {
+      if (take_refusal_report(webview.label()))
+        log_line("Cancelled a download that a frame of {} started in window {} without the user's input",
+                 event.frame_origin->empty() ? std::string("another origin") : short_prefix(*event.frame_origin),
+                 webview.label());
+      return false;
+    }
+  }
   // Counted against the window's allowance, with the page command's.
-  if (!take_download_allowance(webview.label())) return false;
-  return true;
+  return take_download_allowance(webview.label());
 }
 
 }  // namespace
