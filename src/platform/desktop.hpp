@@ -217,7 +217,11 @@ class UnavailableTray final : public TrayProvider {
 // (again whenever a watcher appears). A left click on the icon (the item's
 // Activate call) arrives as a left click released. Without a watcher the
 // tray is still made (Tray::hosted() is false) and shows up when a tray
-// host starts.
+// host starts; without a session bus it cannot be made (an error). Any
+// program on the bus may call the menu: a call asking about more than 256
+// ids or property names, or an EventGroup of more than 32 events, is
+// refused whole, and an item acts at most once in 250 ms whatever clicks
+// arrive.
 std::shared_ptr<TrayProvider> make_status_notifier_tray();
 
 }  // namespace zorv::shell
