@@ -286,7 +286,9 @@ class SniTray final : public Tray, public std::enable_shared_from_this<SniTray> 
 Result<void> SniTray::start() {
   GErrorPtr err;
   bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, out_ptr(err));
-  if (!bus_) return Error(ErrorKind::Other, err ? err->message : "no session bus");
+  if (!bus_)
+    return Error(ErrorKind::NotFound,
+                 std::string("no session bus to export the tray on: ") + (err ? err->message : "unknown error"));
   static const GDBusInterfaceVTable vtable = {&SniTray::method_call, &SniTray::get_property, nullptr, {}};
   GDBusNodeInfo* info = introspection();
   if (!info) return Error(ErrorKind::Other, "bad tray interface description");

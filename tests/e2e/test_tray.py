@@ -287,6 +287,25 @@ class TrayWithoutHost(TrayTestCase):
         self.assertEqual([label for _, label in self.menu(item)], ["Hide", "Show", "Quit"])
         self.assertTrue(app.running())
 
+    def test_no_session_bus_ends_the_program_only_with_the_tray_on(self):
+        # A bus address that leads nowhere: nothing can be exported, so the
+        # tray cannot be built. Everything else copes without a bus.
+        nowhere = "unix:path=" + os.path.join(self.session.home, "no-bus")
+        app = self.start_app("tray_single", env={"DBUS_SESSION_BUS_ADDRESS": nowhere})
+        status = app.wait(20)
+        stderr = app.stderr_text()
+        self.assertEqual(status, 1, "ended with %s; stderr:\n%s" % (app.status_text(), stderr))
+        failed = [l for l in stderr.splitlines() if l.startswith("Failed to setup app: ")]
+        self.assertEqual(len(failed), 1, stderr)
+        self.assertIn("session bus", failed[0])
+        self.assertEqual(self.windows.windows_seen(), [], "a window was shown")
+
+        # The tray off: the same start without a bus shows the window.
+        app = self.start_app("basic", env={"DBUS_SESSION_BUS_ADDRESS": nowhere})
+        self.wait_for_window(app)
+        self.assertIsNone(app.ends_within(1))  # a check that it keeps running
+        self.assertNotIn("Failed to setup app", app.stderr_text())
+
     def test_tray_off_registers_nothing(self):
         watcher = self.start_watcher()
         app = self.start_app("basic")
