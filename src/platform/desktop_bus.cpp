@@ -177,6 +177,23 @@ class FreedesktopNotifications final : public NotificationBackend,
     }
   }
 
+  // No server, or one that let a call time out: what waits to be shown
+  // fails now rather than each after its own wait (withdrawals stay).
+  void fail_waiting(const GError* err) {
+    std::deque<Call> kept;
+    std::vector<std::shared_ptr<Request>> failed;
+    for (auto& call : queue_) {
+      if (call.request) failed.push_back(std::move(call.request));
+      else kept.push_back(std::move(call));
+    }
+    queue_ = std::move(kept);
+    for (auto& request : failed) request->done(describe(err));
+  }
+
+  static bool server_gone_or_hung(const GError* err) {
+    return no_server_error(err) || g_error_matches(err, G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
+  }
+
   // One call came back from the server.
   void returned() {
     --at_server_;
@@ -202,18 +219,9 @@ class FreedesktopNotifications final : public NotificationBackend,
     GErrorPtr err;
     GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), res, out_ptr(err)));
     if (!reply) {
-      if (no_server_error(err.get()) || g_error_matches(err.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
-        // No server, or one that does not answer: what waits to be shown
-        // fails now rather than each after its own wait.
+      if (server_gone_or_hung(err.get())) {
         if (no_server_error(err.get())) self.report_missing();
-        std::deque<Call> kept;
-        std::vector<std::shared_ptr<Request>> failed;
-        for (auto& call : self.queue_) {
-          if (call.request) failed.push_back(std::move(call.request));
-          else kept.push_back(std::move(call));
-        }
-        self.queue_ = std::move(kept);
-        for (auto& request : failed) request->done(describe(err.get()));
+        self.fail_waiting(err.get());
         self.returned();
         return;
       }
@@ -283,6 +291,7 @@ class FreedesktopNotifications final : public NotificationBackend,
     } else {
       if (no_server_error(err.get())) self->report_missing();
       pending->request->done(describe(err.get()));
+      if (server_gone_or_hung(err.get())) self->fail_waiting(err.get());
     }
     self->returned();
   }

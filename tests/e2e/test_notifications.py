@@ -538,3 +538,27 @@ class Flood(E2ETestCase):
         r = self.flood(server, then=300)
         self.assertEqual(r["then"], 300, r)
         self.assertEqual(len(server.notified), r["shown"] + 300)
+
+    def test_a_server_that_never_answers_fails_them_all_after_one_wait(self):
+        # The calls that wait their turn behind the ones at the server share
+        # their wait: all fail after about one call's time-out, not one
+        # time-out after another.
+        server = SlowNotifications(self.session, 600).start()
+        self.addCleanup(server.stop)
+        self.server.route("app.test", "/mine", body=reporting_page("hung", """
+    const started = performance.now();
+    const calls = [];
+    for (let i = 0; i < 40; i++)
+      calls.push(call('send_notification', {params: {id: 'hung-' + i, title: 'Hung ' + i, body: '', icon: ''}}));
+    const results = await Promise.all(calls);
+    r.ms = performance.now() - started;
+    r.errors = {};
+    for (const x of results) r.errors[x.ok ? 'ok' : x.error] = (r.errors[x.ok ? 'ok' : x.error] || 0) + 1;
+""", script=call_function(error_type=False)))
+        app = self.start_app("basic")
+        self.wait_for_window(app)
+        r = self.page_report(app, "app.test", "hung", timeout=60)
+        self.assertEqual(r["errors"], {
+            "Failed to show notification: the notification server did not answer": 32, TOO_MANY: 8}, r)
+        self.assertLess(r["ms"], 8000 + 4000, r)
+        self.assertEqual(server.held(), SERVER_CALLS)
