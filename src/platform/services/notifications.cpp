@@ -4,7 +4,7 @@
 // address is neither fetched nor handed to the desktop (the notification
 // server would read a file: address from disk on the page's word); every
 // notification carries the application's own icon instead, as a file the
-// program writes once into a directory of its own (see notification_icon).
+// program writes once into a directory of its own (write_notification_icon).
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
 
