@@ -14,6 +14,7 @@ from gi.repository import GLib
 
 from harness import E2ETestCase, windows_of
 from harness.desktop_bus import BusClient, FakeWatcher
+from harness.pages import CALL_FUNCTION, report_json, reporting_page
 from harness.procs import wait_until
 
 PAGE = "<!doctype html><title>Mine</title><p>the service's page</p>"
@@ -242,12 +243,35 @@ class MenuLimits(TrayTestCase):
         self.assertLessEqual(total - 4, most, "%d windows for 20 clicks in %.2f s" % (total - 4, took))
         self.assertTrue(app.running())
 
+    def beats(self, since):
+        """The page's reports of its slowest page command, made after `since`."""
+        return [report_json(req) for req in self.server.requests_for("app.test", "/report-beat")
+                if req.time > since]
+
     def test_calls_asking_too_much_are_refused_at_once(self):
+        # The page times a page command (answered on the main loop) every
+        # 10 ms and reports the slowest of each 200 ms: a menu call that
+        # holds the main loop shows there.
+        self.server.route("app.test", "/mine", body=reporting_page(None, """
+    let slowest = 0, since = performance.now();
+    for (;;) {
+      const t = performance.now();
+      await call('close_notification', {id: 'ping'});
+      slowest = Math.max(slowest, performance.now() - t);
+      if (performance.now() - since >= 200) {
+        report('beat', {ms: Math.round(slowest)});
+        slowest = 0;
+        since = performance.now();
+      }
+      await sleep(10);
+    }
+""", script=CALL_FUNCTION))
         watcher = self.start_watcher()
         app = self.start_app("tray")
         self.wait_for_window(app)
         item = watcher.wait_for_item()
         path = self.bus.get(item, "/StatusNotifierItem", ITEM, "Menu")
+        wait_until(lambda: self.beats(0), 20, message="the page does not time its commands")
         million = [1] * 1000000
         names = ["label"] * 10000
         cases = [
@@ -263,10 +287,16 @@ class MenuLimits(TrayTestCase):
                 started = time.monotonic()
                 with self.assertRaises(GLib.Error) as refused:
                     self.bus.conn.call_sync(item, path, MENU, method, params, None, 0, 10000, None)
+                # The time includes carrying megabytes through the bus.
                 took = time.monotonic() - started
                 self.assertIn("InvalidArgs", str(refused.exception))
                 self.assertIn(text, str(refused.exception))
-                self.assertLess(took, 1.0, "%s took %.2f s" % (method, took))
+                self.assertLess(took, 5.0, "%s took %.2f s" % (method, took))
+                # Two reports after the answer cover the whole call.
+                ended = time.monotonic()
+                wait_until(lambda: len(self.beats(ended)) >= 2, 20, message="the page stopped reporting")
+                slowest = max(b["ms"] for b in self.beats(started))
+                self.assertLess(slowest, 1000, "a page command waited %d ms during %s" % (slowest, method))
         # Calls within the bounds are answered as before.
         props = self.bus.call(item, path, MENU, "GetGroupProperties", "(aias)", ([0, 1, 2, 99] * 64, ["label"]))[0]
         self.assertEqual(len(props), 3 * 64)
