@@ -31,9 +31,17 @@ void follow_color_scheme(shell::AppHandle app) {
   if (!value) return unavailable(value.error());
   apply_portal_color_scheme(*app, color_scheme_number(value->get()), true);
 
+  // A malformed signal (one only the portal itself can send us) is skipped;
+  // the first is reported, later ones are not, so a portal that keeps
+  // sending them cannot flood standard error.
+  bool reported_malformed = false;
   while (true) {
     auto change = settings.next_change();
-    if (!change) return unavailable(change.error());
+    if (!change) {
+      if (!reported_malformed) log_line("Ignoring a malformed desktop color scheme change: {}", change.error());
+      reported_malformed = true;
+      continue;
+    }
     if (!*change) return;  // the bus connection ended
     const auto& c = **change;
     if (c.name_space != kAppearanceNamespace || c.key != kColorSchemeKey) continue;

@@ -14,7 +14,9 @@ namespace zorv {
 void apply_portal_color_scheme(shell::App& app, std::optional<std::uint32_t> value, bool first_read);
 
 // The thread's body: reads the preference once, then follows its changes
-// until the bus connection ends. Failures end it with one line.
+// until the bus connection ends. A portal that cannot be reached ends it
+// with one line; a malformed change is skipped (the first one with a line)
+// and the changes after it are followed.
 void follow_color_scheme(shell::AppHandle app);
 
 // Starts the detached follower thread; a thread that cannot be started

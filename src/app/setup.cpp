@@ -34,8 +34,10 @@ Result<void> setup_app(shell::App& app, SetupState state) {
   // configuration.
   if (!state.config.windows.front().dark_mode) start_color_scheme_follower(app.handle());
 
-  setup_tray(app, TraySetup{state.tray_enabled, state.config.system_tray_path, state.fullscreen, state.multi_window,
-                            state.main_window_revealed});
+  if (auto tray = setup_tray(app, TraySetup{state.tray_enabled, state.config.system_tray_path, state.fullscreen,
+                                            state.multi_window, state.main_window_revealed});
+      !tray)
+    return tray;
   setup_activation_shortcut(app, state.activation_shortcut, state.main_window_revealed, state.fullscreen);
 
   // The fallback reveal: the window appears after three seconds at the

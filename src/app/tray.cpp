@@ -60,10 +60,10 @@ void handle_tray_icon_event(const TrayState& state, shell::App& app, const shell
   toggle_windows(app, state.fullscreen);
 }
 
-void setup_tray(shell::App& app, const TraySetup& setup) {
+Result<void> setup_tray(shell::App& app, const TraySetup& setup) {
   // Only the application's own tray may stay, and only when it is on.
   (void)app.remove_tray(kConfiguredTrayId);
-  if (!setup.enabled) return;
+  if (!setup.enabled) return {};
 
   shell::TraySpec spec;
   spec.menu = tray_menu(detect_ui_language(), setup.multi_window);
@@ -79,13 +79,13 @@ void setup_tray(shell::App& app, const TraySetup& setup) {
     spec.icon = shell::tray_image_of(app.context().default_window_icon);
   if (!spec.icon) log_line("No tray icon available; tray will build without an icon.");
 
+  // A tray that cannot be made (no session bus to export it on) ends the
+  // program; one that no tray host shows yet waits for a host.
   auto tray = app.build_tray(std::move(spec));
-  if (!tray) {
-    log_line("The tray is unavailable: {}; continuing without it.", tray.error());
-    return;
-  }
+  if (!tray) return tray.error();
   if (!(*tray)->hosted())
     log_line("No tray host on the session bus (org.kde.StatusNotifierWatcher); the tray icon appears when one starts.");
+  return {};
 }
 
 }  // namespace zorv

@@ -36,8 +36,10 @@ struct TraySetup {
 };
 
 // The set-up hook's tray step: removes the configured tray and, when the
-// tray is on, builds the application's own. A tray back end or host that
-// is not there prints a line and the program goes on without a tray.
-void setup_tray(shell::App& app, const TraySetup& setup);
+// tray is on, builds the application's own. A tray that cannot be built (no
+// session bus to export it on) is the hook's error, which ends the program;
+// a tray that no tray host shows yet is built, prints a line, and appears
+// when a host starts.
+Result<void> setup_tray(shell::App& app, const TraySetup& setup);
 
 }  // namespace zorv

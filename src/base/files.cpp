@@ -104,6 +104,15 @@ Result<void> write_file_atomically(const std::string& path, std::string_view con
   return {};
 }
 
+Result<void> make_private_directory(const std::string& path) {
+  if (g_mkdir_with_parents(path.c_str(), 0700) != 0) return Error::from_errno(errno);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return Error::from_errno(errno);
+  if (!S_ISDIR(st.st_mode)) return Error::from_errno(ENOTDIR);
+  if (st.st_uid != ::geteuid()) return Error(ErrorKind::PermissionDenied, "the directory belongs to another user");
+  return {};
+}
+
 Result<std::string> read_regular_file(const std::string& path, std::size_t max_size) {
   // Looked at before it is opened: opening a device can have effects of its
   // own, and opening a FIFO for reading waits for a writer.

@@ -26,6 +26,11 @@ inline constexpr std::string_view kAtomicWriteTempSuffix = ".tmp-XXXXXX";
 // old file stays as it was. The directory must exist.
 Result<void> write_file_atomically(const std::string& path, std::string_view contents, mode_t mode);
 
+// Makes `path` a directory of the program's own: created (with its parents)
+// with mode 0700 when missing; an existing one must be a real directory (not
+// a symbolic link) owned by the user the program runs as.
+Result<void> make_private_directory(const std::string& path);
+
 // The whole content of `path` when it is a regular file (a symbolic link to
 // one is followed) of at most `max_size` bytes. Anything else is an error:
 // missing (ErrorKind::NotFound), a directory, a FIFO, a device, or a file that

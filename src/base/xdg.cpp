@@ -20,6 +20,7 @@ Result<std::string> xdg_dir(const char* var, const char* fallback) {
 
 Result<std::string> user_config_dir() { return xdg_dir("XDG_CONFIG_HOME", ".config"); }
 Result<std::string> user_data_dir() { return xdg_dir("XDG_DATA_HOME", ".local/share"); }
+Result<std::string> user_cache_dir() { return xdg_dir("XDG_CACHE_HOME", ".cache"); }
 
 Result<std::string> join_path(const Result<std::string>& base, const std::string& name) {
   if (!base) return base.error();

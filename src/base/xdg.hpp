@@ -11,6 +11,8 @@ namespace zorv {
 Result<std::string> user_config_dir();
 // $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
 Result<std::string> user_data_dir();
+// $XDG_CACHE_HOME when it is an absolute path, else ~/.cache.
+Result<std::string> user_cache_dir();
 
 // `base` joined with `name` (g_build_filename), or the error of `base`.
 Result<std::string> join_path(const Result<std::string>& base, const std::string& name);

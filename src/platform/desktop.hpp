@@ -78,12 +78,6 @@ std::string launcher_entry_uri(const std::string& desktop_id);
 
 // ---- notifications ---------------------------------------------------------
 
-// Image pixels for a notification: 8-bit RGBA, rows packed.
-struct NotificationImage {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;
-};
-
 struct DesktopNotification {
   std::string app_name;
   // The desktop file's name without ".desktop" (servers find the
@@ -91,8 +85,9 @@ struct DesktopNotification {
   std::string desktop_entry;
   std::string title;
   std::string body;  // plain text; the back end escapes it where the server reads markup
-  std::string icon;  // an icon name of the icon theme; empty for none
-  std::shared_ptr<const NotificationImage> image;  // shown instead of `icon` when set
+  // The application's icon: an icon name of the icon theme or the file://
+  // URI of an image file (servers read it from disk); empty for none.
+  std::string icon;
   bool silent = false;
 };
 
@@ -110,7 +105,9 @@ struct NotificationEvents {
 using NotificationShown = std::function<void(Result<std::uint32_t>)>;
 
 // Shows desktop notifications. Main thread only; nothing waits on the
-// desktop: answers come back through the main loop.
+// desktop: answers come back through the main loop. A server is never
+// swamped: only a few calls are at the server at once, the rest wait their
+// turn, and none waits (in turn and at the server) longer than a call may.
 class NotificationBackend {
  public:
   virtual ~NotificationBackend() = default;
@@ -132,6 +129,9 @@ class UnavailableNotifications final : public NotificationBackend {
 // session bus. Without a server on the bus a notification fails at once
 // with a clear error (and one "[Zorv] " line for the run until a server
 // answers); a server that does not answer fails it after a few seconds.
+// At most kMaxServerCalls calls (Notify, CloseNotification, the one
+// GetCapabilities per server) are at the server at once.
+inline constexpr std::size_t kMaxServerCalls = 4;
 std::shared_ptr<NotificationBackend> make_freedesktop_notifications();
 
 // ---- tray ------------------------------------------------------------------
@@ -217,7 +217,11 @@ class UnavailableTray final : public TrayProvider {
 // (again whenever a watcher appears). A left click on the icon (the item's
 // Activate call) arrives as a left click released. Without a watcher the
 // tray is still made (Tray::hosted() is false) and shows up when a tray
-// host starts.
+// host starts; without a session bus it cannot be made (an error). Any
+// program on the bus may call the menu: a call asking about more than 256
+// ids or property names, or an EventGroup of more than 32 events, is
+// refused whole, and an item acts at most once in 250 ms whatever clicks
+// arrive.
 std::shared_ptr<TrayProvider> make_status_notifier_tray();
 
 }  // namespace zorv::shell

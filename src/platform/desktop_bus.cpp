@@ -3,6 +3,8 @@
 // (com.canonical.Unity.LauncherEntry).
 #include <gio/gio.h>
 
+#include <chrono>
+#include <deque>
 #include <map>
 #include <mutex>
 
@@ -68,11 +70,6 @@ Error describe(const GError* err) {
   return out;
 }
 
-GVariant* image_hint(const NotificationImage& image) {
-  GVariant* pixels = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, image.rgba.data(), image.rgba.size(), 1);
-  return g_variant_new("(iiibii@ay)", image.width, image.height, image.width * 4, TRUE, 8, 4, pixels);
-}
-
 class FreedesktopNotifications final : public NotificationBackend,
                                        public std::enable_shared_from_this<FreedesktopNotifications> {
  public:
@@ -90,16 +87,8 @@ class FreedesktopNotifications final : public NotificationBackend,
       return;
     }
     auto request = std::make_shared<Request>(Request{n, std::move(events), std::move(done)});
-    if (markup_) {
-      notify(std::move(request));
-      return;
-    }
-    // Whether the server reads markup in bodies decides how a body is
-    // sent: asked once per server.
-    auto* data = new Pending{shared_from_this(), std::move(request)};
-    g_dbus_connection_call(bus_.get(), kNotifyName, kNotifyPath, kNotifyInterface, "GetCapabilities", nullptr,
-                           G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr,
-                           &FreedesktopNotifications::on_capabilities, data);
+    queue_.push_back(Call{Clock::now() + kCallTimeout, std::move(request), 0, {}});
+    pump();
   }
 
   void close(std::uint32_t id) override {
@@ -107,16 +96,27 @@ class FreedesktopNotifications final : public NotificationBackend,
     if (it == shown_.end() || !bus_) return;
     std::string server = it->second.server;
     shown_.erase(it);
-    g_dbus_connection_call(bus_.get(), server.c_str(), kNotifyPath, kNotifyInterface, "CloseNotification",
-                           g_variant_new("(u)", id), nullptr, G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr,
-                           nullptr, nullptr);
+    queue_.push_back(Call{Clock::now() + kCallTimeout, nullptr, id, std::move(server)});
+    pump();
   }
 
  private:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds kCallTimeout{kCallTimeoutMs};
+
   struct Request {
     DesktopNotification notification;
     NotificationEvents events;
     NotificationShown done;
+  };
+  // A call waiting its turn: a Notify (request set) or a CloseNotification
+  // of `id` at `server`. It fails (or, a close, is dropped) when its turn
+  // comes after its deadline.
+  struct Call {
+    Clock::time_point deadline;
+    std::shared_ptr<Request> request;
+    std::uint32_t id = 0;
+    std::string server;
   };
   struct Pending {
     std::shared_ptr<FreedesktopNotifications> self;
@@ -152,19 +152,77 @@ class FreedesktopNotifications final : public NotificationBackend,
     log_line("No notification server on the session bus: desktop notifications are not shown");
   }
 
-  void fail(const std::shared_ptr<Request>& request, const GError* err) {
-    if (no_server_error(err)) report_missing();
-    request->done(describe(err));
+  // Sends what waits, while fewer than kMaxServerCalls calls are at the
+  // server. A Notify waits for the server's capabilities, asked once.
+  void pump() {
+    while (at_server_ < kMaxServerCalls && !queue_.empty()) {
+      Call& next = queue_.front();
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next.deadline - Clock::now());
+      if (left.count() <= 0) {
+        Call late = std::move(next);
+        queue_.pop_front();
+        if (late.request)
+          late.request->done(Error(ErrorKind::Other, "the notification server did not answer"));
+        continue;
+      }
+      if (next.request && !markup_) {
+        if (!asking_capabilities_) ask_capabilities(static_cast<int>(left.count()));
+        return;
+      }
+      Call call = std::move(next);
+      queue_.pop_front();
+      ++at_server_;
+      if (call.request) notify(std::move(call.request), static_cast<int>(left.count()));
+      else close_at_server(call.id, call.server, static_cast<int>(left.count()));
+    }
+  }
+
+  // No server, or one that let a call time out: what waits to be shown
+  // fails now rather than each after its own wait (withdrawals stay).
+  void fail_waiting(const GError* err) {
+    std::deque<Call> kept;
+    std::vector<std::shared_ptr<Request>> failed;
+    for (auto& call : queue_) {
+      if (call.request) failed.push_back(std::move(call.request));
+      else kept.push_back(std::move(call));
+    }
+    queue_ = std::move(kept);
+    for (auto& request : failed) request->done(describe(err));
+  }
+
+  static bool server_gone_or_hung(const GError* err) {
+    return no_server_error(err) || g_error_matches(err, G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
+  }
+
+  // One call came back from the server.
+  void returned() {
+    --at_server_;
+    pump();
+  }
+
+  void ask_capabilities(int timeout_ms) {
+    // Whether the server reads markup in bodies decides how a body is
+    // sent: asked once per server.
+    asking_capabilities_ = true;
+    ++at_server_;
+    g_dbus_connection_call(bus_.get(), kNotifyName, kNotifyPath, kNotifyInterface, "GetCapabilities", nullptr,
+                           G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, timeout_ms, nullptr,
+                           &FreedesktopNotifications::on_capabilities,
+                           new std::shared_ptr<FreedesktopNotifications>(shared_from_this()));
   }
 
   static void on_capabilities(GObject* source, GAsyncResult* res, gpointer data) {
-    std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
-    auto& self = *pending->self;
+    std::unique_ptr<std::shared_ptr<FreedesktopNotifications>> holder(
+        static_cast<std::shared_ptr<FreedesktopNotifications>*>(data));
+    auto& self = **holder;
+    self.asking_capabilities_ = false;
     GErrorPtr err;
     GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), res, out_ptr(err)));
     if (!reply) {
-      if (no_server_error(err.get()) || g_error_matches(err.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
-        self.fail(pending->request, err.get());
+      if (server_gone_or_hung(err.get())) {
+        if (no_server_error(err.get())) self.report_missing();
+        self.fail_waiting(err.get());
+        self.returned();
         return;
       }
       // A server that cannot say: treat bodies as markup, the safe side.
@@ -179,10 +237,10 @@ class FreedesktopNotifications final : public NotificationBackend,
       g_variant_iter_free(iter);
       self.markup_ = markup;
     }
-    self.notify(std::move(pending->request));
+    self.returned();
   }
 
-  void notify(std::shared_ptr<Request> request) {
+  void notify(std::shared_ptr<Request> request, int timeout_ms) {
     const DesktopNotification& n = request->notification;
     std::string body = valid(n.body);
     if (*markup_) {
@@ -199,9 +257,6 @@ class FreedesktopNotifications final : public NotificationBackend,
     if (!n.desktop_entry.empty())
       g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(valid(n.desktop_entry).c_str()));
     if (n.silent) g_variant_builder_add(&hints, "{sv}", "suppress-sound", g_variant_new_boolean(TRUE));
-    if (n.image && n.image->width > 0 && n.image->height > 0 &&
-        n.image->rgba.size() == static_cast<std::size_t>(n.image->width) * n.image->height * 4)
-      g_variant_builder_add(&hints, "{sv}", "image-data", image_hint(*n.image));
     GVariant* body_args =
         g_variant_new("(susssasa{sv}i)", valid(n.app_name).c_str(), 0u, valid(n.icon).c_str(), valid(n.title).c_str(),
                       body.c_str(), &actions, &hints, -1);
@@ -211,14 +266,13 @@ class FreedesktopNotifications final : public NotificationBackend,
         g_dbus_message_new_method_call(kNotifyName, kNotifyPath, kNotifyInterface, "Notify"));
     g_dbus_message_set_body(message.get(), body_args);
     auto* data = new Pending{shared_from_this(), std::move(request)};
-    g_dbus_connection_send_message_with_reply(bus_.get(), message.get(), G_DBUS_SEND_MESSAGE_FLAGS_NONE,
-                                              kCallTimeoutMs, nullptr, nullptr,
-                                              &FreedesktopNotifications::on_notified, data);
+    g_dbus_connection_send_message_with_reply(bus_.get(), message.get(), G_DBUS_SEND_MESSAGE_FLAGS_NONE, timeout_ms,
+                                              nullptr, nullptr, &FreedesktopNotifications::on_notified, data);
   }
 
   static void on_notified(GObject* source, GAsyncResult* res, gpointer data) {
     std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
-    auto& self = *pending->self;
+    auto self = pending->self;
     GErrorPtr err;
     GObjectPtr<GDBusMessage> reply(
         g_dbus_connection_send_message_with_reply_finish(G_DBUS_CONNECTION(source), res, out_ptr(err)));
@@ -228,15 +282,32 @@ class FreedesktopNotifications final : public NotificationBackend,
       if (body && sender && g_variant_is_of_type(body, G_VARIANT_TYPE("(u)"))) {
         guint32 id = 0;
         g_variant_get(body, "(u)", &id);
-        self.warned_ = false;
-        self.remember(id, Shown{sender, std::move(pending->request->events), {}});
+        self->warned_ = false;
+        self->remember(id, Shown{sender, std::move(pending->request->events), {}});
         pending->request->done(id);
-        return;
+      } else {
+        pending->request->done(Error(ErrorKind::InvalidData, "the notification server gave no notification id"));
       }
-      pending->request->done(Error(ErrorKind::InvalidData, "the notification server gave no notification id"));
-      return;
+    } else {
+      if (no_server_error(err.get())) self->report_missing();
+      pending->request->done(describe(err.get()));
+      if (server_gone_or_hung(err.get())) self->fail_waiting(err.get());
     }
-    self.fail(pending->request, err.get());
+    self->returned();
+  }
+
+  void close_at_server(std::uint32_t id, const std::string& server, int timeout_ms) {
+    g_dbus_connection_call(bus_.get(), server.c_str(), kNotifyPath, kNotifyInterface, "CloseNotification",
+                           g_variant_new("(u)", id), nullptr, G_DBUS_CALL_FLAGS_NONE, timeout_ms, nullptr,
+                           &FreedesktopNotifications::on_closed_at_server,
+                           new std::shared_ptr<FreedesktopNotifications>(shared_from_this()));
+  }
+
+  static void on_closed_at_server(GObject* source, GAsyncResult* res, gpointer data) {
+    std::unique_ptr<std::shared_ptr<FreedesktopNotifications>> holder(
+        static_cast<std::shared_ptr<FreedesktopNotifications>*>(data));
+    GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), res, nullptr));
+    (*holder)->returned();
   }
 
   void remember(std::uint32_t id, Shown shown) {
@@ -282,6 +353,9 @@ class FreedesktopNotifications final : public NotificationBackend,
   GObjectPtr<GDBusConnection> bus_;
   guint signals_ = 0, owner_ = 0;
   std::optional<bool> markup_;
+  bool asking_capabilities_ = false;
+  std::deque<Call> queue_;
+  std::size_t at_server_ = 0;
   std::map<std::uint32_t, Shown> shown_;
   bool warned_ = false;
 };

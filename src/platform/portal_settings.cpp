@@ -87,24 +87,21 @@ Result<GVariantPtr> PortalSettings::read(const char* method, const std::string& 
 }
 
 Result<std::optional<SettingChange>> PortalSettings::next_change() {
-  while (changes_.empty() && !closed_ && !bad_signal_) g_main_context_iteration(context_, TRUE);
-  if (!changes_.empty()) {
-    SettingChange c = std::move(changes_.front());
-    changes_.pop_front();
-    return std::optional<SettingChange>(std::move(c));
-  }
-  if (bad_signal_) return *bad_signal_;
-  return std::optional<SettingChange>();
+  while (changes_.empty() && !closed_) g_main_context_iteration(context_, TRUE);
+  if (changes_.empty()) return std::optional<SettingChange>();
+  Result<SettingChange> c = std::move(changes_.front());
+  changes_.pop_front();
+  if (!c) return c.error();
+  return std::optional<SettingChange>(std::move(*c));
 }
 
 void PortalSettings::on_signal(GDBusConnection*, const char*, const char*, const char*, const char*,
                                GVariant* params, void* data) {
   auto* self = static_cast<PortalSettings*>(data);
   if (!g_variant_is_of_type(params, G_VARIANT_TYPE("(ssv)"))) {
-    if (!self->bad_signal_)
-      self->bad_signal_ = Error(ErrorKind::InvalidData, std::string("SettingChanged with the body type ") +
-                                                            g_variant_get_type_string(params) +
-                                                            ", expected (ssv)");
+    self->changes_.push_back(Error(ErrorKind::InvalidData, std::string("SettingChanged with the body type ") +
+                                                               g_variant_get_type_string(params) +
+                                                               ", expected (ssv)"));
     return;
   }
   const char* ns = nullptr;

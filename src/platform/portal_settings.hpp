@@ -39,7 +39,8 @@ class PortalSettings {
   // reply's variant: the setting for ReadOne, a variant holding it for Read.
   Result<GVariantPtr> read(const char* method, const std::string& name_space, const std::string& key);
   // Waits for the next SettingChanged; none when the bus connection closed.
-  // A signal whose body is not (ssv) is an error.
+  // A signal whose body is not (ssv) gives an error in its place; the
+  // signals after it are delivered as usual.
   Result<std::optional<SettingChange>> next_change();
 
  private:
@@ -53,8 +54,7 @@ class PortalSettings {
   unsigned subscription_ = 0;
   unsigned long closed_handler_ = 0;
   bool closed_ = false;
-  std::optional<Error> bad_signal_;
-  std::deque<SettingChange> changes_;
+  std::deque<Result<SettingChange>> changes_;
 };
 
 }  // namespace zorv::shell

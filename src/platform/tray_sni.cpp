@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <map>
 
 #include "base/glib_ptr.hpp"
 #include "platform/app.hpp"
@@ -26,6 +28,16 @@ constexpr const char* kItemPath = "/StatusNotifierItem";
 constexpr const char* kMenuPath = "/MenuBar";
 constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
 constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
+
+// What one call of the menu may ask: a host asks about the few items it
+// shows and sends the events of one gesture. A call beyond these is
+// refused whole (InvalidArgs), before anything is looked at.
+constexpr gsize kMaxIdsPerCall = 256;    // ids, and property names
+constexpr gsize kMaxEventsPerGroup = 32;
+// A menu item acts at most once in this time, however many clicks arrive:
+// no more than a person clicking the menu could ask for (at most four new
+// windows a second).
+constexpr std::chrono::milliseconds kClickInterval{250};
 
 constexpr const char* kIntrospection = R"XML(
 <node>
@@ -267,12 +279,16 @@ class SniTray final : public Tray, public std::enable_shared_from_this<SniTray> 
   unsigned watch_ = 0;
   unsigned revision_ = 1;
   std::atomic<bool> hosted_{false};
+  // When each item last acted on a click.
+  std::map<int, std::chrono::steady_clock::time_point> last_click_;
 };
 
 Result<void> SniTray::start() {
   GErrorPtr err;
   bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, out_ptr(err));
-  if (!bus_) return Error(ErrorKind::Other, err ? err->message : "no session bus");
+  if (!bus_)
+    return Error(ErrorKind::NotFound,
+                 std::string("no session bus to export the tray on: ") + (err ? err->message : "unknown error"));
   static const GDBusInterfaceVTable vtable = {&SniTray::method_call, &SniTray::get_property, nullptr, {}};
   GDBusNodeInfo* info = introspection();
   if (!info) return Error(ErrorKind::Other, "bad tray interface description");
@@ -351,6 +367,10 @@ void SniTray::deliver_icon_event(TrayIconEvent event) {
 void SniTray::activate_item(int id) {
   const TrayMenuItem* item = item_of(id);
   if (!item || item->separator || !item->enabled) return;
+  const auto now = std::chrono::steady_clock::now();
+  auto last = last_click_.find(id);
+  if (last != last_click_.end() && now - last->second < kClickInterval) return;
+  last_click_[id] = now;
   post_to_main([self = shared_from_this(), item_id = item->id] {
     if (self->bus_ && self->spec_.on_menu) self->spec_.on_menu(*self->app_, item_id);
   });
@@ -417,11 +437,19 @@ void SniTray::menu_call(const char* method, GVariant* params, GDBusMethodInvocat
     g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
                                           "no menu item with the id %d", id);
   };
+  // Arrays are counted without being read (a length of the message).
+  auto too_many = [invocation](GVariant* array, gsize most, const char* what) {
+    if (g_variant_n_children(array) <= most) return false;
+    g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
+                                          "at most %" G_GSIZE_FORMAT " %s per call", most, what);
+    return true;
+  };
   if (m == "GetLayout") {
     gint32 parent = 0, depth = -1;
     GVariant* names = nullptr;
     g_variant_get(params, "(ii@as)", &parent, &depth, &names);
     GVariantPtr owned_names(names);
+    if (too_many(names, kMaxIdsPerCall, "property names")) return;
     if (parent != 0 && !item_of(parent)) return unknown_id(parent);
     g_dbus_method_invocation_return_value(invocation,
                                           g_variant_new("(u@(ia{sv}av))", revision_, layout_of(parent, depth, names)));
@@ -430,6 +458,7 @@ void SniTray::menu_call(const char* method, GVariant* params, GDBusMethodInvocat
     GVariant* names = nullptr;
     g_variant_get(params, "(@ai@as)", &ids, &names);
     GVariantPtr owned_ids(ids), owned_names(names);
+    if (too_many(ids, kMaxIdsPerCall, "ids") || too_many(names, kMaxIdsPerCall, "property names")) return;
     GVariantBuilder out;
     g_variant_builder_init(&out, G_VARIANT_TYPE("a(ia{sv})"));
     for (gsize i = 0; i < g_variant_n_children(ids); ++i) {
@@ -464,6 +493,7 @@ void SniTray::menu_call(const char* method, GVariant* params, GDBusMethodInvocat
   } else if (m == "EventGroup") {
     GVariant* events = g_variant_get_child_value(params, 0);
     GVariantPtr owned(events);
+    if (too_many(events, kMaxEventsPerGroup, "events")) return;
     GVariantBuilder errors;
     g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
     for (gsize i = 0; i < g_variant_n_children(events); ++i) {
@@ -479,6 +509,7 @@ void SniTray::menu_call(const char* method, GVariant* params, GDBusMethodInvocat
   } else if (m == "AboutToShowGroup") {
     GVariant* ids = g_variant_get_child_value(params, 0);
     GVariantPtr owned(ids);
+    if (too_many(ids, kMaxIdsPerCall, "ids")) return;
     GVariantBuilder updates, errors;
     g_variant_builder_init(&updates, G_VARIANT_TYPE("ai"));
     g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));

@@ -9,6 +9,8 @@ import os
 import re
 import urllib.parse
 
+from gi.repository import GLib
+
 from harness import E2ETestCase, Response
 from harness.desktop_bus import FakePortal
 from harness.procs import wait_until
@@ -119,6 +121,24 @@ class Portal(ColorSchemeTestCase):
         portal.change(1)
         self.wait_for_scheme(app, True)
         self.assertEqual(self.reports(), [False, True])
+
+    def test_a_malformed_change_from_the_portal_is_skipped_with_one_line(self):
+        # The portal itself sends the value unwrapped (u where a variant
+        # belongs): the follower says so once and keeps following.
+        portal = self.start_portal(2)
+        app = self.start()
+        self.wait_for_scheme(app, False, count=1)
+        bad = GLib.Variant("(ssu)", ("org.freedesktop.appearance", "color-scheme", 1))
+        portal.emit_variant("org.freedesktop.portal.Settings", "SettingChanged", bad)
+        portal.change(1)
+        self.wait_for_scheme(app, True)
+        portal.emit_variant("org.freedesktop.portal.Settings", "SettingChanged", bad)
+        portal.change(2)
+        self.wait_for_scheme(app, False)
+        self.assertEqual(self.reports(), [False, True, False])
+        lines = [l for l in app.stderr_text().splitlines() if "color scheme" in l]
+        self.assertEqual(lines, ["[Zorv] Ignoring a malformed desktop color scheme change: "
+                                 "SettingChanged with the body type (ssu), expected (ssv)"])
 
     def test_another_peer_cannot_speak_for_the_portal(self):
         # Any program on the session bus may send the portal's signal to

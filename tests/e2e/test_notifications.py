@@ -2,8 +2,12 @@
 stand-in notification server (org.freedesktop.Notifications) and a listener
 of the launcher entry's Update signal on the private bus."""
 
+import os
+import stat
+import struct
 import threading
 import time
+import urllib.parse
 
 import dbus
 import dbus.mainloop.glib
@@ -11,6 +15,7 @@ import dbus.service
 from gi.repository import GLib
 
 from harness import E2ETestCase
+from harness.desktop_bus import BusClient, SlowNotifications
 from harness.pages import call_function, reporting_page
 from harness.procs import wait_until
 
@@ -185,9 +190,11 @@ class Notifications(NotificationTestCase):
         self.assertEqual(first["desktop_entry"], DESKTOP_ID)
         self.assertEqual(first["actions"], ["default", "Open"])
         self.assertEqual(first["replaces_id"], 0)
-        # The application's icon, never the page's address.
-        self.assertEqual(first["app_icon"], "")
-        self.assertEqual(first["image"], (128, 128, 128 * 128 * 4))
+        # The application's icon as a file of its own, never the page's
+        # address, and no pixels in the message.
+        self.assertEqual(first["app_icon"],
+                         "file://" + os.path.join(self.session.cache_home, "com.zorv.a7442af", "notification-icon.png"))
+        self.assertIsNone(first["image"])
         self.assertEqual(self.server.requests_for("app.test", "/icon.png"), [])
         # The tag replaced the first; close() withdrew the second.
         self.assertEqual(self.fake.closed, [n[0]["id"], n[1]["id"]])
@@ -360,3 +367,198 @@ class NoServer(NotificationTestCase):
         self.assertEqual(lines, ["[Zorv] No notification server on the session bus: desktop notifications are not shown"],
                          app.stderr_text())
         self.assertTrue(app.running())
+
+
+def rss_bytes(pid):
+    """The resident memory of the process itself (not its children)."""
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) * 1024
+    except (FileNotFoundError, ProcessLookupError):
+        pass
+    return 0
+
+
+class RssSampler:
+    """Samples a process's resident memory every 20 ms on a thread of its own."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.most = 0
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._run, daemon=True)
+
+    def _run(self):
+        while not self._stop.is_set():
+            self.most = max(self.most, rss_bytes(self.pid))
+            self._stop.wait(0.02)
+
+    def start(self):
+        self._thread.start()
+        return self
+
+    def stop(self):
+        self._stop.set()
+        self._thread.join(5)
+        return self.most
+
+
+FLOOD = 10000
+SERVER_DELAY = 0.05
+# The most calls the program has at the notification server at once.
+SERVER_CALLS = 4
+TOO_MANY = "Failed to show notification: too many notifications are waiting for the notification server"
+
+# The page sends FLOOD notifications at once (the first %d) and times page
+# commands while they are answered and right after; then it sends more one
+# after the other (the second %d).
+FLOOD_PAGE = """
+    const started = performance.now();
+    const calls = [];
+    for (let i = 0; i < %d; i++)
+      calls.push(call('send_notification',
+                      {params: {id: 'flood-' + i, title: 'Message ' + i, body: 'text', icon: '/avatar.png'}}));
+    let done = false;
+    const all = Promise.all(calls).then(x => { done = true; return x; });
+    // Page commands while the flood is answered.
+    r.during = [];
+    while (!done) {
+      const t = performance.now();
+      await call('close_notification', {id: 'during-flood'});
+      r.during.push(Math.round(performance.now() - t));
+      await sleep(20);
+    }
+    const results = await all;
+    r.ms = performance.now() - started;
+    r.answered = results.length;
+    r.shown = results.filter(x => x.ok).length;
+    r.errors = {};
+    for (const x of results) if (!x.ok) r.errors[x.error] = (r.errors[x.error] || 0) + 1;
+    // A page command right after.
+    const t0 = performance.now();
+    r.after = await call('close_notification', {id: 'after-flood'});
+    r.afterMs = performance.now() - t0;
+    r.then = 0;
+    for (let i = 0; i < %d; i++) {
+      const x = await call('send_notification', {params: {id: 'then-' + i, title: 'Then ' + i, body: '', icon: ''}});
+      r.then += x.ok ? 1 : 0;
+    }
+"""
+
+
+class Flood(E2ETestCase):
+    report_timeout = 120
+
+    def flood(self, server, during=None, then=0):
+        """Runs FLOOD_PAGE against `server`, with `then` notifications after
+        the flood; `during` runs once the first has reached the server.
+        Checks what holds for every server (the program's resident memory is
+        sampled all along) and returns the page's report."""
+        self.server.route("app.test", "/mine", body=reporting_page(
+            "flood", FLOOD_PAGE % (FLOOD, then), script=call_function(error_type=False)))
+        app = self.start_app("basic")
+        rss = RssSampler(app.pid).start()
+        self.addCleanup(rss.stop)
+        self.wait_for_window(app)
+        wait_until(lambda: server.notified, 60, message="no notification reached the server")
+        if during:
+            during()
+        r = self.page_report(app, "app.test", "flood")
+        most_rss = rss.stop()
+
+        self.assertEqual(r.get("answered"), FLOOD, r)
+        self.assertLess(r["ms"], 10000, r)
+        self.assertEqual(r["after"], {"ok": True, "value": None}, r)
+        self.assertLess(r["afterMs"], 50, r)
+        # While the accepted ones wait for the server, the main loop answers
+        # the page at once (the first command waited behind the flood's calls).
+        self.assertTrue(r["during"], r)
+        self.assertLess(max(r["during"][1:] or [0]), 500, r["during"])
+        self.assertLess(most_rss, 300 * 1024 * 1024, "RSS went up to %d MB" % (most_rss >> 20))
+
+        # The refused ones say why; the rest reached the server, each once,
+        # at most SERVER_CALLS at a time.
+        self.assertEqual(set(r["errors"]), {TOO_MANY}, r)
+        self.assertGreaterEqual(r["shown"], 1, r)
+        mine = [n for n in server.notified if n["summary"].startswith("Message ")]
+        self.assertEqual(len(mine), r["shown"])
+        program = {n["sender"] for n in mine}
+        self.assertEqual(len(program), 1, program)
+        self.assertLessEqual(server.most_held_by[program.pop()], SERVER_CALLS)
+        # Nothing was withdrawn: what the program stops following is not
+        # closed on the desktop.
+        self.assertEqual(server.closed, [])
+
+        # The icon is a file of the program's own, not pixels in each message.
+        icons = {n["app_icon"] for n in mine}
+        self.assertEqual(len(icons), 1, icons)
+        icon = icons.pop()
+        self.assertTrue(icon.startswith("file:///"), icon)
+        path = urllib.parse.unquote(icon[len("file://"):])
+        self.assertEqual(os.path.dirname(os.path.dirname(path)), self.session.cache_home, path)
+        self.assertEqual(stat.S_IMODE(os.stat(os.path.dirname(path)).st_mode), 0o700)
+        with open(path, "rb") as f:
+            head = f.read(24)
+        self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual(struct.unpack(">II", head[16:24]), (128, 128))
+        for n in mine:
+            self.assertNotIn("image-data", n["hints"])
+            self.assertLess(n["bytes"], 2048, n)
+        self.assertTrue(app.running())
+        return r
+
+    def test_ten_thousand_at_once_against_a_slow_server(self):
+        # A busy server: 50 ms per notification, one at a time. Another
+        # program's notifications meanwhile are still shown in time.
+        server = SlowNotifications(self.session, SERVER_DELAY).start()
+        self.addCleanup(server.stop)
+        other = BusClient(self.session)
+        self.addCleanup(other.close)
+        waits = []
+
+        def notify_as_another_program():
+            for i in range(3):
+                t0 = time.monotonic()
+                try:
+                    other.call(SlowNotifications.name, SlowNotifications.path, SlowNotifications.name, "Notify",
+                               "(susssasa{sv}i)", ("other", 0, "", "other %d" % i, "", [], {}, -1), timeout=5)
+                    waits.append(time.monotonic() - t0)
+                except GLib.Error as e:
+                    waits.append(str(e))
+        self.flood(server, notify_as_another_program)
+        self.assertTrue(all(isinstance(w, float) and w < 2 for w in waits), waits)
+
+    def test_ten_thousand_at_once_against_a_fast_server(self):
+        # Answered as soon as asked: more are shown than the window follows,
+        # and the oldest it stops following are left alone on the desktop.
+        server = SlowNotifications(self.session, 0).start()
+        self.addCleanup(server.stop)
+        r = self.flood(server, then=300)
+        self.assertEqual(r["then"], 300, r)
+        self.assertEqual(len(server.notified), r["shown"] + 300)
+
+    def test_a_server_that_never_answers_fails_them_all_after_one_wait(self):
+        # The calls that wait their turn behind the ones at the server share
+        # their wait: all fail after about one call's time-out, not one
+        # time-out after another.
+        server = SlowNotifications(self.session, 600).start()
+        self.addCleanup(server.stop)
+        self.server.route("app.test", "/mine", body=reporting_page("hung", """
+    const started = performance.now();
+    const calls = [];
+    for (let i = 0; i < 40; i++)
+      calls.push(call('send_notification', {params: {id: 'hung-' + i, title: 'Hung ' + i, body: '', icon: ''}}));
+    const results = await Promise.all(calls);
+    r.ms = performance.now() - started;
+    r.errors = {};
+    for (const x of results) r.errors[x.ok ? 'ok' : x.error] = (r.errors[x.ok ? 'ok' : x.error] || 0) + 1;
+""", script=call_function(error_type=False)))
+        app = self.start_app("basic")
+        self.wait_for_window(app)
+        r = self.page_report(app, "app.test", "hung", timeout=60)
+        self.assertEqual(r["errors"], {
+            "Failed to show notification: the notification server did not answer": 32, TOO_MANY: 8}, r)
+        self.assertLess(r["ms"], 8000 + 4000, r)
+        self.assertEqual(server.held(), SERVER_CALLS)

@@ -188,6 +188,42 @@ TEST_F(BoundedRead, AFileThatReportsNoSizeIsStillBounded) {
   EXPECT_TRUE(read_regular_file("/proc/self/status", 1024 * 1024).ok());
 }
 
+// ---- make_private_directory ----
+
+using PrivateDirectory = FilesDir;
+
+TEST_F(PrivateDirectory, MadeWithItsParentsOrTakenOnlyWhenARealDirectory) {
+  ASSERT_EQ(::mkdir(at("open").c_str(), 0755), 0);
+  put("file", "x");
+  ASSERT_EQ(::mkdir(at("elsewhere").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink(at("elsewhere").c_str(), at("link").c_str()), 0);
+  struct Case {
+    const char* name;
+    bool ok;
+    mode_t mode;  // of the directory afterwards, when ok
+  } cases[] = {
+      {"new/and/deeper", true, 0700},
+      {"open", true, 0755},  // the user's own: taken as it is
+      {"file", false, 0},
+      {"link", false, 0},    // never followed to somewhere else
+      {"file/below", false, 0},
+  };
+  const mode_t old_mask = ::umask(0);
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = make_private_directory(at(c.name));
+    EXPECT_EQ(r.ok(), c.ok) << (r.ok() ? "" : r.error().message);
+    struct stat st;
+    if (c.ok) {
+      ASSERT_EQ(::lstat(at(c.name).c_str(), &st), 0);
+      EXPECT_TRUE(S_ISDIR(st.st_mode));
+      EXPECT_EQ(st.st_mode & 0777, c.mode);
+    }
+  }
+  ::umask(old_mask);
+  EXPECT_TRUE(is_regular_file("file"));
+}
+
 // ---- temporary names and their leftovers ----
 
 TEST(AtomicWriteTempName, OnlyOurPatternForThatFile) {

@@ -87,7 +87,11 @@ class NotificationService : public Service {
 
   // Shows `notification` for the page in `owner` under `key` (a key may be
   // used again: each use shows a further notification). Titles and bodies
-  // are cut to a bounded length. `done` runs once, on the main thread.
+  // are cut to a bounded length. While kMaxWaitingPerWindow of the window's
+  // notifications await the server's answer, a further one is refused at
+  // once ("too many notifications are waiting for the notification
+  // server"). `done` runs once, on the main thread: when the server has
+  // answered, or with the refusal.
   void show(App& app, const WindowHandle& owner, const std::string& key, const PageNotification& notification,
             std::function<void(Result<void>)> done);
   // Withdraws every notification that `owner`'s page showed under `key`,
@@ -100,10 +104,15 @@ class NotificationService : public Service {
   // longer text is cut at a character boundary and ends with "…".
   static constexpr std::size_t kMaxTitleBytes = 1024;
   static constexpr std::size_t kMaxBodyBytes = 16 * 1024;
-  // Notifications followed per window; the oldest is forgotten beyond this.
+  // Notifications followed per window; the oldest shown one is forgotten
+  // beyond this (left on the desktop, no longer followed for its click).
   static constexpr std::size_t kMaxPerWindow = 256;
+  // Notifications of one window that may await the server's answer at once.
+  static constexpr std::size_t kMaxWaitingPerWindow = 32;
 
  private:
+  // Runs `send` once the icon file is there (made for the first one).
+  void with_icon(App& app, std::function<void()> send);
   struct State;
   std::shared_ptr<State> state_;
 };

@@ -3,6 +3,7 @@ talking to the program over that bus (GIO through python3-gi).
 
     watcher = FakeWatcher(session).start()        # org.kde.StatusNotifierWatcher
     portal = FakePortal(session, scheme=1).start() # org.freedesktop.portal.Desktop
+    server = SlowNotifications(session, 0.05).start()  # org.freedesktop.Notifications
     bus = BusClient(session)
     bus.call(name, path, iface, "Method", "(ii)", (0, 0))
 
@@ -10,6 +11,7 @@ Each fake runs on a thread of its own with its own main context and bus
 connection; stop() (registered as a cleanup by the tests) ends both.
 """
 
+import collections
 import threading
 
 from gi.repository import Gio, GLib
@@ -208,3 +210,93 @@ class FakePortal(BusFake):
         self.scheme = scheme
         self.emit("org.freedesktop.portal.Settings", "SettingChanged", "(ssv)",
                   (ns, key, GLib.Variant("u", scheme)))
+
+
+class SlowNotifications(BusFake):
+    """org.freedesktop.Notifications as a busy server: it works on one Notify
+    at a time, `delay` seconds each, in the order they came, and holds the
+    others meanwhile. It records the largest number of Notify calls it held
+    at once (`most_held`), per caller (`most_held_by`), and what each Notify
+    asked for (`notified`: sender, app_icon, summary, the hints' names and
+    the image-path hint), without keeping image pixels."""
+
+    name = "org.freedesktop.Notifications"
+    path = "/org/freedesktop/Notifications"
+    xml = """<node><interface name="org.freedesktop.Notifications">
+      <method name="GetCapabilities"><arg type="as" direction="out"/></method>
+      <method name="Notify">
+        <arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
+        <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
+        <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/><arg type="u" direction="out"/>
+      </method>
+      <method name="CloseNotification"><arg type="u" direction="in"/></method>
+      <signal name="NotificationClosed"><arg type="u"/><arg type="u"/></signal>
+      <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
+    </interface></node>"""
+
+    def __init__(self, session, delay):
+        super().__init__(session)
+        self.delay = delay
+        self.notified = []
+        self.closed = []
+        self.most_held = 0
+        self.most_held_by = collections.Counter()
+        self._held = collections.deque()   # (invocation, sender, id)
+        self._held_by = collections.Counter()
+        self._next_id = 0
+
+    def _on_call(self, conn, sender, path, iface, method, params, invocation):
+        # Called on the fake's own thread; Notify's arguments are read
+        # piecemeal (its image-data would be a list of thousands of ints).
+        if method == "GetCapabilities":
+            invocation.return_value(GLib.Variant("(as)", (["body", "actions", "body-markup"],)))
+        elif method == "CloseNotification":
+            nid = params.get_child_value(0).get_uint32()
+            with self._lock:
+                self.closed.append(nid)
+            invocation.return_value(None)
+            conn.emit_signal(None, self.path, self.name, "NotificationClosed", GLib.Variant("(uu)", (nid, 3)))
+        elif method == "Notify":
+            hints = params.get_child_value(6)
+            image_path = hints.lookup_value("image-path", None)
+            self._next_id += 1
+            with self._lock:
+                self.notified.append({
+                    "sender": sender, "id": self._next_id,
+                    "app_icon": params.get_child_value(2).get_string(),
+                    "summary": params.get_child_value(3).get_string(),
+                    "hints": sorted(hints.keys()),
+                    "image_path": image_path.get_string() if image_path is not None else None,
+                    "bytes": params.get_size(),
+                })
+                self._held.append((invocation, sender, self._next_id))
+                self._held_by[sender] += 1
+                self.most_held = max(self.most_held, len(self._held))
+                self.most_held_by[sender] = max(self.most_held_by[sender], self._held_by[sender])
+                first = len(self._held) == 1
+            if first:
+                self._work_on_next()
+        else:
+            invocation.return_dbus_error("org.freedesktop.DBus.Error.UnknownMethod", method)
+
+    def _work_on_next(self):
+        def answer(*_):
+            with self._lock:
+                invocation, sender, nid = self._held.popleft()
+                self._held_by[sender] -= 1
+                more = bool(self._held)
+            invocation.return_value(GLib.Variant("(u)", (nid,)))
+            if more:
+                self._work_on_next()
+            return False
+        source = GLib.timeout_source_new(int(self.delay * 1000))
+        source.set_callback(answer)
+        source.attach(self._ctx)
+
+    def held(self):
+        with self._lock:
+            return len(self._held)
+
+    def notified_by(self, sender):
+        with self._lock:
+            return [n for n in self.notified if n["sender"] == sender]
