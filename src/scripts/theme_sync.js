@@ -18,6 +18,12 @@
   var WATCHED_ATTRIBUTES = ['class', 'data-theme', 'style'];
   var DARK_QUERY = '(prefers-color-scheme: dark)';
 
+  // The page commands' names, made at build time from the application's
+  // command table and handed over by the script that the build puts in
+  // front of this one.
+  var commands = window.__ZORV_PAGE_COMMANDS__;
+  delete window.__ZORV_PAGE_COMMANDS__;
+
   // Taken now, before any script of the page runs: libraries that wrap the
   // timers or the observer (to track their own work) never see ours.
   var setTimer = window.setTimeout;
@@ -68,7 +74,7 @@
     }
     // Nobody waits for the answer; a refusal must not surface as an
     // unhandled rejection in the page (its error reporting would see it).
-    Promise.resolve(native.core.invoke('update_theme_mode', { mode: mode })).catch(function () {});
+    Promise.resolve(native.core.invoke(commands.UPDATE_THEME_MODE, { mode: mode })).catch(function () {});
   }
 
   var pendingCheck = null;

@@ -4,7 +4,7 @@
 // engine when the command is refused or the page asks for it).
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { FakeDocument, makeContext, runScript } = require('./fake_dom');
+const { FakeDocument, makeContext, runScript, eventNamespace } = require('./fake_dom');
 
 const REFUSAL = 'Command download_file not allowed by ACL';
 
@@ -43,12 +43,7 @@ function loadPage({ language = 'en-US', href = 'https://app.test/inbox', answer,
     }
     return el;
   };
-  // A probe inside the DOMContentLoaded section hands its private download
-  // functions to the test.
-  runScript('event.js', context, {
-    '499-ready-close.js': '    window.__probe = { downloadFile: downloadFile, downloadImage: downloadImage,\n' +
-      '      isDownloadRequired: isDownloadRequired, isSpecialDownload: isSpecialDownload };\n',
-  });
+  runScript('event.js', context);
   return { context, document, calls, errors, clicked };
 }
 
@@ -193,13 +188,13 @@ test('the download promise fulfils even when the report or the fallback fails', 
 
 function captureReadySection(page) {
   page.document.dispatch('DOMContentLoaded');
-  return page.context.__probe.downloadImage;
+  return eventNamespace(page.context).ready.downloadImage;
 }
 
 test('download test of a link', () => {
   const page = loadPage();
   page.document.dispatch('DOMContentLoaded');
-  const { isDownloadRequired, isSpecialDownload } = page.context.__probe;
+  const { isDownloadRequired, isSpecialDownload } = eventNamespace(page.context).ready;
   assert.equal(isDownloadRequired('https://app.test/page', { download: '' }), false);  // bare attribute
   assert.equal(isDownloadRequired('https://app.test/page', { download: 'x.txt' }), true);
   assert.equal(isDownloadRequired('https://app.test/a.zip', null), true);

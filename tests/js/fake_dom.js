@@ -225,25 +225,59 @@ class FakeClock {
   }
 }
 
-// A script is a file, or a folder of parts that the build joins in
-// file-name order (each part ending with a line end) into `<folder>.js`.
-// `probes` maps a part's file name to text put in front of that part: a test
-// reaches a private function of a section by placing a probe inside it
-// (e.g. before the part that closes the section).
-function readScript(name, probes = {}) {
-  const file = path.join(SCRIPTS_DIR, name);
-  if (fs.existsSync(file)) {
-    return fs.readFileSync(file, 'utf8');
+// The page scripts as the build reads them (src/scripts/scripts.list): for
+// each name, whether the build puts the page-command names in front of it.
+function scriptRows() {
+  const rows = new Map();
+  for (const line of fs.readFileSync(path.join(SCRIPTS_DIR, 'scripts.list'), 'utf8').split('\n')) {
+    const fields = line.trim().split(/\s+/);
+    if (fields[0] === '' || fields[0].startsWith('#')) continue;
+    rows.set(fields[0], { takesCommands: fields[4] === 'commands' });
   }
-  const folder = file.replace(/\.js$/, '');
-  return fs.readdirSync(folder)
-    .filter((part) => part.endsWith('.js'))
-    .sort()
-    .map((part) => {
-      const text = fs.readFileSync(path.join(folder, part), 'utf8');
-      return (probes[part] || '') + (text.endsWith('\n') ? text : text + '\n');
-    })
-    .join('');
+  return rows;
+}
+
+// The script that hands over the page-command names, as the build made it
+// from the command table: $ZORV_PAGE_COMMANDS_JS, else the one in
+// $ZORV_BUILD_DIR or ./build.
+function pageCommandsFile() {
+  if (process.env.ZORV_PAGE_COMMANDS_JS) return process.env.ZORV_PAGE_COMMANDS_JS;
+  const build = process.env.ZORV_BUILD_DIR || path.join(__dirname, '..', '..', 'build');
+  return path.join(build, 'generated', 'scripts', 'page_commands.js');
+}
+
+// The files of a script, each a whole script, in the order the build joins
+// them: the page-command names when the script takes them, then the file
+// `<name>.js`, or the folder's parts in file-name order.
+function scriptFiles(name) {
+  const base = name.replace(/\.js$/, '');
+  const row = scriptRows().get(base);
+  const files = row && row.takesCommands ? [pageCommandsFile()] : [];
+  const folder = path.join(SCRIPTS_DIR, base);
+  if (fs.existsSync(folder) && fs.statSync(folder).isDirectory()) {
+    for (const part of fs.readdirSync(folder).filter((p) => p.endsWith('.js')).sort()) {
+      files.push(path.join(folder, part));
+    }
+  } else {
+    files.push(path.join(SCRIPTS_DIR, base + '.js'));
+  }
+  return files;
+}
+
+// The text the build embeds for a script.
+function readScript(name) {
+  return scriptFiles(name).map((file) => {
+    const text = fs.readFileSync(file, 'utf8');
+    return text.endsWith('\n') ? text : text + '\n';
+  }).join('');
+}
+
+// The namespace that the parts of the main page script shared while they
+// ran in a context (they delete its hand-off at the end), by context.
+const namespaces = new WeakMap();
+
+function eventNamespace(context) {
+  return namespaces.get(context);
 }
 
 // Creates a context whose global carries `globals`, with `window` being the
@@ -264,8 +298,15 @@ function makeContext(globals = {}) {
   return context;
 }
 
-function runScript(name, context, probes) {
-  vm.runInContext(readScript(name, probes), context, { filename: name });
+// Runs each file of a script in the context, one after the other, as the
+// engine runs the joined text.
+function runScript(name, context) {
+  for (const file of scriptFiles(name)) {
+    vm.runInContext(fs.readFileSync(file, 'utf8'), context, { filename: file });
+    if (Object.prototype.hasOwnProperty.call(context, '__ZORV_EVENT__')) {
+      namespaces.set(context, context.__ZORV_EVENT__);
+    }
+  }
   return context;
 }
 
@@ -293,4 +334,6 @@ module.exports = {
   recordingNative,
   runScript,
   readScript,
+  eventNamespace,
+  pageCommandsFile,
 };

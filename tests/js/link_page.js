@@ -14,7 +14,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const vm = require('node:vm');
-const { FakeClock, makeContext, readScript } = require('./fake_dom');
+const { FakeClock, makeContext, runScript } = require('./fake_dom');
 
 const SERVICE_SCRIPTS_DIR = path.join(__dirname, '..', '..', 'src', 'platform', 'services');
 const SHELL_OPEN = 'plugin:shell|open';
@@ -291,7 +291,7 @@ function loadLinkPage(options = {}) {
     } else if (fs.existsSync(path.join(SERVICE_SCRIPTS_DIR, name))) {
       vm.runInContext(fs.readFileSync(path.join(SERVICE_SCRIPTS_DIR, name), 'utf8'), context, { filename: name });
     } else {
-      vm.runInContext(readScript(name, options.probes), context, { filename: name });
+      runScript(name, context);
     }
   }
 

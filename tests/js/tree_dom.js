@@ -10,7 +10,7 @@
 // patches Element.prototype in one test does not reach another test's page.
 
 const vm = require('node:vm');
-const { readScript } = require('./fake_dom');
+const { runScript } = require('./fake_dom');
 
 function createDom(options = {}) {
   const observers = [];
@@ -694,8 +694,7 @@ function makePage(dom, clock, globals = {}) {
 }
 
 function runIn(context, name) {
-  vm.runInContext(readScript(name), context, { filename: name });
-  return context;
+  return runScript(name, context);
 }
 
 module.exports = { createDom, Clock, settle, makePage, runIn };

@@ -1,3 +1,7 @@
+(function (ns) {
+  'use strict';
+
+  var expose = ns.expose;
 
   // The platform text: the user-agent data's platform, else
   // navigator.platform, else the user agent. On Linux the engine has no
@@ -26,7 +30,8 @@
   // Texts shown by this script are Chinese when this holds.
   function isChineseLanguage(language) {
     var lang = language === undefined ? getUserLanguage() : language;
-    return Boolean(lang) && (lang.startsWith('zh') || lang.includes('CN') || lang.includes('TW') || lang.includes('HK'));
+    return Boolean(lang) &&
+      (lang.startsWith('zh') || lang.includes('CN') || lang.includes('TW') || lang.includes('HK'));
   }
 
   expose('getDesktopPlatform', getDesktopPlatform);
@@ -35,3 +40,11 @@
   expose('isNonMacDesktop', isNonMacDesktop);
   expose('getUserLanguage', getUserLanguage);
   expose('isChineseLanguage', isChineseLanguage);
+
+  ns.getDesktopPlatform = getDesktopPlatform;
+  ns.isMacDesktop = isMacDesktop;
+  ns.isWindowsDesktop = isWindowsDesktop;
+  ns.isNonMacDesktop = isNonMacDesktop;
+  ns.getUserLanguage = getUserLanguage;
+  ns.isChineseLanguage = isChineseLanguage;
+})(window.__ZORV_EVENT__);

@@ -1,9 +1,16 @@
+// Navigation, zoom and the keyboard of a browser: history steps, reload,
+// zoom, scrolling to the top or bottom, going home, closing the window,
+// quitting, copying the page address and window full screen. Navigation and
+// zoom ask the native side first and fall back on the page's own history
+// and location when it refuses or fails.
+(function (ns) {
+  'use strict';
 
-  // Navigation, zoom and the keyboard of a browser: history steps, reload,
-  // zoom, scrolling to the top or bottom, going home, closing the window,
-  // quitting, copying the page address and window full screen. Navigation and
-  // zoom ask the native side first and fall back on the page's own history
-  // and location when it refuses or fails.
+  var expose = ns.expose;
+  var isMacDesktop = ns.isMacDesktop;
+  var isWindowsDesktop = ns.isWindowsDesktop;
+  var isNonMacDesktop = ns.isNonMacDesktop;
+  var commands = ns.commands;
 
   // The zoom as text ("110%"), per origin, in the page's local storage.
   var ZOOM_STORAGE_KEY = 'htmlZoom';
@@ -103,7 +110,7 @@
       fallbackNavigate(action);
       return;
     }
-    sendCommand(invoke, 'webview_navigate', { action: action }).catch(function () {
+    sendCommand(invoke, commands.WEBVIEW_NAVIGATE, { action: action }).catch(function () {
       fallbackNavigate(action);
     });
   }
@@ -143,7 +150,7 @@
   function setZoom(zoom) {
     var percent = normalizeZoomPercent(zoom);
     var invoke = nativeInvoke();
-    if (invoke) sendCommand(invoke, 'set_zoom', { percent: percent }).catch(ignore);
+    if (invoke) sendCommand(invoke, commands.SET_ZOOM, { percent: percent }).catch(ignore);
     window.localStorage.setItem(ZOOM_STORAGE_KEY, percent + '%');
   }
 
@@ -214,7 +221,7 @@
 
   function quitApp() {
     var invoke = nativeInvoke();
-    if (invoke) sendCommand(invoke, 'quit_app').catch(ignore);
+    if (invoke) sendCommand(invoke, commands.QUIT_APP).catch(ignore);
   }
 
   function copyPageAddress() {
@@ -302,3 +309,15 @@
   expose('copyTextWithSelection', copyTextWithSelection);
   expose('toggleNativeFullscreen', toggleNativeFullscreen);
   expose('handleWindowFullscreenShortcut', handleWindowFullscreenShortcut);
+
+  ns.ZOOM_STORAGE_KEY = ZOOM_STORAGE_KEY;
+  ns.ZOOM_RESET = ZOOM_RESET;
+  ns.ignore = ignore;
+  ns.pageConfig = pageConfig;
+  ns.setZoom = setZoom;
+  ns.toggleNativeFullscreen = toggleNativeFullscreen;
+  ns.copyTextWithSelection = copyTextWithSelection;
+  ns.handleWebShortcut = handleWebShortcut;
+  ns.handleWindowShortcut = handleWindowShortcut;
+  ns.handleWindowFullscreenShortcut = handleWindowFullscreenShortcut;
+})(window.__ZORV_EVENT__);

@@ -1,10 +1,15 @@
+// Editable elements and the clipboard keys on Windows and Linux: copy, cut
+// and select-all are done here, and a text-only paste takes over when the
+// web view pastes nothing on Ctrl+V. Only trusted keys count: a page's own
+// synthetic key events never make this script copy, cut, select or paste.
+// Also the test for a window whose page runs up to the top edge, which
+// the site styles use too.
+(function (ns) {
+  'use strict';
 
-  // Editable elements and the clipboard keys on Windows and Linux: copy, cut
-  // and select-all are done here, and a text-only paste takes over when the
-  // web view pastes nothing on Ctrl+V. Only trusted keys count: a page's own
-  // synthetic key events never make this script copy, cut, select or paste.
-  // Also the test for a window whose page runs up to the top edge, which
-  // the site styles use too.
+  var expose = ns.expose;
+  var isMacDesktop = ns.isMacDesktop;
+  var isNonMacDesktop = ns.isNonMacDesktop;
 
   var NON_TEXT_INPUT_TYPES = Object.freeze(['button', 'checkbox', 'color', 'file', 'hidden', 'image', 'radio',
     'range', 'reset', 'submit']);
@@ -216,3 +221,9 @@
   expose('handleClipboardPasteFallback', handleClipboardPasteFallback);
   expose('handlePaste', handlePaste);
   expose('triggerPasteAsPlainText', triggerPasteAsPlainText);
+
+  ns.hasImmersiveHeader = hasImmersiveHeader;
+  ns.handleClipboardShortcut = handleClipboardShortcut;
+  ns.handleClipboardPasteFallback = handleClipboardPasteFallback;
+  ns.handlePaste = handlePaste;
+})(window.__ZORV_EVENT__);

@@ -1,3 +1,8 @@
+(function (ns) {
+  'use strict';
+
+  var expose = ns.expose;
+  var isChineseLanguage = ns.isChineseLanguage;
 
   // Which link addresses are downloads. Extensions are lower case, without
   // the dot, compared exactly. Navigable web formats (json, xml, js, css,
@@ -81,3 +86,9 @@
   expose('isPreviewableMedia', isPreviewableMedia);
   expose('isDownloadableFile', isDownloadableFile);
   expose('showDownloadError', showDownloadError);
+
+  ns.NativeURL = NativeURL;
+  ns.isPreviewableMedia = isPreviewableMedia;
+  ns.isDownloadableFile = isDownloadableFile;
+  ns.showDownloadError = showDownloadError;
+})(window.__ZORV_EVENT__);

@@ -1,3 +1,9 @@
+(function (ns) {
+  'use strict';
+
+  var expose = ns.expose;
+  var getDesktopPlatform = ns.getDesktopPlatform;
+  var NativeURL = ns.NativeURL;
 
   // Sign-in navigation. Sign-in flows stay in the application: on Linux
   // (and macOS) they continue in the current web view, since the shell tears
@@ -76,3 +82,14 @@
   expose('isAppleAuthPopup', isAppleAuthPopup);
   expose('navigateInCurrentWindow', navigateInCurrentWindow);
   expose('openAuthNavigation', openAuthNavigation);
+
+  ns.normalizePopupUrl = normalizePopupUrl;
+  ns.requestsPopupWindow = requestsPopupWindow;
+  ns.opensSignInPopups = opensSignInPopups;
+  ns.handleProtocolLinkClick = handleProtocolLinkClick;
+  ns.isAuthLink = isAuthLink;
+  ns.isAuthPopup = isAuthPopup;
+  ns.shouldBypassZorvLinkHandling = shouldBypassZorvLinkHandling;
+  ns.navigateInCurrentWindow = navigateInCurrentWindow;
+  ns.openAuthNavigation = openAuthNavigation;
+})(window.__ZORV_EVENT__);

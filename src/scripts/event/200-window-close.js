@@ -1,3 +1,8 @@
+(function (ns) {
+  'use strict';
+
+  var expose = ns.expose;
+  var isMacDesktop = ns.isMacDesktop;
 
   // A popup's page that closes itself right after answering its opener
   // would, on macOS, close while a bridge request of its load is still out,
@@ -25,3 +30,4 @@
   expose('WINDOW_CLOSE_DELAY_MS', WINDOW_CLOSE_DELAY_MS);
   expose('deferWindowClose', deferWindowClose);
   deferWindowClose();
+})(window.__ZORV_EVENT__);

@@ -1,3 +1,8 @@
+(function (ns) {
+  'use strict';
+
+  var expose = ns.expose;
+  var NativeURL = ns.NativeURL;
 
   // The frame-link receiver. The subframe bridge posts the external links of
   // subframes to the top document:
@@ -121,3 +126,14 @@
 
   expose('isDescendantFrame', isDescendantFrame);
   expose('routeFrameLink', routeFrameLink);
+
+  ns.FRAME_LINK_MESSAGE = FRAME_LINK_MESSAGE;
+  ns.routeFrameLink = routeFrameLink;
+  // Step 8 of the DOMContentLoaded section: from now on `router` opens the
+  // frame links; the links that came before are handed back, in arrival
+  // order, to go through the checks again.
+  ns.startFrameLinkRouter = function startFrameLinkRouter(router) {
+    openFrameLink = router;
+    return pendingFrameLinks.splice(0);
+  };
+})(window.__ZORV_EVENT__);

@@ -1,9 +1,17 @@
+(function (ns) {
+  'use strict';
 
-    // Step 2, the drag strip: a window without a title bar is moved by the
-    // top 20 pixels of its page (the site styles give the strip its place
-    // and look), and a double click there toggles full screen. An element
-    // of the page that carries the strip's id gets the same listeners. Only
-    // the user's own presses count.
+  // Step 2, the drag strip: a window without a title bar is moved by the
+  // top 20 pixels of its page (the site styles give the strip its place
+  // and look), and a double click there toggles full screen. An element
+  // of the page that carries the strip's id gets the same listeners. Only
+  // the user's own presses count.
+  ns.readySteps.push(function dragStrip(ready) {
+    var ignore = ns.ignore;
+    var hasImmersiveHeader = ns.hasImmersiveHeader;
+    var toggleNativeFullscreen = ns.toggleNativeFullscreen;
+    var appWindow = ready.appWindow;
+
     var DRAG_STRIP_ID = 'zorv-top-dom';
 
     function startWindowDrag() {
@@ -34,3 +42,5 @@
         if (event.isTrusted) toggleNativeFullscreen(appWindow);
       });
     }
+  });
+})(window.__ZORV_EVENT__);

@@ -1,6 +1,21 @@
+(function (ns) {
+  'use strict';
 
-    // Step 5, downloads. The hidden anchors this script clicks to start an
-    // engine download; the click router lets clicks on them pass.
+  var commands = ns.commands;
+  // The access-control tables' refusal of the command; the shell's builds
+  // differ only in the leading word.
+  var DOWNLOAD_REFUSED = new RegExp('^(?:Command )?' + commands.DOWNLOAD_FILE + ' not allowed\\b');
+
+  // Step 5, downloads. The hidden anchors this script clicks to start an
+  // engine download; the click router lets clicks on them pass.
+  ns.readySteps.push(function downloads(ready) {
+    var NativeURL = ns.NativeURL;
+    var isDownloadableFile = ns.isDownloadableFile;
+    var getUserLanguage = ns.getUserLanguage;
+    var showDownloadError = ns.showDownloadError;
+    var getFilenameFromUrl = ns.getFilenameFromUrl;
+    var invoke = ready.invoke;
+
     var nativeDownloadAnchors = new WeakSet();
 
     // blob: and data: addresses: their bytes exist only in the page, and the
@@ -49,13 +64,13 @@
       params.page_url = window.location.href;
       return Promise.resolve()
         .then(function () {
-          return invoke('download_file', { params: params });
+          return invoke(commands.DOWNLOAD_FILE, { params: params });
         })
         .then(function () {}, function (error) {
           // The promise fulfils whatever happens here, also when the
           // fallback or the report fails in turn.
           try {
-            if (/^(?:Command )?download_file not allowed\b/.test(String(error))) {
+            if (DOWNLOAD_REFUSED.test(String(error))) {
               triggerNativeDownload(url, filename);
               return;
             }
@@ -84,3 +99,12 @@
       }
       return downloadFile(address, filename);
     }
+
+    ready.nativeDownloadAnchors = nativeDownloadAnchors;
+    ready.isSpecialDownload = isSpecialDownload;
+    ready.isDownloadRequired = isDownloadRequired;
+    ready.triggerNativeDownload = triggerNativeDownload;
+    ready.downloadFile = downloadFile;
+    ready.downloadImage = downloadImage;
+  });
+})(window.__ZORV_EVENT__);

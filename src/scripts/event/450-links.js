@@ -1,10 +1,32 @@
+(function (ns) {
+  'use strict';
 
-    // Step 6, link routing. Decides where each click on a link of this page
-    // leads: the same web view, an in-app window, or the desktop's default
-    // handler through the shell's open command. The shell service's own
-    // script opens every "_blank" web link from a listener on the body;
-    // routing stops such a click before it gets there, or points the link
-    // at "_self" for the duration of the click.
+  // Step 6, link routing. Decides where each click on a link of this page
+  // leads: the same web view, an in-app window, or the desktop's default
+  // handler through the shell's open command. The shell service's own
+  // script opens every "_blank" web link from a listener on the body;
+  // routing stops such a click before it gets there, or points the link
+  // at "_self" for the duration of the click.
+  ns.readySteps.push(function links(ready) {
+    var NativeURL = ns.NativeURL;
+    var FRAME_LINK_MESSAGE = ns.FRAME_LINK_MESSAGE;
+    var isMacDesktop = ns.isMacDesktop;
+    var isPreviewableMedia = ns.isPreviewableMedia;
+    var getFilenameFromUrl = ns.getFilenameFromUrl;
+    var shouldBypassZorvLinkHandling = ns.shouldBypassZorvLinkHandling;
+    var isAuthLink = ns.isAuthLink;
+    var handleProtocolLinkClick = ns.handleProtocolLinkClick;
+    var navigateInCurrentWindow = ns.navigateInCurrentWindow;
+    var openAuthNavigation = ns.openAuthNavigation;
+    var invoke = ready.invoke;
+    var zorvConfig = ready.zorvConfig;
+    var forceInternalNavigation = ready.forceInternalNavigation;
+    var matchesInternalUrl = ready.matchesInternalUrl;
+    var nativeDownloadAnchors = ready.nativeDownloadAnchors;
+    var isSpecialDownload = ready.isSpecialDownload;
+    var isDownloadRequired = ready.isDownloadRequired;
+    var downloadFile = ready.downloadFile;
+
     var SIGN_IN_WINDOW_FEATURES = 'width=1200,height=800,scrollbars=yes,resizable=yes';
     // The new-tab link of the click in progress: {event, anchor, url}.
     var pendingBlankLink = null;
@@ -114,7 +136,7 @@
       } else if (isInternalUrl(url)) {
         if (newWindowEnabled()) {
           event.preventDefault();
-          originalWindowOpen.call(window, url, '_blank');
+          ready.originalWindowOpen.call(window, url, '_blank');
         }
       } else {
         event.preventDefault();
@@ -131,7 +153,7 @@
       }
       if (pending.url) {
         event.preventDefault();
-        originalWindowOpen.call(window, pending.url, '_blank');
+        ready.originalWindowOpen.call(window, pending.url, '_blank');
         return;
       }
       routeLateNewTabLink(event, pending.anchor);
@@ -172,7 +194,7 @@
         console.log('[Zorv] Handling OAuth navigation in-app:', url);
         stopClick(event);
         if (newWindowEnabled()) {
-          openAuthNavigation(originalWindowOpen, url, '_blank', SIGN_IN_WINDOW_FEATURES);
+          openAuthNavigation(ready.originalWindowOpen, url, '_blank', SIGN_IN_WINDOW_FEATURES);
         } else {
           navigateInCurrentWindow(url);
         }
@@ -221,3 +243,10 @@
     });
     window.addEventListener('click', openUnhandledBlankLink);
     document.addEventListener('click', detectAnchorElementClick, true);
+
+    ready.newWindowEnabled = newWindowEnabled;
+    ready.handleExternalLink = handleExternalLink;
+    ready.isInternalUrl = isInternalUrl;
+    ready.openLinkInBrowser = openLinkInBrowser;
+  });
+})(window.__ZORV_EVENT__);

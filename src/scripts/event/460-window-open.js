@@ -1,7 +1,25 @@
+(function (ns) {
+  'use strict';
 
-    // Step 7, window.open. Blank popups keep a window of their own, sign-ins
-    // stay in the app, external addresses go to the browser, and the app's
-    // own addresses open in this web view unless new_window asks for windows.
+  // Step 7, window.open. Blank popups keep a window of their own, sign-ins
+  // stay in the app, external addresses go to the browser, and the app's
+  // own addresses open in this web view unless new_window asks for windows.
+  ns.readySteps.push(function windowOpen(ready) {
+    var NativeURL = ns.NativeURL;
+    var normalizePopupUrl = ns.normalizePopupUrl;
+    var shouldBypassZorvLinkHandling = ns.shouldBypassZorvLinkHandling;
+    var opensSignInPopups = ns.opensSignInPopups;
+    var requestsPopupWindow = ns.requestsPopupWindow;
+    var isAuthPopup = ns.isAuthPopup;
+    var openAuthNavigation = ns.openAuthNavigation;
+    var navigateInCurrentWindow = ns.navigateInCurrentWindow;
+    var zorvConfig = ready.zorvConfig;
+    var forceInternalNavigation = ready.forceInternalNavigation;
+    var matchesInternalUrl = ready.matchesInternalUrl;
+    var newWindowEnabled = ready.newWindowEnabled;
+    var handleExternalLink = ready.handleExternalLink;
+    var isInternalUrl = ready.isInternalUrl;
+
     var originalWindowOpen = window.open;
 
     function pageBaseAddress() {
@@ -87,3 +105,7 @@
       }
       return engineOpen(resolved, name, specs);
     };
+
+    ready.originalWindowOpen = originalWindowOpen;
+  });
+})(window.__ZORV_EVENT__);

@@ -1,13 +1,26 @@
+(function (ns) {
+  'use strict';
 
-    // Step 11, the context menu. A right click on an image, a video or a link
-    // shows the application's own menu (download, copy the address, open in
-    // the browser); anywhere else the engine shows its own. The menu is made
-    // with DOM calls only (no markup from page text) and its look is a style
-    // sheet through the style injector, which pages with a strict content
-    // security policy still take; where it sits and whether it shows are
-    // set through the element's style object, which such a policy leaves
-    // alone. The texts keep the language of this moment; the light or dark
-    // look follows the desktop at each showing.
+  // Step 11, the context menu. A right click on an image, a video or a link
+  // shows the application's own menu (download, copy the address, open in
+  // the browser); anywhere else the engine shows its own. The menu is made
+  // with DOM calls only (no markup from page text) and its look is a style
+  // sheet through the style injector, which pages with a strict content
+  // security policy still take; where it sits and whether it shows are
+  // set through the element's style object, which such a policy leaves
+  // alone. The texts keep the language of this moment; the light or dark
+  // look follows the desktop at each showing.
+  ns.readySteps.push(function contextMenu(ready) {
+    var NativeURL = ns.NativeURL;
+    var isChineseLanguage = ns.isChineseLanguage;
+    var ignore = ns.ignore;
+    var copyTextWithSelection = ns.copyTextWithSelection;
+    var isDownloadableFile = ns.isDownloadableFile;
+    var getFilenameFromUrl = ns.getFilenameFromUrl;
+    var invoke = ready.invoke;
+    var downloadImage = ready.downloadImage;
+    var downloadFile = ready.downloadFile;
+
     var isChinese = isChineseLanguage();
     var menuTexts = isChinese ? {
       downloadImage: '下载图片',
@@ -66,7 +79,8 @@
     function getTheme() {
       var dark = false;
       try {
-        dark = typeof window.matchMedia === 'function' && window.matchMedia('(prefers-color-scheme: dark)').matches === true;
+        dark = typeof window.matchMedia === 'function' &&
+          window.matchMedia('(prefers-color-scheme: dark)').matches === true;
       } catch (e) {
         dark = false;
       }
@@ -368,3 +382,5 @@
     document.addEventListener('keydown', function (event) {
       if (event.key === 'Escape') hideContextMenu();
     }, false);
+  });
+})(window.__ZORV_EVENT__);

@@ -1,3 +1,7 @@
+(function (ns) {
+  'use strict';
+
+  var commands = ns.commands;
 
   // The notification and badge bridge: the page's Notification class and
   // navigator.setAppBadge / clearAppBadge reach the desktop through the
@@ -48,7 +52,7 @@
     function ignore() {}
 
     function withdraw(id) {
-      call('close_notification', { id: id }).catch(function (error) {
+      call(commands.CLOSE_NOTIFICATION, { id: id }).catch(function (error) {
         console.warn('[Zorv] Failed to withdraw notification:', error);
       });
     }
@@ -89,13 +93,13 @@
     function automaticIncrement() {
       if (pageManagedBadge) return;
       autoBadgeActive = true;
-      call('increment_dock_badge', {}).catch(ignore);
+      call(commands.INCREMENT_DOCK_BADGE, {}).catch(ignore);
     }
 
     function endAutomaticCount() {
       if (pageManagedBadge || !autoBadgeActive) return;
       autoBadgeActive = false;
-      call('clear_dock_badge', {}).catch(ignore);
+      call(commands.CLEAR_DOCK_BADGE, {}).catch(ignore);
     }
 
     function option(options, name, fallback) {
@@ -123,7 +127,8 @@
 
         var id = 'zorv-' + (++notifSeq) + '-' + random().toString(36).slice(2, 10);
         defineProperty(this, '_id', { value: id, writable: false, enumerable: false, configurable: false });
-        defineProperty(this, '_handlers', { value: new NativeMap(), writable: false, enumerable: false, configurable: false });
+        defineProperty(this, '_handlers',
+          { value: new NativeMap(), writable: false, enumerable: false, configurable: false });
 
         // A notification with the same tag replaces the older one, which must
         // stop being a click target.
@@ -149,7 +154,7 @@
         pendingFocusClick = null;
 
         var self = this;
-        call('send_notification', {
+        call(commands.SEND_NOTIFICATION, {
           params: { id: id, title: this.title, body: this.body, icon: this.icon, silent: this.silent },
         }).then(function (outcome) {
           if (liveNotifications.get(id) !== self) {
@@ -271,7 +276,7 @@
       if (count === undefined) {
         pageManagedBadge = true;
         autoBadgeActive = false;
-        return badgeCall('set_dock_badge_label', { label: BADGE_DOT });
+        return badgeCall(commands.SET_DOCK_BADGE_LABEL, { label: BADGE_DOT });
       }
       var normalized;
       try {
@@ -282,16 +287,16 @@
       autoBadgeActive = false;
       if (normalized === null) {
         pageManagedBadge = false;
-        return badgeCall('clear_dock_badge', {});
+        return badgeCall(commands.CLEAR_DOCK_BADGE, {});
       }
       pageManagedBadge = true;
-      return badgeCall('set_dock_badge', { count: normalized });
+      return badgeCall(commands.SET_DOCK_BADGE, { count: normalized });
     }
 
     function clearAppBadge() {
       pageManagedBadge = false;
       autoBadgeActive = false;
-      return badgeCall('clear_dock_badge', {});
+      return badgeCall(commands.CLEAR_DOCK_BADGE, {});
     }
 
     function define(target, name, value) {
@@ -307,3 +312,4 @@
     define(navigator, 'setAppBadge', setAppBadge);
     define(navigator, 'clearAppBadge', clearAppBadge);
   })();
+})(window.__ZORV_EVENT__);

@@ -1,3 +1,11 @@
+(function (ns) {
+  'use strict';
+
+  var expose = ns.expose;
+  var ZOOM_STORAGE_KEY = ns.ZOOM_STORAGE_KEY;
+  var ZOOM_RESET = ns.ZOOM_RESET;
+  var setZoom = ns.setZoom;
+  var pageConfig = ns.pageConfig;
 
   // The stored zoom wins; else a configured zoom other than 100. Otherwise
   // nothing is sent and the web view keeps the zoom it has.
@@ -12,3 +20,6 @@
   }
 
   expose('setDefaultZoom', setDefaultZoom);
+
+  ns.setDefaultZoom = setDefaultZoom;
+})(window.__ZORV_EVENT__);

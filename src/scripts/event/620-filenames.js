@@ -1,3 +1,8 @@
+(function (ns) {
+  'use strict';
+
+  var expose = ns.expose;
+  var NativeURL = ns.NativeURL;
 
   // A file name from the last path segment of an address.
   // Percent-decoded, except where decoding fails or would bring in a path
@@ -51,3 +56,6 @@
 
   expose('decodeFilenameSegment', decodeFilenameSegment);
   expose('getFilenameFromUrl', getFilenameFromUrl);
+
+  ns.getFilenameFromUrl = getFilenameFromUrl;
+})(window.__ZORV_EVENT__);
