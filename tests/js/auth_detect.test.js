@@ -1,7 +1,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { loadFrame } = require('./link_fixtures');
+const { loadFrame } = require('./fake_dom');
 
 const SITE = 'https://app.test/home';
 const DETECTED = '[Zorv] OAuth URL detected:';

@@ -8,7 +8,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const vm = require('node:vm');
-const { createDom, Clock, settle, makePage, runIn } = require('./tree_dom');
+const { createDom, Clock, settle, makePage, runScript } = require('./fake_dom');
 
 const LINUX = 'Linux x86_64';
 const MAC = 'MacIntel';
@@ -32,60 +32,10 @@ function makeStyle() {
   };
 }
 
-// The element properties the script reads, reflected from attributes as the
-// engine reflects them, and closest() for the two selectors it uses.
-function addElementProperties(dom, baseURI) {
+// What this page's elements have beyond the fake DOM's: the menu's size,
+// select() on fields only, and ranges over an element's contents.
+function addElementProperties(dom) {
   const proto = dom.Element.prototype;
-  const resolved = (raw) => {
-    if (raw === null) return '';
-    try {
-      return new URL(raw, baseURI).href;
-    } catch (e) {
-      return raw;
-    }
-  };
-  const reflect = (name, get) => Object.defineProperty(proto, name, { get, configurable: true });
-  reflect('href', function () {
-    return this.tagName === 'A' ? resolved(this.getAttribute('href')) : undefined;
-  });
-  reflect('src', function () {
-    return resolved(this.getAttribute('src'));
-  });
-  reflect('download', function () {
-    return this.getAttribute('download') || '';
-  });
-  reflect('target', function () {
-    return this.getAttribute('target') || '';
-  });
-  reflect('type', function () {
-    return (this.getAttribute('type') || 'text').toLowerCase();
-  });
-  reflect('disabled', function () {
-    return this.hasAttribute('disabled');
-  });
-  reflect('readOnly', function () {
-    return this.hasAttribute('readonly');
-  });
-  Object.defineProperty(proto, 'className', {
-    get() {
-      return this.getAttribute('class') || '';
-    },
-    set(value) {
-      this.setAttribute('class', value);
-    },
-    configurable: true,
-  });
-  proto.closest = function (selector) {
-    const matches = {
-      a: (node) => node.tagName === 'A',
-      '[style*="background-image"]': (node) => (node.getAttribute('style') || '').includes('background-image'),
-    }[selector];
-    if (!matches) throw new Error('fixture supports no selector ' + selector);
-    for (let node = this; node && node.nodeType === 1; node = node.parentNode) {
-      if (matches(node)) return node;
-    }
-    return null;
-  };
   // The menu's size: 160 wide, 8 plus 30 per item high.
   proto.getBoundingClientRect = function () {
     const left = parseFloat(this.style.getPropertyValue('left')) || 0;
@@ -115,7 +65,7 @@ function loadPage(options = {}) {
   const dom = createDom();
   const clock = new Clock();
   const { document } = dom;
-  addElementProperties(dom, href);
+  addElementProperties(dom);
   const create = document.createElement.bind(document);
   document.createElement = (tag) => {
     const element = create(tag);
@@ -212,7 +162,7 @@ function loadPage(options = {}) {
   for (const element of Object.values(elements)) {
     if (!element.parentNode) document.body.appendChild(element);
   }
-  runIn(context, 'event.js');
+  runScript('event.js', context);
   document.dispatchEvent(new dom.Event('DOMContentLoaded'));
 
   // A trusted event (unless `isTrusted` is false) at the target, with its

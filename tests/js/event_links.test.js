@@ -5,7 +5,7 @@
 // window, or reaches the desktop's default handler exactly once.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { loadLinkPage, fakeFrameWindow } = require('./link_page');
+const { loadLinkPage, fakeFrameWindow } = require('./fake_dom');
 
 const EXT = 'https://news.example/story';
 

@@ -4,7 +4,7 @@
 // automatic badge count and the page's own badge calls.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { FakeDocument, FakeClock, makeContext, runScript } = require('./fake_dom');
+const { FakeDocument, Clock, makeContext, runScript } = require('./fake_dom');
 
 const ID_RULE = /^[A-Za-z0-9_-]{1,64}$/;
 
@@ -12,7 +12,7 @@ const ID_RULE = /^[A-Za-z0-9_-]{1,64}$/;
 function loadPage({ focused = false, native = true, eventTarget = true, href = 'https://app.test/inbox' } = {}) {
   const document = new FakeDocument();
   document.hasFocus = () => page.focused;
-  const clock = new FakeClock();
+  const clock = new Clock();
   const calls = [];
   const warnings = [];
   const errors = [];

@@ -1,176 +1,801 @@
 'use strict';
-// A very small stand-in for the browser objects the page scripts touch, plus a
-// loader that runs a real script file from src/scripts in a node:vm context
-// whose `window` is the context's own global, as in a page.
+// The fake browser for the page-script tests: one small document tree, the
+// window around it, a clock, and the loaders that run the real scripts of
+// src/scripts (and the services' scripts) in a node:vm context whose global
+// is the page's `window`.
+//
+// The tree: text nodes, elements with attributes, the properties the engine
+// reflects from them (addresses resolved against the document's base), simple
+// selectors, events with capture and bubble phases through the window, a
+// tree walker, ranges that can wrap a piece of one text node, mutation
+// observers delivered on demand, custom highlights, style sheets of style
+// elements and the adopted list. createDom() makes a fresh set of classes
+// every time, so that a script that patches Element.prototype in one test
+// does not reach another test's page.
+//
+// Pages built on it: makePage() (a document in a window with the clock),
+// FakeDocument (a lone document for scripts that need little more),
+// loadLinkPage() (a top page with the scripts that route its links and a
+// recording page bridge) and loadFrame() (a frame of a given address with
+// the link scripts).
 
 const fs = require('node:fs');
 const path = require('node:path');
 const vm = require('node:vm');
 
 const SCRIPTS_DIR = path.join(__dirname, '..', '..', 'src', 'scripts');
+const SERVICE_SCRIPTS_DIR = path.join(__dirname, '..', '..', 'src', 'platform', 'services');
 
-class FakeElement {
-  constructor(doc, tagName) {
-    this.ownerDocument = doc;
-    this.tagName = String(tagName).toUpperCase();
-    this.id = '';
-    this.childNodes = [];
-    this.parentNode = null;
-    this.textContent = '';
-    this.innerHTML = '';
-    this.style = {};
-    this._listeners = {};
-    this._sheet = null;
-  }
+function createDom(options = {}) {
+  const observers = [];
 
-  appendChild(child) {
-    if (this.ownerDocument.refuseAppend) {
-      throw new Error('append refused');
-    }
-    if (child.parentNode) {
-      child.parentNode.removeChild(child);
-    }
-    child.parentNode = this;
-    this.childNodes.push(child);
-    return child;
-  }
-
-  removeChild(child) {
-    const index = this.childNodes.indexOf(child);
-    if (index < 0) {
-      throw new Error('NotFoundError: not a child');
-    }
-    this.childNodes.splice(index, 1);
-    child.parentNode = null;
-    return child;
-  }
-
-  addEventListener(type, listener) {
-    (this._listeners[type] = this._listeners[type] || []).push(listener);
-  }
-
-  dispatch(type) {
-    for (const listener of this._listeners[type] || []) {
-      listener.call(this, { type, target: this });
-    }
-  }
-
-  click() {
-    this.dispatch('click');
-  }
-
-  get isConnected() {
-    let node = this;
-    while (node.parentNode) {
-      node = node.parentNode;
-    }
-    return node === this.ownerDocument.documentElement;
-  }
-
-  // Like a browser: a style element has a sheet once it is in the document,
-  // unless the page's policy blocks inline styles.
-  get sheet() {
-    if (this.tagName !== 'STYLE') {
-      return undefined;
-    }
-    if (!this.isConnected || this.ownerDocument.blockInlineStyles) {
-      return null;
-    }
-    if (!this._sheet) {
-      this._sheet = { ownerNode: this, cssText: this.textContent };
-    }
-    return this._sheet;
-  }
-}
-
-class FakeDocument {
-  // options: blockInlineStyles, noHead, noBody, noRoot, noAdoptedList
-  constructor(options = {}) {
-    this.blockInlineStyles = !!options.blockInlineStyles;
-    this.refuseAppend = false;
-    this._listeners = {};
-    this.documentElement = null;
-    this.head = null;
-    this.body = null;
-    if (!options.noRoot) {
-      this.documentElement = new FakeElement(this, 'html');
-      if (!options.noHead) {
-        this.head = this.documentElement.appendChild(new FakeElement(this, 'head'));
-      }
-      if (!options.noBody) {
-        this.body = this.documentElement.appendChild(new FakeElement(this, 'body'));
-      }
-    }
-    this._adopted = [];
-    this.adoptedReads = 0;
-    if (!options.noAdoptedList) {
-      // The browser hands out a fresh array each time and takes a copy of
-      // what is assigned.
-      Object.defineProperty(this, 'adoptedStyleSheets', {
-        get() {
-          this.adoptedReads++;
-          if (this.adoptedGetterThrows) {
-            throw new Error('adopted list unreadable');
-          }
-          return Object.freeze(this._adopted.slice());
-        },
-        set(list) {
-          if (this.adoptedSetterIgnores) {
-            return;
-          }
-          this._adopted = Array.from(list);
-        },
-        configurable: true,
-      });
-    }
-  }
-
-  createElement(tagName) {
-    return new FakeElement(this, tagName);
-  }
-
-  getElementById(id) {
-    const wanted = String(id);
-    const walk = (node) => {
-      if (node.id === wanted) {
-        return node;
-      }
-      for (const child of node.childNodes) {
-        const found = walk(child);
-        if (found) {
-          return found;
+  function queueMutation(type, target) {
+    for (const observer of observers) {
+      for (const { root, options: opts } of observer._targets) {
+        const inside = opts.subtree ? root.contains(target) : root === target;
+        if (!inside) {
+          continue;
+        }
+        if ((type === 'childList' && opts.childList) || (type === 'characterData' && opts.characterData)) {
+          observer._records.push({ type, target });
+          break;
         }
       }
-      return null;
-    };
-    return this.documentElement ? walk(this.documentElement) : null;
-  }
-
-  addEventListener(type, listener) {
-    (this._listeners[type] = this._listeners[type] || []).push(listener);
-  }
-
-  dispatch(type) {
-    for (const listener of this._listeners[type] || []) {
-      listener.call(this, { type, target: this });
     }
   }
 
-  // Every element in the tree with the given tag name, in document order.
-  all(tagName) {
-    const wanted = String(tagName).toUpperCase();
-    const out = [];
-    const walk = (node) => {
-      if (node.tagName === wanted) {
-        out.push(node);
+  class Event {
+    constructor(type, init = {}) {
+      this.type = type;
+      this.bubbles = !!init.bubbles;
+      this.cancelable = init.cancelable !== false;
+      this.defaultPrevented = false;
+      this.target = null;
+      this.currentTarget = null;
+      this._stopped = false;
+      Object.assign(this, init.fields || {});
+    }
+
+    preventDefault() {
+      if (this.cancelable) {
+        this.defaultPrevented = true;
       }
-      node.childNodes.forEach(walk);
-    };
-    if (this.documentElement) {
-      walk(this.documentElement);
     }
-    return out;
+
+    stopPropagation() {
+      this._stopped = true;
+    }
+
+    stopImmediatePropagation() {
+      this._stopped = true;
+      this._stoppedNow = true;
+    }
+
+    // Whether a listener stopped the propagation (also immediately).
+    get stopped() {
+      return this._stopped;
+    }
   }
+
+  // Listener bookkeeping shared by nodes and the window.
+  class EventTarget {
+    constructor() {
+      this._listeners = [];
+    }
+
+    addEventListener(type, listener, capture) {
+      const useCapture = typeof capture === 'object' ? !!(capture && capture.capture) : !!capture;
+      if (!this._listeners.some((l) => l.type === type && l.listener === listener && l.capture === useCapture)) {
+        this._listeners.push({ type, listener, capture: useCapture });
+      }
+    }
+
+    removeEventListener(type, listener, capture) {
+      const useCapture = typeof capture === 'object' ? !!(capture && capture.capture) : !!capture;
+      this._listeners = this._listeners.filter(
+        (l) => !(l.type === type && l.listener === listener && l.capture === useCapture));
+    }
+
+    _invoke(event, phase) {
+      event.currentTarget = this;
+      for (const l of this._listeners.slice()) {
+        if (l.type !== event.type || event._stoppedNow) {
+          continue;
+        }
+        if (phase === 'capture' && !l.capture) continue;
+        if (phase === 'bubble' && l.capture) continue;
+        l.listener.call(this, event);
+      }
+    }
+
+    // Capture from the window down, the target, then bubbling back up.
+    dispatchEvent(event) {
+      event.target = this;
+      const path = [];
+      for (let node = this._parentForEvents(); node; node = node._parentForEvents()) {
+        path.push(node);
+      }
+      for (let i = path.length - 1; i >= 0 && !event._stopped; i--) {
+        path[i]._invoke(event, 'capture');
+      }
+      if (!event._stopped) {
+        this._invoke(event, 'target');
+      }
+      if (event.bubbles) {
+        for (let i = 0; i < path.length && !event._stopped; i++) {
+          path[i]._invoke(event, 'bubble');
+        }
+      }
+      return !event.defaultPrevented;
+    }
+
+    _parentForEvents() {
+      return null;
+    }
+
+    // An event of the type that does not bubble, dispatched here; what the
+    // listeners left of it is returned.
+    dispatch(type, fields) {
+      const event = new Event(type, { fields });
+      this.dispatchEvent(event);
+      return event;
+    }
+  }
+
+  class Node extends EventTarget {
+    constructor(doc) {
+      super();
+      this.ownerDocument = doc;
+      this.parentNode = null;
+      this.childNodes = [];
+    }
+
+    _parentForEvents() {
+      return this.parentNode || (this === this.ownerDocument ? this.ownerDocument.defaultView : null);
+    }
+
+    get parentElement() {
+      return this.parentNode && this.parentNode.nodeType === 1 ? this.parentNode : null;
+    }
+
+    get firstChild() {
+      return this.childNodes[0] || null;
+    }
+
+    get nextSibling() {
+      if (!this.parentNode) return null;
+      const siblings = this.parentNode.childNodes;
+      return siblings[siblings.indexOf(this) + 1] || null;
+    }
+
+    get previousSibling() {
+      if (!this.parentNode) return null;
+      const siblings = this.parentNode.childNodes;
+      return siblings[siblings.indexOf(this) - 1] || null;
+    }
+
+    get isConnected() {
+      let node = this;
+      while (node.parentNode) {
+        node = node.parentNode;
+      }
+      return node === this.ownerDocument;
+    }
+
+    contains(other) {
+      for (let node = other; node; node = node.parentNode) {
+        if (node === this) return true;
+      }
+      return false;
+    }
+
+    get textContent() {
+      return this.childNodes.map((c) => c.textContent).join('');
+    }
+
+    set textContent(text) {
+      for (const child of this.childNodes) {
+        child.parentNode = null;
+      }
+      this.childNodes = [];
+      if (text !== '' && text !== null && text !== undefined) {
+        this.appendChild(this.ownerDocument.createTextNode(String(text)));
+      } else {
+        queueMutation('childList', this);
+      }
+    }
+
+    insertBefore(child, reference) {
+      if (this.ownerDocument.refuseAppend) {
+        throw new Error('append refused');
+      }
+      if (child.contains(this)) {
+        throw new Error('HierarchyRequestError');
+      }
+      if (reference && reference.parentNode !== this) {
+        throw new Error('NotFoundError: reference is not a child');
+      }
+      if (child.parentNode) {
+        child.parentNode.removeChild(child);
+      }
+      const index = reference ? this.childNodes.indexOf(reference) : this.childNodes.length;
+      this.childNodes.splice(index, 0, child);
+      child.parentNode = this;
+      queueMutation('childList', this);
+      return child;
+    }
+
+    appendChild(child) {
+      return this.insertBefore(child, null);
+    }
+
+    removeChild(child) {
+      const index = this.childNodes.indexOf(child);
+      if (index < 0) {
+        throw new Error('NotFoundError: not a child');
+      }
+      this.childNodes.splice(index, 1);
+      child.parentNode = null;
+      queueMutation('childList', this);
+      return child;
+    }
+
+    replaceChild(child, old) {
+      this.insertBefore(child, old);
+      return this.removeChild(old);
+    }
+
+    remove() {
+      if (this.parentNode) this.parentNode.removeChild(this);
+    }
+
+    // Merges adjacent text nodes and drops empty ones, in the whole subtree.
+    normalize() {
+      this.ownerDocument.normalizeCalls.push(this);
+      const kept = [];
+      for (const child of this.childNodes) {
+        if (child.nodeType === 3) {
+          const last = kept[kept.length - 1];
+          if (child.data === '') {
+            child.parentNode = null;
+            continue;
+          }
+          if (last && last.nodeType === 3) {
+            last._data += child.data;
+            child.parentNode = null;
+            continue;
+          }
+        } else {
+          child.normalize();
+        }
+        kept.push(child);
+      }
+      this.childNodes = kept;
+    }
+  }
+
+  class Text extends Node {
+    constructor(doc, data) {
+      super(doc);
+      this.nodeType = 3;
+      this._data = String(data);
+    }
+
+    get data() {
+      return this._data;
+    }
+
+    set data(value) {
+      this._data = String(value);
+      queueMutation('characterData', this);
+    }
+
+    get nodeValue() {
+      return this._data;
+    }
+
+    get textContent() {
+      return this._data;
+    }
+
+    set textContent(value) {
+      this.data = value;
+    }
+
+    normalize() {}
+
+    splitText(offset) {
+      const rest = new Text(this.ownerDocument, this._data.slice(offset));
+      this._data = this._data.slice(0, offset);
+      if (this.parentNode) {
+        this.parentNode.insertBefore(rest, this.nextSibling);
+      }
+      return rest;
+    }
+  }
+
+  class ClassList {
+    constructor(element) {
+      this._element = element;
+    }
+
+    _list() {
+      return (this._element.getAttribute('class') || '').split(/\s+/).filter(Boolean);
+    }
+
+    contains(name) {
+      return this._list().includes(name);
+    }
+
+    add(name) {
+      const list = this._list();
+      if (!list.includes(name)) {
+        list.push(name);
+        this._element.setAttribute('class', list.join(' '));
+      }
+    }
+
+    remove(name) {
+      const list = this._list().filter((n) => n !== name);
+      this._element.setAttribute('class', list.join(' '));
+    }
+  }
+
+  class Element extends Node {
+    constructor(doc, tagName) {
+      super(doc);
+      this.nodeType = 1;
+      this.tagName = String(tagName).toUpperCase();
+      this._attributes = new Map();
+      this.classList = new ClassList(this);
+      this.style = {};
+      this.hidden = false;
+      this.value = '';
+      this.scrolledIntoView = [];
+      this.selected = 0;
+    }
+
+    get id() {
+      return this.getAttribute('id') || '';
+    }
+
+    set id(value) {
+      this.setAttribute('id', value);
+    }
+
+    get className() {
+      return this.getAttribute('class') || '';
+    }
+
+    set className(value) {
+      this.setAttribute('class', value);
+    }
+
+    get nodeName() {
+      return this.tagName;
+    }
+
+    // The properties the engine reflects from attributes. Addresses are
+    // resolved against the document's base; one that does not resolve is
+    // given as written.
+    _address(name) {
+      const raw = this.getAttribute(name);
+      if (raw === null) return '';
+      try {
+        return new URL(raw, this.ownerDocument.baseURI).href;
+      } catch (e) {
+        return raw;
+      }
+    }
+
+    get href() {
+      return this.tagName === 'A' ? this._address('href') : undefined;
+    }
+
+    set href(value) {
+      this.setAttribute('href', value);
+    }
+
+    get protocol() {
+      try {
+        return new URL(this.href).protocol;
+      } catch (e) {
+        return ':';
+      }
+    }
+
+    get src() {
+      return this._address('src');
+    }
+
+    set src(value) {
+      this.setAttribute('src', value);
+    }
+
+    get target() {
+      return this.getAttribute('target') || '';
+    }
+
+    set target(value) {
+      this.setAttribute('target', value);
+    }
+
+    get download() {
+      return this.getAttribute('download') || '';
+    }
+
+    set download(value) {
+      this.setAttribute('download', value);
+    }
+
+    get type() {
+      return (this.getAttribute('type') || 'text').toLowerCase();
+    }
+
+    set type(value) {
+      this.setAttribute('type', value);
+    }
+
+    get disabled() {
+      return this.hasAttribute('disabled');
+    }
+
+    set disabled(value) {
+      if (value) this.setAttribute('disabled', '');
+      else this.removeAttribute('disabled');
+    }
+
+    get readOnly() {
+      return this.hasAttribute('readonly');
+    }
+
+    set readOnly(value) {
+      if (value) this.setAttribute('readonly', '');
+      else this.removeAttribute('readonly');
+    }
+
+    // Simple selectors only, which is all the scripts use: "tag",
+    // "tag[attr]", "[attr]" and '[attr*="text"]'.
+    _matches(selector) {
+      const m = /^([a-z]*)(?:\[([a-z-]+)(?:\*="([^"]*)")?\])?$/i.exec(selector);
+      if (!m || (!m[1] && !m[2])) {
+        throw new Error('unsupported selector ' + selector);
+      }
+      if (m[1] && this.tagName !== m[1].toUpperCase()) return false;
+      if (!m[2]) return true;
+      if (!this.hasAttribute(m[2])) return false;
+      return m[3] === undefined || this.getAttribute(m[2]).includes(m[3]);
+    }
+
+    closest(selector) {
+      for (let node = this; node && node.nodeType === 1; node = node.parentNode) {
+        if (node._matches(selector)) return node;
+      }
+      return null;
+    }
+
+    // Like the engine's: a style element has a sheet once it is in the
+    // document, unless the page's policy blocks inline styles.
+    get sheet() {
+      if (this.tagName !== 'STYLE') {
+        return undefined;
+      }
+      if (!this.isConnected || this.ownerDocument.blockInlineStyles) {
+        return null;
+      }
+      if (!this._sheet) {
+        this._sheet = { ownerNode: this, cssText: this.textContent };
+      }
+      return this._sheet;
+    }
+
+    getAttribute(name) {
+      return this._attributes.has(name) ? this._attributes.get(name) : null;
+    }
+
+    setAttribute(name, value) {
+      this._attributes.set(name, String(value));
+    }
+
+    removeAttribute(name) {
+      this._attributes.delete(name);
+    }
+
+    hasAttribute(name) {
+      return this._attributes.has(name);
+    }
+
+    // Editable when an element on the way up says contenteditable="true"
+    // (or an empty value) and none below it says "false".
+    get isContentEditable() {
+      for (let node = this; node && node.nodeType === 1; node = node.parentNode) {
+        const value = node.getAttribute('contenteditable');
+        if (value === 'true' || value === '') return true;
+        if (value === 'false') return false;
+      }
+      return false;
+    }
+
+    querySelectorAll(selector) {
+      const out = [];
+      const walk = (node) => {
+        for (const child of node.childNodes) {
+          if (child.nodeType !== 1) continue;
+          if (child._matches(selector)) {
+            out.push(child);
+          }
+          walk(child);
+        }
+      };
+      walk(this);
+      return out;
+    }
+
+    querySelector(selector) {
+      return this.querySelectorAll(selector)[0] || null;
+    }
+
+    scrollIntoView(arg) {
+      this.scrolledIntoView.push(arg);
+      this.ownerDocument.scrolls.push({ element: this, arg });
+    }
+
+    focus() {
+      this.ownerDocument.activeElement = this;
+    }
+
+    blur() {
+      if (this.ownerDocument.activeElement === this) {
+        this.ownerDocument.activeElement = this.ownerDocument.body;
+      }
+    }
+
+    select() {
+      this.selected++;
+    }
+
+    // A click of the page's own: not trusted.
+    click() {
+      this.dispatchEvent(new Event('click', { bubbles: true, fields: { isTrusted: false, button: 0 } }));
+    }
+  }
+
+  class Range {
+    constructor() {
+      this.startContainer = null;
+      this.startOffset = 0;
+      this.endContainer = null;
+      this.endOffset = 0;
+    }
+
+    _check(node, offset) {
+      const length = node.nodeType === 3 ? node.data.length : node.childNodes.length;
+      if (offset < 0 || offset > length) {
+        throw new Error('IndexSizeError: offset ' + offset + ' outside 0..' + length);
+      }
+    }
+
+    setStart(node, offset) {
+      this._check(node, offset);
+      this.startContainer = node;
+      this.startOffset = offset;
+    }
+
+    setEnd(node, offset) {
+      this._check(node, offset);
+      this.endContainer = node;
+      this.endOffset = offset;
+    }
+
+    toString() {
+      if (this.startContainer !== this.endContainer || this.startContainer.nodeType !== 3) {
+        throw new Error('toString only for ranges inside one text node');
+      }
+      return this.startContainer.data.slice(this.startOffset, this.endOffset);
+    }
+
+    // Only for a range inside one text node, as the find panel makes them.
+    surroundContents(wrapper) {
+      const node = this.startContainer;
+      if (node !== this.endContainer || node.nodeType !== 3 || !node.parentNode) {
+        throw new Error('InvalidStateError');
+      }
+      if (Range.surroundThrows) {
+        throw new Error('surroundContents refused');
+      }
+      const middle = node.splitText(this.startOffset);
+      const after = middle.splitText(this.endOffset - this.startOffset);
+      middle.parentNode.insertBefore(wrapper, after);
+      wrapper.appendChild(middle);
+      this.startContainer = wrapper.parentNode;
+      this.endContainer = wrapper.parentNode;
+      this.startOffset = wrapper.parentNode.childNodes.indexOf(wrapper);
+      this.endOffset = this.startOffset + 1;
+    }
+  }
+  Range.surroundThrows = false;
+
+  class TreeWalker {
+    constructor(root, whatToShow, filter) {
+      this.root = root;
+      this.whatToShow = whatToShow;
+      this.filter = filter;
+      this._nodes = [];
+      const walk = (node) => {
+        for (const child of node.childNodes) {
+          if (child.nodeType === 3 && (whatToShow & 4)) {
+            const verdict = filter && filter.acceptNode ? filter.acceptNode(child) : 1;
+            if (verdict === 1) this._nodes.push(child);
+          }
+          walk(child);
+        }
+      };
+      walk(root);
+      this._index = -1;
+    }
+
+    nextNode() {
+      this._index++;
+      return this._nodes[this._index] || null;
+    }
+  }
+
+  class Document extends Node {
+    constructor() {
+      super(null);
+      this.ownerDocument = this;
+      this.nodeType = 9;
+      this.defaultView = null;
+      this.documentElement = null;
+      this.head = null;
+      this.body = null;
+      this.activeElement = null;
+      this.baseURI = options.baseURI;
+      this.scrolls = [];
+      this.normalizeCalls = [];
+      this.createdRanges = 0;
+      this.blockInlineStyles = !!options.blockInlineStyles;
+      this.refuseAppend = false;
+      this._adopted = [];
+      this.adoptedReads = 0;
+      if (!options.noAdoptedList) {
+        // The engine hands out a fresh array each time and takes a copy of
+        // what is assigned.
+        Object.defineProperty(this, 'adoptedStyleSheets', {
+          get() {
+            this.adoptedReads++;
+            if (this.adoptedGetterThrows) {
+              throw new Error('adopted list unreadable');
+            }
+            return Object.freeze(this._adopted.slice());
+          },
+          set(list) {
+            if (this.adoptedSetterIgnores) {
+              return;
+            }
+            this._adopted = Array.from(list);
+          },
+          configurable: true,
+        });
+      }
+    }
+
+    // Every element with the tag name, in document order.
+    all(tagName) {
+      return this.querySelectorAll(String(tagName).toLowerCase());
+    }
+
+    createElement(tagName) {
+      return new Element(this, tagName);
+    }
+
+    createTextNode(text) {
+      return new Text(this, text);
+    }
+
+    createRange() {
+      this.createdRanges++;
+      return new Range();
+    }
+
+    createTreeWalker(root, whatToShow, filter) {
+      return new TreeWalker(root, whatToShow, filter);
+    }
+
+    getElementById(id) {
+      const walk = (node) => {
+        for (const child of node.childNodes) {
+          if (child.nodeType === 1) {
+            if (child.id === id) return child;
+            const found = walk(child);
+            if (found) return found;
+          }
+        }
+        return null;
+      };
+      return walk(this);
+    }
+
+    querySelectorAll(selector) {
+      return Element.prototype.querySelectorAll.call(this, selector);
+    }
+
+    querySelector(selector) {
+      return Element.prototype.querySelector.call(this, selector);
+    }
+  }
+
+  class MutationObserver {
+    constructor(callback) {
+      this._callback = callback;
+      this._targets = [];
+      this._records = [];
+      observers.push(this);
+    }
+
+    observe(root, opts) {
+      this._targets = this._targets.filter((t) => t.root !== root);
+      this._targets.push({ root, options: opts });
+    }
+
+    disconnect() {
+      this._targets = [];
+      this._records = [];
+    }
+
+    takeRecords() {
+      const records = this._records;
+      this._records = [];
+      return records;
+    }
+  }
+
+  class Highlight {
+    constructor(...ranges) {
+      this.ranges = ranges.slice();
+      this.priority = 0;
+    }
+
+    add(range) {
+      this.ranges.push(range);
+    }
+  }
+
+  const document = new Document();
+  if (!options.noRoot) {
+    document.documentElement = document.appendChild(new Element(document, 'html'));
+    if (!options.noHead) {
+      document.head = document.documentElement.appendChild(new Element(document, 'head'));
+    }
+    if (!options.noBody) {
+      document.body = document.documentElement.appendChild(new Element(document, 'body'));
+    }
+    document.activeElement = document.body;
+  }
+
+  // Delivers the mutation records gathered so far, as the engine does at the
+  // end of a task.
+  function flushMutations() {
+    for (const observer of observers) {
+      const records = observer.takeRecords();
+      if (records.length) {
+        observer._callback(records, observer);
+      }
+    }
+  }
+
+  return {
+    Event, Node, Text, Element, Range, TreeWalker, Document, MutationObserver, Highlight,
+    document, flushMutations,
+  };
+}
+
+
+// A document of its own, for the scripts that need no window around it:
+// createDom(options).document (noRoot, noHead, noBody, blockInlineStyles,
+// noAdoptedList, baseURI).
+function FakeDocument(options = {}) {
+  return createDom(options).document;
 }
 
 class FakeCSSStyleSheet {
@@ -187,42 +812,102 @@ class FakeCSSStyleSheet {
 }
 FakeCSSStyleSheet.replaceThrows = false;
 
-// setTimeout/clearTimeout on a clock that only moves when told to.
-class FakeClock {
+// Timers on a clock that only moves when told to: timeouts, intervals and
+// animation frames.
+class Clock {
   constructor() {
     this.now = 0;
     this._timers = [];
+    this._frames = [];
     this._nextId = 1;
-    this.setTimeout = (fn, ms) => {
-      const id = this._nextId++;
-      this._timers.push({ id, fn, at: this.now + (Number(ms) || 0) });
-      return id;
-    };
+    this.setTimeout = (fn, ms) => this._add(fn, ms, false);
+    this.setInterval = (fn, ms) => this._add(fn, ms, true);
     this.clearTimeout = (id) => {
       this._timers = this._timers.filter((t) => t.id !== id);
     };
+    this.clearInterval = this.clearTimeout;
+    this.requestAnimationFrame = (fn) => {
+      this._frames.push(fn);
+      return this._frames.length;
+    };
   }
 
-  // Moves the clock forward, running each timer at its own time in order.
+  _add(fn, ms, repeat) {
+    const id = this._nextId++;
+    const every = Math.max(Number(ms) || 0, repeat ? 1 : 0);
+    this._timers.push({ id, fn, at: this.now + every, every, repeat });
+    return id;
+  }
+
   tick(ms) {
     const end = this.now + ms;
     for (;;) {
       const due = this._timers
         .filter((t) => t.at <= end)
         .sort((a, b) => a.at - b.at || a.id - b.id)[0];
-      if (!due) {
-        break;
-      }
-      this._timers = this._timers.filter((t) => t !== due);
+      if (!due) break;
       this.now = due.at;
+      if (due.repeat) {
+        due.at += due.every;
+      } else {
+        this._timers = this._timers.filter((t) => t !== due);
+      }
       due.fn();
     }
     this.now = end;
   }
 
+  frames() {
+    const frames = this._frames;
+    this._frames = [];
+    frames.forEach((fn) => fn(this.now));
+  }
+
   get pending() {
     return this._timers.length;
   }
+
+  pendingDelays() {
+    return this._timers.map((t) => t.at - this.now);
+  }
+}
+
+// Lets the promise jobs queued so far (and those they queue) run.
+function settle() {
+  return new Promise((resolve) => setImmediate(resolve));
+}
+
+// Makes the context's global an event target at the top of the document's
+// event path: the window takes part in propagation above the document.
+function makeWindowTarget(context, dom) {
+  const target = new dom.Node(dom.document);
+  context.window.addEventListener = target.addEventListener.bind(target);
+  context.window.removeEventListener = target.removeEventListener.bind(target);
+  context.window._invoke = target._invoke.bind(target);
+  context.window._parentForEvents = () => null;
+  Object.defineProperty(context.window, '_listeners', { get: () => target._listeners, configurable: true });
+}
+
+// A vm context that is a page: the global is `window`, with the dom's classes
+// and document, the clock's timers and whatever `globals` adds.
+function makePage(dom, clock, globals = {}) {
+  const context = vm.createContext(Object.assign({
+    document: dom.document,
+    Element: dom.Element,
+    Node: dom.Node,
+    Text: dom.Text,
+    Event: dom.Event,
+    setTimeout: clock.setTimeout,
+    clearTimeout: clock.clearTimeout,
+    setInterval: clock.setInterval,
+    clearInterval: clock.clearInterval,
+    requestAnimationFrame: clock.requestAnimationFrame,
+    navigator: { userAgent: 'Mozilla/5.0 (X11; Linux x86_64)', platform: 'Linux x86_64' },
+  }, globals));
+  context.window = vm.runInContext('this', context);
+  dom.document.defaultView = context.window;
+  makeWindowTarget(context, dom);
+  return context;
 }
 
 // The page scripts as the build reads them (src/scripts/scripts.list): for
@@ -281,19 +966,14 @@ function eventNamespace(context) {
 }
 
 // Creates a context whose global carries `globals`, with `window` being the
-// global itself.
+// global itself. Like a page's window it is an event target (unless the
+// test brings its own), though not in a document's event path: that is
+// makePage's.
 function makeContext(globals = {}) {
   const context = vm.createContext(Object.assign({}, globals));
   context.window = vm.runInContext('this', context);
-  // Like a page's window, an event target (unless the test brings its own).
   if (typeof context.addEventListener !== 'function') {
-    const listeners = {};
-    context.addEventListener = (type, listener) => {
-      (listeners[type] = listeners[type] || []).push(listener);
-    };
-    context.removeEventListener = (type, listener) => {
-      listeners[type] = (listeners[type] || []).filter((l) => l !== listener);
-    };
+    makeWindowTarget(context, createDom({ noRoot: true }));
   }
   return context;
 }
@@ -325,15 +1005,366 @@ function recordingNative(answer = () => Promise.resolve(null)) {
   };
 }
 
+// ---- Pages with the link scripts -------------------------------------------
+
+const SHELL_OPEN = 'plugin:shell|open';
+const OPENER_OPEN = 'plugin:opener|open_url';
+const REFUSED = (command) => 'Command ' + command + ' not allowed by ACL';
+
+const LINUX_NAVIGATOR = { platform: 'Linux x86_64', userAgent: 'Mozilla/5.0 (X11; Linux x86_64)' };
+const MAC_NAVIGATOR = { platform: 'MacIntel', userAgent: 'Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7)' };
+
+// A console whose lines are kept: {level, args}.
+function recordingConsole(toText = false) {
+  const lines = [];
+  const record = (level) => (...args) => lines.push({ level, args: toText ? args.map(String) : args });
+  return { lines, log: record('log'), warn: record('warn'), error: record('error'), info: record('info') };
+}
+
+// The listeners of a target, as {type, listener, capture} entries, with
+// `add` for a listener of the test's own.
+function listenerView(target) {
+  return {
+    get entries() {
+      return target._listeners;
+    },
+    add(type, listener, options) {
+      target.addEventListener(type, listener, options);
+    },
+  };
+}
+
+// A link (attributes as given) with a span inside, so that a click can start
+// below the link; in the body, or in `parent`.
+function appendLink(document, attributes, parent = document.body) {
+  const link = parent.appendChild(document.createElement('a'));
+  for (const [name, value] of Object.entries(attributes)) link.setAttribute(name, value);
+  const span = link.appendChild(document.createElement('span'));
+  return { link, span };
+}
+
+// A click as the user's (unless `isTrusted` is false or `synthetic` is set)
+// on the target, with the event's fields (button, ctrlKey, shiftKey,
+// metaKey, altKey), dispatched in browser order: window and document
+// capture, the ancestors from the top down, the target, the ancestors from
+// the bottom up, document and window bubble. Returns the event.
+function clickOn(dom, target, init = {}) {
+  const event = new dom.Event('click', { bubbles: true, fields: {
+    isTrusted: init.synthetic ? false : init.isTrusted !== false,
+    button: init.button || 0,
+    ctrlKey: !!init.ctrlKey,
+    shiftKey: !!init.shiftKey,
+    metaKey: !!init.metaKey,
+    altKey: !!init.altKey,
+  } });
+  target.dispatchEvent(event);
+  return event;
+}
+
+// The engine's answers to navigator.userActivation, on prototypes like the
+// engine's, so that the script can take the getters before the page runs.
+function makeNavigatorClasses(activation) {
+  class UserActivation {
+    get isActive() {
+      return activation.isActive;
+    }
+  }
+  const userActivation = new UserActivation();
+  class Navigator {
+    get userActivation() {
+      return userActivation;
+    }
+  }
+  return { Navigator, UserActivation };
+}
+
+// Runs the scripts in order: a name ending in .js is a page script of
+// src/scripts or a service's script of src/platform/services; anything else
+// is code run as it is.
+function runScripts(context, scripts) {
+  for (const name of scripts) {
+    if (!name.endsWith('.js')) {
+      vm.runInContext(name, context);
+    } else if (fs.existsSync(path.join(SERVICE_SCRIPTS_DIR, name))) {
+      vm.runInContext(fs.readFileSync(path.join(SERVICE_SCRIPTS_DIR, name), 'utf8'), context, { filename: name });
+    } else {
+      runScript(name, context);
+    }
+  }
+}
+
+// A top page with the scripts that route its links, in the order a web view
+// gets them: the shell service's and the URL opener's scripts, then the
+// page configuration, the link policy, sign-in detection, the subframe
+// bridge, the native handle and the main page script. The native side is a
+// recording page bridge; the engine's window.open, the page's address, the
+// user activation and the clock are fakes the test controls.
+//
+// options:
+//   href: the page's address;  config: window.zorvConfig
+//   baseURI, baseTarget: the document's base address and <base target>
+//   navigator: 'linux' | 'mac'
+//   engineOpen(url, name, specs) -> what the engine's window.open returns
+//                                   (default: a new window object)
+//   answer(command, args) -> a promise for the bridge's answer (default:
+//                            shell open resolves, the opener is refused)
+//   scripts: override the list of scripts
+function loadLinkPage(options = {}) {
+  const href = options.href || 'https://app.test/inbox';
+  const dom = createDom({ baseURI: options.baseURI || href, noHead: true });
+  const { document } = dom;
+  document.readyState = 'loading';
+  if (options.baseTarget) {
+    const base = document.documentElement.insertBefore(document.createElement('base'), document.body);
+    base.setAttribute('target', options.baseTarget);
+  }
+  const clock = new Clock();
+  const activation = { isActive: false };
+  const { Navigator, UserActivation } = makeNavigatorClasses(activation);
+  const navigator = new Navigator();
+  Object.assign(navigator, options.navigator === 'mac' ? MAC_NAVIGATOR : LINUX_NAVIGATOR);
+  navigator.language = 'en-US';
+
+  const sent = [];
+  const engineOpens = [];
+  const navigations = [];
+  const console = recordingConsole(true);
+
+  let currentHref = href;
+  const location = {
+    get href() {
+      return currentHref;
+    },
+    set href(value) {
+      navigations.push(String(value));
+    },
+    get origin() {
+      return new URL(currentHref).origin;
+    },
+    get pathname() {
+      return new URL(currentHref).pathname;
+    },
+  };
+
+  const answer = options.answer || ((command) => (command === OPENER_OPEN
+    ? Promise.reject(REFUSED(command)) : Promise.resolve(null)));
+  const frameActivations = new Map();
+  const ipc = {
+    send(command, args) {
+      sent.push({ command, args: JSON.parse(JSON.stringify(args === undefined ? {} : args)) });
+      return answer(command, args);
+    },
+    // The bridge's record of the subframes' own activations: one per
+    // activate(frame), each taken once.
+    takeFrameActivation(frameWindow) {
+      const left = frameActivations.get(frameWindow) || 0;
+      if (left === 0) return false;
+      frameActivations.set(frameWindow, left - 1);
+      return true;
+    },
+    metadata: { currentWindow: { label: 'zorv' } },
+  };
+  const engineOpen = function open(url, name, specs) {
+    engineOpens.push([url, name, specs]);
+    if (options.engineOpen) return options.engineOpen(url, name, specs);
+    return { engineWindow: true, url };
+  };
+
+  const context = makePage(dom, clock, {
+    URL,
+    Promise,
+    Navigator,
+    UserActivation,
+    navigator,
+    location,
+    console,
+    performance: { now: () => clock.now },
+    open: engineOpen,
+    close() {},
+    __ZORV_IPC__: ipc,
+    frames: [],
+  });
+  context.top = context.window;
+
+  const config = Object.assign({ url: 'https://app.test/', new_window: false, force_internal_navigation: false,
+    internal_url_regex: '' }, options.config || {});
+  runScripts(context, options.scripts || ['shell_links.js', 'opener_links.js',
+    'window.zorvConfig = ' + JSON.stringify(config), 'link_policy.js', 'auth_detect.js', 'frame_links.js',
+    'native_handle.js', 'event.js']);
+
+  const page = {
+    context,
+    window: context.window,
+    document,
+    clock,
+    activation,
+    sent,
+    engineOpens,
+    navigations,
+    consoleLines: console.lines,
+    windowListeners: listenerView(context.window),
+    documentListeners: listenerView(document),
+
+    // The user gives the subframe whose window is `frameWindow` input.
+    activate(frameWindow) {
+      frameActivations.set(frameWindow, (frameActivations.get(frameWindow) || 0) + 1);
+      return page;
+    },
+
+    // The page's DOMContentLoaded.
+    ready() {
+      document.readyState = 'interactive';
+      document.dispatch('DOMContentLoaded');
+      return page;
+    },
+
+    link(attributes, parent) {
+      return appendLink(document, attributes, parent);
+    },
+
+    element(tag, attributes = {}, parent = document.body) {
+      const element = parent.appendChild(document.createElement(tag));
+      for (const [name, value] of Object.entries(attributes)) element.setAttribute(name, value);
+      return element;
+    },
+
+    click(target, init) {
+      return clickOn(dom, target, init);
+    },
+
+    // A trusted input event in this document (keydown, mousedown, ...), as
+    // the window's capture listeners see it.
+    input(type) {
+      context.window._invoke(new dom.Event(type, { fields: { isTrusted: true } }), 'capture');
+    },
+
+    // A message event on the window.
+    message(data, source, init = {}) {
+      context.window._invoke(new dom.Event('message', { fields: { data, source,
+        origin: init.origin || 'https://ads.example', isTrusted: init.isTrusted !== false } }), 'target');
+    },
+
+    pagehide() {
+      context.window._invoke(new dom.Event('pagehide'), 'target');
+    },
+
+    // Lets timers and promise reactions run.
+    async settle(ms = 0) {
+      for (let i = 0; i < 5; i++) await new Promise((resolve) => setImmediate(resolve));
+      clock.tick(ms);
+      for (let i = 0; i < 5; i++) await new Promise((resolve) => setImmediate(resolve));
+    },
+
+    // What reached the desktop's default handler through the shell.
+    shellOpens() {
+      return sent.filter((s) => s.command === SHELL_OPEN).map((s) => s.args.path);
+    },
+
+    openerCalls() {
+      return sent.filter((s) => s.command === OPENER_OPEN).map((s) => s.args.url);
+    },
+
+    run(code) {
+      return vm.runInContext(code, context);
+    },
+  };
+  return page;
+}
+
+// A frame window for the page's frame tree: `frames` as the engine gives
+// them (indexable, with a length).
+function fakeFrameWindow(children = []) {
+  const win = { frames: children };
+  win.postMessage = () => {};
+  return win;
+}
+
+// A frame of the given address with the given scripts.
+//   href: the frame's address (also its document base unless baseURI is given)
+//   config: window.zorvConfig (undefined leaves it out)
+//   top: 'self' for the top frame, otherwise a recording parent window
+//   navigator, open: the frame's navigator (null: none) and built-in window.open
+function loadFrame({
+  scripts = ['link_policy.js', 'auth_detect.js'],
+  href = 'https://app.test/inbox',
+  baseURI,
+  config,
+  top = 'parent',
+  navigator = LINUX_NAVIGATOR,
+  open,
+} = {}) {
+  const dom = createDom({ baseURI: baseURI || href });
+  const { document } = dom;
+  const posted = [];
+  const opened = [];
+  const console = recordingConsole();
+  const builtinOpen = open || function (...args) {
+    opened.push(args);
+    return { opened: args[0] };
+  };
+  const globals = { URL, console, location: { href }, open: builtinOpen };
+  if (config !== undefined) {
+    globals.zorvConfig = config;
+  }
+  if (navigator !== null) {
+    globals.navigator = navigator;
+  }
+  const context = makePage(dom, new Clock(), globals);
+  if (navigator === null) {
+    delete context.navigator;
+  }
+  const parent = {
+    postMessage(data, targetOrigin) {
+      // Copied out of the frame's realm so that deepEqual sees plain values.
+      posted.push({ data: JSON.parse(JSON.stringify(data)), keys: Object.keys(data), targetOrigin });
+    },
+  };
+  context.top = top === 'self' ? context.window : parent;
+  runScripts(context, scripts);
+  const frame = {
+    context,
+    window: context.window,
+    document,
+    console,
+    posted,
+    opened,
+    builtinOpen,
+    windowListeners: listenerView(context.window),
+    documentListeners: listenerView(document),
+    baseURI: document.baseURI,
+    link(attributes) {
+      return appendLink(document, attributes);
+    },
+    click(target) {
+      return clickOn(dom, target);
+    },
+    run(code) {
+      return vm.runInContext(code, context);
+    },
+  };
+  return frame;
+}
+
 module.exports = {
-  FakeElement,
+  createDom,
+  Clock,
+  settle,
+  makePage,
+  makeContext,
   FakeDocument,
   FakeCSSStyleSheet,
-  FakeClock,
-  makeContext,
   recordingNative,
   runScript,
   readScript,
   eventNamespace,
   pageCommandsFile,
+  loadLinkPage,
+  fakeFrameWindow,
+  loadFrame,
+  recordingConsole,
+  SHELL_OPEN,
+  OPENER_OPEN,
+  REFUSED,
+  LINUX_NAVIGATOR,
+  MAC_NAVIGATOR,
 };

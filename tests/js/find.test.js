@@ -1,8 +1,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { makeContext, runScript, FakeDocument } = require('./fake_dom');
-const { createDom, Clock, makePage, runIn } = require('./tree_dom');
+const { makeContext, runScript, FakeDocument, createDom, Clock, makePage } = require('./fake_dom');
 
 const LINUX_UA = 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15';
 const MAC_UA = 'Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15';
@@ -43,7 +42,7 @@ function loadFind(options = {}) {
     };
   }
   const page = makePage(dom, clock, globals);
-  runIn(page, 'find.js');
+  runScript('find.js', page);
   const { document } = dom;
 
   // el('p', {hidden: true}, 'text', el(...)): attributes by name, `hidden`
@@ -225,7 +224,7 @@ test('injection builds nothing and reads nothing of the page', () => {
 test('a second copy in the same document changes nothing', () => {
   const f = loadFind();
   const first = f.page.window.zorvFind;
-  runIn(f.page, 'find.js');
+  runScript('find.js', f.page);
   assert.equal(f.page.window.zorvFind, first);
   assert.equal(f.page.window._listeners.length, 1);
 });

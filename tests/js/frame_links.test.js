@@ -1,7 +1,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { loadFrame, MAC_NAVIGATOR } = require('./link_fixtures');
+const { loadFrame, MAC_NAVIGATOR } = require('./fake_dom');
 
 const SITE = 'https://app.test/home';
 const TYPE = 'zorv:frame-external-link';

@@ -1,7 +1,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { createDom, Clock, makePage, runIn, settle } = require('./tree_dom');
+const { createDom, Clock, makePage, settle, runScript } = require('./fake_dom');
 
 // The native window as the polyfill sees it: records the calls; answers
 // according to `answers` (set: 'ok' or 'fail'; full: true, false or 'fail').
@@ -40,7 +40,7 @@ function loadPolyfill({ inject = true, native = true, platform = 'Linux x86_64',
     dom.document.fullscreenEnabled = engineFullscreen;
   }
   const page = makePage(dom, clock, globals);
-  runIn(page, 'fullscreen_polyfill.js');
+  runScript('fullscreen_polyfill.js', page);
   const { document } = dom;
 
   // Every change event as [type, what it was dispatched on, the element
@@ -113,7 +113,7 @@ test('on Linux the API reads enabled whatever the engine says', () => {
 test('a second copy in the same document changes nothing', () => {
   const p = loadPolyfill();
   const request = p.dom.Element.prototype.requestFullscreen;
-  runIn(p.page, 'fullscreen_polyfill.js');
+  runScript('fullscreen_polyfill.js', p.page);
   assert.equal(p.dom.Element.prototype.requestFullscreen, request);
 });
 

@@ -1,7 +1,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { loadFrame, LINUX_NAVIGATOR, MAC_NAVIGATOR } = require('./link_fixtures');
+const { loadFrame, runScript, LINUX_NAVIGATOR, MAC_NAVIGATOR } = require('./fake_dom');
 
 const SITE = 'https://app.test/home';
 
@@ -32,7 +32,7 @@ test('a handle that exists already is kept', () => {
   const own = frame.window.getRootDomain;
   frame.run('window.getRootDomain = function mine() {}');
   const mine = frame.window.getRootDomain;
-  require('./fake_dom').runScript('link_policy.js', frame.context);
+  runScript('link_policy.js', frame.context);
   assert.equal(frame.window.getRootDomain, mine);
   assert.notEqual(mine, own);
 });

@@ -3,7 +3,7 @@
 // service's body listener and the URL opener's window listener.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { loadLinkPage } = require('./link_page');
+const { loadLinkPage } = require('./fake_dom');
 
 const EXT = 'https://news.example/story';
 
@@ -43,12 +43,12 @@ test('shell service: "_blank" links to web, mail and telephone addresses', () =>
 
 test('shell service: listens on the body once the document is ready', () => {
   const p = loadLinkPage({ scripts: ['shell_links.js'] });
-  assert.equal(p.document.body.listeners.entries.length, 0);
+  assert.equal(p.document.body._listeners.length, 0);
   p.ready();
-  assert.deepEqual(p.document.body.listeners.entries.map((e) => [e.type, e.capture]), [['click', false]]);
+  assert.deepEqual(p.document.body._listeners.map((e) => [e.type, e.capture]), [['click', false]]);
   // A document that is ready already gets the listener at once.
   const late = loadLinkPage({ scripts: ['window.document.readyState = "complete"', 'shell_links.js'] });
-  assert.equal(late.document.body.listeners.entries.length, 1);
+  assert.equal(late.document.body._listeners.length, 1);
 });
 
 test('URL opener: which clicks it cancels and hands to its command', () => {

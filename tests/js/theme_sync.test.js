@@ -1,7 +1,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { FakeClock, makeContext, recordingNative, runScript } = require('./fake_dom');
+const { Clock, makeContext, recordingNative, runScript } = require('./fake_dom');
 
 // An element with the parts theme detection reads: a class list, attributes
 // and an inline style.
@@ -93,7 +93,7 @@ function fakeMediaQuery() {
 // A top page with the theme sync loaded. `ready` fires DOMContentLoaded.
 function loadPage({ root, body, native = recordingNative(), subframe = false, ready = true } = {}) {
   const document = new ThemeDocument({ root, body });
-  const clock = new FakeClock();
+  const clock = new Clock();
   const observers = [];
   const media = fakeMediaQuery();
   const globals = {

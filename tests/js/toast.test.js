@@ -1,7 +1,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { FakeDocument, FakeClock, makeContext, recordingNative, runScript } = require('./fake_dom');
+const { FakeDocument, Clock, makeContext, recordingNative, runScript } = require('./fake_dom');
 
 const TOAST_STYLE =
   'max-width:60%;min-width: 80px;padding:0 12px;height: 32px;color: rgb(255, 255, 255);' +
@@ -12,7 +12,7 @@ const FADE = 'transform 0.5s ease-in, opacity 0.5s ease-in';
 // A page with the toast script loaded; `ready` fires DOMContentLoaded.
 function loadPage({ ready = true, native } = {}) {
   const document = new FakeDocument();
-  const clock = new FakeClock();
+  const clock = new Clock();
   const globals = { document, setTimeout: clock.setTimeout, clearTimeout: clock.clearTimeout };
   if (native !== undefined) {
     globals.__ZORV_NATIVE__ = native;
@@ -45,7 +45,7 @@ test('a toast is a div in the body with the message as markup and the pill style
   assert.equal(toast.innerHTML, '<b>Download</b> finished');
   assert.equal(toast.style.cssText, TOAST_STYLE);
   assert.equal(toast.style.cursor, undefined);
-  assert.equal(toast._listeners.click, undefined);
+  assert.deepEqual(toast._listeners.filter((l) => l.type === 'click'), []);
 });
 
 const TIMINGS = [
