@@ -266,6 +266,25 @@ test('the policy functions are taken before the page runs', async () => {
   assert.deepEqual(signIn.nav, ['https://app.test/oauth/authorize?client_id=1']);
 });
 
+test('a page that replaces the script\'s own globals, or adds to Object.prototype, changes no routing', async () => {
+  const p = loadLinkPage();
+  // The functions the parts share are the namespace's, not the page's.
+  p.run('["shouldBypassZorvLinkHandling", "navigateInCurrentWindow", "openAuthNavigation", "isDownloadableFile",' +
+    ' "isPreviewableMedia", "getFilenameFromUrl", "routeFrameLink", "isMacDesktop"].forEach(function (name) {' +
+    '  window[name] = function () { throw new Error("page function"); }; });' +
+    '["downloadFile", "handleExternalLink", "isInternalUrl", "originalWindowOpen", "commands", "DOWNLOAD_FILE",' +
+    ' "readySteps", "ready"].forEach(function (name) { Object.prototype[name] = "page value"; });');
+  assert.equal(p.run('typeof window.__ZORV_EVENT__ + typeof window.__ZORV_PAGE_COMMANDS__'), 'undefinedundefined');
+  p.ready();
+  const external = await clickOutcome(p, { href: EXT });
+  assert.deepEqual(external.shell, [EXT]);
+  const signIn = await clickOutcome(p, { href: '/oauth/authorize?client_id=1' });
+  assert.deepEqual(signIn.nav, ['https://app.test/oauth/authorize?client_id=1']);
+  await clickOutcome(p, { href: 'https://app.test/files/report.pdf' });
+  const downloads = p.sent.filter((s) => s.command === 'download_file').map((s) => s.args.params);
+  assert.deepEqual(downloads.map((d) => [d.url, d.filename]), [['https://app.test/files/report.pdf', 'report.pdf']]);
+});
+
 test('the window close stays the engine\'s on Linux and waits on macOS', async () => {
   const scripts = ['window.__closed = 0', 'window.close = function () { window.__closed++; }',
     'link_policy.js', 'auth_detect.js', 'event.js'];
