@@ -39,6 +39,10 @@ run_case(file_without_row "a all always built\n" "a.js;stray.js" FALSE "stray.js
 run_case(folder_without_row "a all always built\n" "a.js;parts/x.js" FALSE "parts has no row")
 run_case(bad_frames "a some always built\n" "a.js" FALSE "must be all or top")
 run_case(listed_twice "a all always built\na top always built\n" "a.js" FALSE "listed twice")
+# The optional fifth field: the build puts the page-command names in front.
+run_case(takes_commands "a all always built\nc top always built commands\n" "a.js;c/1.js" TRUE
+         "ROW a\\|all\\|always\\|.*/a.js ROW c\\|top\\|always\\|.*/c\\|commands")
+run_case(bad_takes "a all always built names\n" "a.js" FALSE "must be commands")
 
 # A folder's parts are joined in file-name order, each ending with a line end.
 set(parts_dir ${WORK}/join)
