@@ -10,11 +10,11 @@
 #include <set>
 #include <vector>
 
+#include "platform/asset_scheme.hpp"
 #include "platform/invoke.hpp"
 #include "platform/runtime.hpp"
 #include "platform/shell_commands.hpp"
 #include "protocol/bridge_protocol.hpp"
-#include "platform/window_builder.hpp"
 #include "base/text.hpp"
 #include "core/url.hpp"
 
