@@ -167,7 +167,7 @@ gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpoint
   if (g_strcmp0(name, proto::kInvokeMessage) != 0) return FALSE;
   GVariant* params = webkit_user_message_get_parameters(message);
   if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(proto::kInvokeSignature))) {
-    reply(message, false, "\"malformed page call\"");
+    reply(message, false, nlohmann::json(proto::kMalformedInvoke).dump());
     return TRUE;
   }
   const char *command_text, *args, *document_uri, *frame_uri;
@@ -195,12 +195,12 @@ gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpoint
   std::string command(command_text, command_size);
   invoke->command = short_prefix(command);
   if (!proto::valid_command_name(command)) {
-    invoke->reject("page call refused: invalid command name");
+    invoke->reject(proto::kRefusedBadName);
     return TRUE;
   }
   invoke->command = command;
   if (args_size > proto::kMaxArgumentBytes) {
-    invoke->reject("page call refused: the arguments are larger than 16 MiB");
+    invoke->reject(proto::kRefusedTooLarge);
     return TRUE;
   }
   const std::string frame_address(frame_uri);
