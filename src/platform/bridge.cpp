@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "platform/asset_scheme.hpp"
+#include "platform/error_documents.hpp"
 #include "platform/invoke.hpp"
 #include "platform/runtime.hpp"
 #include "platform/shell_commands.hpp"
@@ -24,8 +24,6 @@ namespace {
 
 namespace proto = bridge_protocol;
 
-constexpr const char* kErrorAddresses = "zorv-error-page-addresses";
-
 struct BridgeData {
   AppHandle app;
   WindowHandle window;
@@ -34,18 +32,6 @@ struct BridgeData {
 void reply(WebKitUserMessage* message, bool ok, const std::string& json) {
   WebKitUserMessage* r = webkit_user_message_new(proto::kInvokeMessage, g_variant_new("(bs)", ok, json.c_str()));
   webkit_user_message_send_reply(message, r);
-}
-
-// The address as the URL parser writes it, without its fragment; empty when
-// it does not parse.
-std::string address_key(const std::string& uri) {
-  auto url = Url::parse(uri);
-  return url ? url->href(true) : std::string();
-}
-
-bool is_error_page_address(WebKitWebView* view, const std::string& uri) {
-  auto* addresses = static_cast<std::set<std::string>*>(g_object_get_data(G_OBJECT(view), kErrorAddresses));
-  return addresses && addresses->count(address_key(uri)) > 0;
 }
 
 // The origin a call is judged by: the local asset origin, a tuple origin of
@@ -213,7 +199,7 @@ gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpoint
 
   const std::string& label = bridge->window.label();
   acl::Origin origin = origin_of(bridge->app->context(), frame_address, frame);
-  if (origin.local && is_error_page_address(view, frame_uri)) origin = acl::Origin{false, frame_uri};
+  if (origin.local && is_error_document_address(view, frame_uri)) origin = acl::Origin{false, frame_uri};
   auto allowed = bridge->app->context().authority->check(command, label, label, origin);
   if (!allowed) {
     invoke->reject(refusal(command));
@@ -305,19 +291,6 @@ void on_initialize_extensions(WebKitWebContext* context, gpointer) {
 acl::Origin origin_of(const AppContext& context, const std::string& frame_uri) {
   auto url = Url::parse(frame_uri);
   return origin_of(context, frame_uri, url ? &*url : nullptr);
-}
-
-void load_error_document(WebKitWebView* view, const std::string& html, const std::string& address) {
-  // Remembered for the life of the view: a call made from an error page is
-  // never judged as local content, whatever address it stands under.
-  auto* addresses = static_cast<std::set<std::string>*>(g_object_get_data(G_OBJECT(view), kErrorAddresses));
-  if (!addresses) {
-    addresses = new std::set<std::string>;
-    g_object_set_data_full(G_OBJECT(view), kErrorAddresses, addresses,
-                           [](gpointer p) { delete static_cast<std::set<std::string>*>(p); });
-  }
-  if (auto key = address_key(address); !key.empty()) addresses->insert(key);
-  webkit_web_view_load_alternate_html(view, html.c_str(), address.c_str(), address.empty() ? nullptr : address.c_str());
 }
 
 std::string web_extension_directory() {
