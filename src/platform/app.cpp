@@ -251,24 +251,13 @@ void App::window_closed(const WindowHandle& w) {
     std::lock_guard lock(windows_mutex_);
     auto it = windows_.find(w.label());
     if (it != windows_.end() && it->second == w) windows_.erase(it);
-    download_hooks_.erase(w.core().get());
     none_left = windows_.empty();
   }
+  download_hooks_.remove(w);
   WindowEvent ev{WindowEvent::Kind::Destroyed};
   dispatch_window_event(w, ev);
   // The last window closed ends the application.
   if (none_left) exit(0);
-}
-
-void App::set_download_hook(const WindowHandle& w, DownloadHook hook) {
-  std::lock_guard lock(windows_mutex_);
-  download_hooks_[w.core().get()] = std::move(hook);
-}
-
-DownloadHook App::download_hook_of(const WindowHandle& w) const {
-  std::lock_guard lock(windows_mutex_);
-  auto it = download_hooks_.find(w.core().get());
-  return it == download_hooks_.end() ? DownloadHook{} : it->second;
 }
 
 void App::dispatch_window_event(const WindowHandle& w, WindowEvent& ev) {

@@ -246,8 +246,7 @@ class App : public std::enable_shared_from_this<App> {
   void run_web_view_hooks(WebViewSetup& setup) const;
   const PopupHandler& popup_handler() const { return popup_; }
   bool mock_capture_devices() const { return mock_capture_; }
-  void set_download_hook(const WindowHandle& w, DownloadHook hook);
-  DownloadHook download_hook_of(const WindowHandle& w) const;
+  DownloadHooks& download_hooks() { return download_hooks_; }
 
  private:
   friend class AppBuilder;
@@ -275,7 +274,7 @@ class App : public std::enable_shared_from_this<App> {
 
   mutable std::mutex windows_mutex_;
   std::map<std::string, WindowHandle> windows_;
-  std::map<const WindowCore*, DownloadHook> download_hooks_;
+  DownloadHooks download_hooks_;
   mutable std::mutex state_mutex_;
   std::map<std::type_index, std::shared_ptr<void>> state_;
   bool exiting_ = false;
