@@ -30,6 +30,11 @@ AppBuilder& AppBuilder::invoke_handler(CommandHandler h) {
   return *this;
 }
 
+AppBuilder& AppBuilder::shell_commands(CommandHandler h) {
+  shell_commands_ = std::move(h);
+  return *this;
+}
+
 AppBuilder& AppBuilder::setup(SetupHook h) {
   order_.push_back("setup");
   setup_ = std::move(h);
@@ -89,6 +94,7 @@ Result<AppHandle> AppBuilder::build(AppContext context) {
   app->services_ = std::move(services_);
   app->page_load_ = std::move(page_load_);
   app->command_ = std::move(command_);
+  app->shell_commands_ = std::move(shell_commands_);
   app->setup_ = std::move(setup_);
   app->window_event_ = std::move(window_event_);
   app->web_view_hooks_ = std::move(web_view_hooks_);

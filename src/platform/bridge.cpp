@@ -209,8 +209,9 @@ gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpoint
   invoke->args = std::move(parsed.value);
   invoke->repeated_keys = std::move(parsed.repeated);
 
-  if (command.rfind("plugin:", 0) == 0) {
-    handle_shell_command(*bridge->app, invoke);
+  if (shell_commands::is_shell_command(command)) {
+    const auto& shell = bridge->app->shell_command_handler();
+    if (!shell || !shell(invoke)) invoke->reject(command + " is not available in this application");
     return TRUE;
   }
   const auto& handler = bridge->app->command_handler();
