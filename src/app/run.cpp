@@ -15,6 +15,7 @@
 #include "app/dispatch.hpp"
 #include "platform/app.hpp"
 #include "platform/services/services.hpp"
+#include "platform/shell_commands.hpp"
 #include "core/display_env.hpp"
 #include "platform/engine.hpp"
 
@@ -54,7 +55,8 @@ void register_handlers(shell::AppBuilder& builder, const StartupValues& v, const
   builder.service(std::make_shared<shell::OAuthService>());
   builder.service(std::make_shared<shell::HttpService>());
   builder.service(std::make_shared<shell::ShellService>());
-  builder.service(std::make_shared<shell::NotificationService>());
+  auto notifications = std::make_shared<shell::NotificationService>();
+  builder.service(notifications);
   builder.service(std::make_shared<shell::OpenerService>());
   if (!v.multi_instance) builder.service(make_single_instance_service(revealed, v.multi_window));
 
@@ -63,6 +65,7 @@ void register_handlers(shell::AppBuilder& builder, const StartupValues& v, const
     handle_page_load(state, app, w, ev);
   });
   builder.invoke_handler(make_command_dispatcher());
+  builder.shell_commands(shell::make_shell_command_handler(notifications));
   builder.setup([state = SetupState{std::move(shell_config), std::move(config), v.activation_shortcut, revealed,
                                     v.tray_enabled, v.fullscreen, v.multi_window, v.start_hidden}](
                     shell::App& app) mutable { return setup_app(app, std::move(state)); });

@@ -30,6 +30,11 @@ AppBuilder& AppBuilder::invoke_handler(CommandHandler h) {
   return *this;
 }
 
+AppBuilder& AppBuilder::shell_commands(CommandHandler h) {
+  shell_commands_ = std::move(h);
+  return *this;
+}
+
 AppBuilder& AppBuilder::setup(SetupHook h) {
   order_.push_back("setup");
   setup_ = std::move(h);
@@ -89,6 +94,7 @@ Result<AppHandle> AppBuilder::build(AppContext context) {
   app->services_ = std::move(services_);
   app->page_load_ = std::move(page_load_);
   app->command_ = std::move(command_);
+  app->shell_commands_ = std::move(shell_commands_);
   app->setup_ = std::move(setup_);
   app->window_event_ = std::move(window_event_);
   app->web_view_hooks_ = std::move(web_view_hooks_);
@@ -251,24 +257,13 @@ void App::window_closed(const WindowHandle& w) {
     std::lock_guard lock(windows_mutex_);
     auto it = windows_.find(w.label());
     if (it != windows_.end() && it->second == w) windows_.erase(it);
-    download_hooks_.erase(w.core().get());
     none_left = windows_.empty();
   }
+  download_hooks_.remove(w);
   WindowEvent ev{WindowEvent::Kind::Destroyed};
   dispatch_window_event(w, ev);
   // The last window closed ends the application.
   if (none_left) exit(0);
-}
-
-void App::set_download_hook(const WindowHandle& w, DownloadHook hook) {
-  std::lock_guard lock(windows_mutex_);
-  download_hooks_[w.core().get()] = std::move(hook);
-}
-
-DownloadHook App::download_hook_of(const WindowHandle& w) const {
-  std::lock_guard lock(windows_mutex_);
-  auto it = download_hooks_.find(w.core().get());
-  return it == download_hooks_.end() ? DownloadHook{} : it->second;
 }
 
 void App::dispatch_window_event(const WindowHandle& w, WindowEvent& ev) {

@@ -127,6 +127,9 @@ class AppBuilder {
   AppBuilder& service(std::shared_ptr<Service> s);
   AppBuilder& on_page_load(PageLoadHandler h);
   AppBuilder& invoke_handler(CommandHandler h);
+  // Answers the shell's own commands ("plugin:...", shell_commands.hpp).
+  // Without one they are all refused as not available.
+  AppBuilder& shell_commands(CommandHandler h);
   AppBuilder& setup(SetupHook h);
   AppBuilder& on_window_event(WindowEventHandler h);
   // Runs for every web view as it is built (see webview_hooks.hpp). Hooks
@@ -151,6 +154,7 @@ class AppBuilder {
   std::vector<std::shared_ptr<Service>> services_;
   PageLoadHandler page_load_;
   CommandHandler command_;
+  CommandHandler shell_commands_;
   SetupHook setup_;
   WindowEventHandler window_event_;
   std::vector<WebViewHook> web_view_hooks_;
@@ -243,11 +247,11 @@ class App : public std::enable_shared_from_this<App> {
   void dispatch_window_event(const WindowHandle& w, WindowEvent& ev);
   void dispatch_page_load(const WindowHandle& w, const PageLoadEvent& ev);
   const CommandHandler& command_handler() const { return command_; }
+  const CommandHandler& shell_command_handler() const { return shell_commands_; }
   void run_web_view_hooks(WebViewSetup& setup) const;
   const PopupHandler& popup_handler() const { return popup_; }
   bool mock_capture_devices() const { return mock_capture_; }
-  void set_download_hook(const WindowHandle& w, DownloadHook hook);
-  DownloadHook download_hook_of(const WindowHandle& w) const;
+  DownloadHooks& download_hooks() { return download_hooks_; }
 
  private:
   friend class AppBuilder;
@@ -269,13 +273,14 @@ class App : public std::enable_shared_from_this<App> {
   unsigned tray_counter_ = 0;
   PageLoadHandler page_load_;
   CommandHandler command_;
+  CommandHandler shell_commands_;
   SetupHook setup_;
   WindowEventHandler window_event_;
   RunEventHandler run_event_;
 
   mutable std::mutex windows_mutex_;
   std::map<std::string, WindowHandle> windows_;
-  std::map<const WindowCore*, DownloadHook> download_hooks_;
+  DownloadHooks download_hooks_;
   mutable std::mutex state_mutex_;
   std::map<std::type_index, std::shared_ptr<void>> state_;
   bool exiting_ = false;

@@ -7,14 +7,14 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <set>
 #include <vector>
 
+#include "platform/asset_scheme.hpp"
+#include "platform/error_documents.hpp"
 #include "platform/invoke.hpp"
 #include "platform/runtime.hpp"
 #include "platform/shell_commands.hpp"
 #include "protocol/bridge_protocol.hpp"
-#include "platform/window_builder.hpp"
 #include "base/text.hpp"
 #include "core/url.hpp"
 
@@ -24,8 +24,6 @@ namespace {
 
 namespace proto = bridge_protocol;
 
-constexpr const char* kErrorAddresses = "zorv-error-page-addresses";
-
 struct BridgeData {
   AppHandle app;
   WindowHandle window;
@@ -34,18 +32,6 @@ struct BridgeData {
 void reply(WebKitUserMessage* message, bool ok, const std::string& json) {
   WebKitUserMessage* r = webkit_user_message_new(proto::kInvokeMessage, g_variant_new("(bs)", ok, json.c_str()));
   webkit_user_message_send_reply(message, r);
-}
-
-// The address as the URL parser writes it, without its fragment; empty when
-// it does not parse.
-std::string address_key(const std::string& uri) {
-  auto url = Url::parse(uri);
-  return url ? url->href(true) : std::string();
-}
-
-bool is_error_page_address(WebKitWebView* view, const std::string& uri) {
-  auto* addresses = static_cast<std::set<std::string>*>(g_object_get_data(G_OBJECT(view), kErrorAddresses));
-  return addresses && addresses->count(address_key(uri)) > 0;
 }
 
 // The origin a call is judged by: the local asset origin, a tuple origin of
@@ -167,7 +153,7 @@ gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpoint
   if (g_strcmp0(name, proto::kInvokeMessage) != 0) return FALSE;
   GVariant* params = webkit_user_message_get_parameters(message);
   if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(proto::kInvokeSignature))) {
-    reply(message, false, "\"malformed page call\"");
+    reply(message, false, nlohmann::json(proto::kMalformedInvoke).dump());
     return TRUE;
   }
   const char *command_text, *args, *document_uri, *frame_uri;
@@ -195,12 +181,12 @@ gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpoint
   std::string command(command_text, command_size);
   invoke->command = short_prefix(command);
   if (!proto::valid_command_name(command)) {
-    invoke->reject("page call refused: invalid command name");
+    invoke->reject(proto::kRefusedBadName);
     return TRUE;
   }
   invoke->command = command;
   if (args_size > proto::kMaxArgumentBytes) {
-    invoke->reject("page call refused: the arguments are larger than 16 MiB");
+    invoke->reject(proto::kRefusedTooLarge);
     return TRUE;
   }
   const std::string frame_address(frame_uri);
@@ -213,7 +199,7 @@ gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpoint
 
   const std::string& label = bridge->window.label();
   acl::Origin origin = origin_of(bridge->app->context(), frame_address, frame);
-  if (origin.local && is_error_page_address(view, frame_uri)) origin = acl::Origin{false, frame_uri};
+  if (origin.local && is_error_document_address(view, frame_uri)) origin = acl::Origin{false, frame_uri};
   auto allowed = bridge->app->context().authority->check(command, label, label, origin);
   if (!allowed) {
     invoke->reject(refusal(command));
@@ -223,8 +209,9 @@ gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpoint
   invoke->args = std::move(parsed.value);
   invoke->repeated_keys = std::move(parsed.repeated);
 
-  if (command.rfind("plugin:", 0) == 0) {
-    handle_shell_command(*bridge->app, invoke);
+  if (shell_commands::is_shell_command(command)) {
+    const auto& shell = bridge->app->shell_command_handler();
+    if (!shell || !shell(invoke)) invoke->reject(command + " is not available in this application");
     return TRUE;
   }
   const auto& handler = bridge->app->command_handler();
@@ -305,19 +292,6 @@ void on_initialize_extensions(WebKitWebContext* context, gpointer) {
 acl::Origin origin_of(const AppContext& context, const std::string& frame_uri) {
   auto url = Url::parse(frame_uri);
   return origin_of(context, frame_uri, url ? &*url : nullptr);
-}
-
-void load_error_document(WebKitWebView* view, const std::string& html, const std::string& address) {
-  // Remembered for the life of the view: a call made from an error page is
-  // never judged as local content, whatever address it stands under.
-  auto* addresses = static_cast<std::set<std::string>*>(g_object_get_data(G_OBJECT(view), kErrorAddresses));
-  if (!addresses) {
-    addresses = new std::set<std::string>;
-    g_object_set_data_full(G_OBJECT(view), kErrorAddresses, addresses,
-                           [](gpointer p) { delete static_cast<std::set<std::string>*>(p); });
-  }
-  if (auto key = address_key(address); !key.empty()) addresses->insert(key);
-  webkit_web_view_load_alternate_html(view, html.c_str(), address.c_str(), address.empty() ? nullptr : address.c_str());
 }
 
 std::string web_extension_directory() {

@@ -10,18 +10,12 @@
 #include "platform/app.hpp"
 
 typedef struct _WebKitWebContext WebKitWebContext;
-typedef struct _WebKitWebView WebKitWebView;
 
 namespace zorv::shell {
 
 // The origin of a page address: an asset that the local asset scheme serves
 // is local content, everything else is remote with its address.
 acl::Origin origin_of(const AppContext& context, const std::string& frame_uri);
-
-// Shows `html` in the view as the document of `address` (an error page): the
-// page stands under the address that failed, so that a reload tries it
-// again, but a call from it is never judged as local content.
-void load_error_document(WebKitWebView* view, const std::string& html, const std::string& address);
 
 // Points a web context at our web-process extension and serves the local
 // asset scheme from the context's asset table.

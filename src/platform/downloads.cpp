@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "core/url.hpp"
-#include "platform/app.hpp"
 #include "platform/runtime.hpp"
 
 namespace zorv::shell {
@@ -21,7 +20,6 @@ namespace {
 constexpr std::int64_t kFrameDownloadMicros = 10 * G_USEC_PER_SEC;
 
 struct Tracked {
-  App* app;
   WindowHandle webview;
   DownloadHook hook;
   bool ended = false;
@@ -174,15 +172,10 @@ void on_failed(WebKitDownload* download, GError*, gpointer data) { end(static_ca
 void on_finished(WebKitDownload* download, gpointer data) { end(static_cast<Tracked*>(data), download, true); }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
-  auto* app = static_cast<App*>(data);
-  WebKitWebView* view = webkit_download_get_web_view(download);
-  std::optional<WindowHandle> webview;
-  for (auto& w : app->windows())
-    if (w.webkit_view() == view) webview = w;
-  if (!webview) return;  // not ours: the engine's default handling
-  DownloadHook hook = app->download_hook_of(*webview);
-  if (!hook) return;
-  auto* t = new Tracked{app, *webview, std::move(hook)};
+  const auto* hooks = static_cast<const DownloadHooks*>(data);
+  auto found = hooks->find(webkit_download_get_web_view(download));
+  if (!found) return;  // not ours: the engine's default handling
+  auto* t = new Tracked{std::move(found->first), std::move(found->second)};
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), t);
   g_signal_connect(download, "failed", G_CALLBACK(on_failed), t);
   g_signal_connect_data(download, "finished", G_CALLBACK(on_finished), t,
@@ -191,8 +184,27 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
 
 }  // namespace
 
-void watch_downloads(App& app, WebKitWebContext* context) {
-  g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), &app);
+void DownloadHooks::set(const WindowHandle& webview, DownloadHook hook) {
+  std::lock_guard lock(mutex_);
+  hooks_[webview.core().get()] = {webview, std::move(hook)};
+}
+
+void DownloadHooks::remove(const WindowHandle& webview) {
+  std::lock_guard lock(mutex_);
+  hooks_.erase(webview.core().get());
+}
+
+std::optional<std::pair<WindowHandle, DownloadHook>> DownloadHooks::find(const WebKitWebView* view) const {
+  std::lock_guard lock(mutex_);
+  if (!view) return std::nullopt;
+  for (const auto& [core, entry] : hooks_)
+    if (entry.first.webkit_view() == view && entry.second) return entry;
+  return std::nullopt;
+}
+
+void watch_downloads(WebKitWebContext* context, const DownloadHooks& hooks) {
+  g_signal_connect(context, "download-started", G_CALLBACK(on_download_started),
+                   const_cast<DownloadHooks*>(&hooks));
 }
 
 }  // namespace zorv::shell

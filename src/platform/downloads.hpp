@@ -3,15 +3,17 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+
+#include "platform/window.hpp"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 
 namespace zorv::shell {
-
-class App;
-class WindowHandle;
 
 // Where a download the hook lets through is written. `reserved`: the hook
 // made the file itself (an empty file that keeps the name): the engine then
@@ -54,7 +56,23 @@ struct DownloadEvent {
 // the hook's decision; the answer to a finished download is not used.
 using DownloadHook = std::function<void(const WindowHandle& webview, DownloadEvent& event)>;
 
-// Routes the context's downloads to the hooks of their web views.
-void watch_downloads(App& app, WebKitWebContext* context);
+// The download hook of each web view that has one. Any thread.
+class DownloadHooks {
+ public:
+  void set(const WindowHandle& webview, DownloadHook hook);
+  // The web view is gone: its hook with it.
+  void remove(const WindowHandle& webview);
+  // The web view that is `view` and its hook; none when it has no hook (the
+  // engine then handles the download its own way).
+  std::optional<std::pair<WindowHandle, DownloadHook>> find(const WebKitWebView* view) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<const WindowCore*, std::pair<WindowHandle, DownloadHook>> hooks_;
+};
+
+// Routes the context's downloads to the hooks of their web views. The hooks
+// outlive the context (both live until the process ends).
+void watch_downloads(WebKitWebContext* context, const DownloadHooks& hooks);
 
 }  // namespace zorv::shell

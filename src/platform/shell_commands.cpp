@@ -4,81 +4,142 @@
 #include <gtk/gtk.h>
 
 #include "base/glib_ptr.hpp"
+#include "base/text.hpp"
 #include "core/url.hpp"
+#include "platform/page_command.hpp"
 #include "platform/services/services.hpp"
 
 namespace zorv::shell {
 
+namespace shell_commands {
+
 namespace {
 
-std::optional<bool> bool_arg(const nlohmann::json& args, const char* key) {
-  if (!args.is_object()) return std::nullopt;
-  auto it = args.find(key);
-  if (it == args.end() || !it->is_boolean()) return std::nullopt;
-  return it->get<bool>();
+Result<bool> value_argument(const nlohmann::json& args, std::string_view operation) {
+  if (args.is_object()) {
+    auto it = args.find("value");
+    if (it != args.end() && it->is_boolean()) return it->get<bool>();
+  }
+  return Error(ErrorKind::InvalidInput,
+               "invalid args `value` for command `" + std::string(operation) + "`: expected a boolean");
 }
 
-void window_command(const std::string& op, const std::shared_ptr<Invoke>& inv) {
-  const WindowHandle& w = inv->window;
-  // A page acts on its own window only.
-  if (inv->args.is_object()) {
-    auto it = inv->args.find("label");
-    if (it != inv->args.end() && !it->is_null() && (!it->is_string() || it->get<std::string>() != w.label())) {
-      inv->reject("window commands act only on the calling window");
-      return;
-    }
-  }
-  auto done = [&](const Result<void>& r) {
-    if (r) inv->resolve(nullptr);
-    else inv->reject(r.error().message);
-  };
-  if (op == "close") return done(w.close());
-  if (op == "minimize") return done(w.minimize());
-  if (op == "maximize") return done(w.maximize());
-  if (op == "toggle_maximize") return done(w.toggle_maximize());
-  if (op == "is_fullscreen") {
-    auto fs = w.is_fullscreen();
-    if (fs) inv->resolve(*fs);
-    else inv->reject(fs.error().message);
-    return;
-  }
-  if (op == "set_fullscreen" || op == "set_resizable") {
-    auto value = bool_arg(inv->args, "value");
-    if (!value) {
-      inv->reject("invalid args `value` for command `" + op + "`: expected a boolean");
-      return;
-    }
-    return done(op == "set_fullscreen" ? w.set_fullscreen(*value) : w.set_resizable(*value));
-  }
-  if (op == "theme") {
-    gboolean dark = FALSE;
-    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
-    inv->resolve(dark ? "dark" : "light");
-    return;
-  }
-  if (op == "start_dragging") {
-    GtkWindow* win = w.gtk_window();
-    if (!win) return inv->reject("window is closed");
-    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(win));
-    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
-    // The page asks on a button press, and the request arrives a moment
-    // later: when the button is up by then (a quick click), a move would
-    // start without a button and the window would follow the pointer until
-    // the next click.
-    GdkModifierType buttons = static_cast<GdkModifierType>(0);
-    gdk_device_get_state(pointer, gtk_widget_get_window(GTK_WIDGET(win)), nullptr, &buttons);
-    if (!(buttons & GDK_BUTTON1_MASK)) {
-      inv->resolve(nullptr);
-      return;
-    }
-    int x = 0, y = 0;
-    gdk_device_get_position(pointer, nullptr, &x, &y);
-    gtk_window_begin_move_drag(win, 1, x, y, GDK_CURRENT_TIME);
-    inv->resolve(nullptr);
-    return;
-  }
-  inv->reject("plugin:window|" + op + " is not available in this application");
+// The operation of a row: its name after the family's '|'.
+template <class Row>
+std::string_view operation() {
+  return Row::kName.substr(Row::kName.find('|') + 1);
 }
+
+constexpr std::int64_t kMaxShellId = 2147483647;
+constexpr std::size_t kMaxIdsPerCall = 256;
+
+std::optional<std::int64_t> shell_id(const nlohmann::json& v) {
+  if (!v.is_number_integer()) return std::nullopt;
+  auto id = v.get<std::int64_t>();
+  if (id < 0 || id > kMaxShellId) return std::nullopt;
+  return id;
+}
+
+Result<NotificationOptions> decode_options(const nlohmann::json& args, std::string_view op) {
+  auto bad = [op](const std::string& what) {
+    return Error(ErrorKind::InvalidInput, "invalid args `options` for command `" + std::string(op) + "`: " + what);
+  };
+  const nlohmann::json* options = nullptr;
+  if (args.is_object()) {
+    auto it = args.find("options");
+    if (it != args.end()) options = &*it;
+  }
+  if (!options || !options->is_object()) return bad("expected an object");
+  NotificationOptions n;
+  for (auto& [name, value] : options->items()) {
+    if (name == "title" || name == "body" || name == "icon") {
+      if (!value.is_string()) return bad("`" + name + "` must be a string");
+      (name == "title" ? n.title : name == "body" ? n.body : n.icon) = value.get<std::string>();
+    } else if (name == "silent") {
+      if (!value.is_boolean()) return bad("`silent` must be a boolean");
+      n.silent = value.get<bool>();
+    } else if (name == "id") {
+      n.id = shell_id(value);
+      if (!n.id) return bad("`id` must be an integer from 0 to 2147483647");
+    }
+  }
+  if (!options->contains("title")) return bad("missing field `title`");
+  return n;
+}
+
+template <class Row>
+Result<Row> decode_ids(const nlohmann::json& args) {
+  const nlohmann::json* ids = nullptr;
+  if (args.is_object()) {
+    auto it = args.find("notifications");
+    if (it != args.end()) ids = &*it;
+  }
+  auto bad = [] {
+    return Error(ErrorKind::InvalidInput, "invalid args `notifications` for command `" +
+                                              std::string(operation<Row>()) + "`: expected at most " +
+                                              std::to_string(kMaxIdsPerCall) + " notification ids");
+  };
+  if (!ids || !ids->is_array() || ids->size() > kMaxIdsPerCall) return bad();
+  Row row;
+  for (auto& v : *ids) {
+    // remove_active takes records with an id, cancel plain ids.
+    auto id = shell_id(v.is_object() && v.contains("id") ? v["id"] : v);
+    if (!id) return bad();
+    row.ids.push_back(*id);
+  }
+  return row;
+}
+
+template <class... Rows>
+std::vector<std::string> names_of(std::tuple<Rows...>*) {
+  return {std::string(Rows::kName)...};
+}
+
+}  // namespace
+
+Result<WindowSetFullscreen> WindowSetFullscreen::decode(const nlohmann::json& args) {
+  auto value = value_argument(args, operation<WindowSetFullscreen>());
+  if (!value) return value.error();
+  return WindowSetFullscreen{*value};
+}
+
+Result<WindowSetResizable> WindowSetResizable::decode(const nlohmann::json& args) {
+  auto value = value_argument(args, operation<WindowSetResizable>());
+  if (!value) return value.error();
+  return WindowSetResizable{*value};
+}
+
+Result<ShellOpen> ShellOpen::decode(const nlohmann::json& args) {
+  if (args.is_object() && args.contains("path") && args["path"].is_string())
+    return ShellOpen{args["path"].get<std::string>()};
+  return Error(ErrorKind::InvalidInput,
+               "invalid args `path` for command `" + std::string(operation<ShellOpen>()) + "`: expected a string");
+}
+
+Result<NotificationNotify> NotificationNotify::decode(const nlohmann::json& args) {
+  auto options = decode_options(args, operation<NotificationNotify>());
+  if (!options) return options.error();
+  return NotificationNotify{std::move(*options)};
+}
+Result<NotificationShow> NotificationShow::decode(const nlohmann::json& args) {
+  auto options = decode_options(args, operation<NotificationShow>());
+  if (!options) return options.error();
+  return NotificationShow{std::move(*options)};
+}
+Result<NotificationCancel> NotificationCancel::decode(const nlohmann::json& args) {
+  return decode_ids<NotificationCancel>(args);
+}
+Result<NotificationRemoveActive> NotificationRemoveActive::decode(const nlohmann::json& args) {
+  return decode_ids<NotificationRemoveActive>(args);
+}
+
+std::vector<std::string> names() { return names_of(static_cast<Table*>(nullptr)); }
+
+}  // namespace shell_commands
+
+namespace {
+
+namespace sc = shell_commands;
 
 // The header fields of a mailto address that mail programs are handed: the
 // recipients, the subject, the text and the message it answers. Others are
@@ -123,6 +184,121 @@ std::string without_unsafe_mail_fields(const std::string& href) {
   return out;
 }
 
+// Keys of notifications that pages show through these commands; a colon
+// keeps them apart from the ids of the application's own command.
+constexpr std::string_view kShellKeyPrefix = "shell:";
+std::string shell_key(std::int64_t id) { return std::string(kShellKeyPrefix) + std::to_string(id); }
+
+// One handler per row of the table; the table does not compile while a row
+// has none.
+class Handlers {
+ public:
+  explicit Handlers(std::shared_ptr<NotificationService> notifications)
+      : notifications_(std::move(notifications)), anonymous_(std::make_shared<std::int64_t>(0)) {}
+
+  void operator()(const CommandCall& c, const sc::WindowClose&) const { c.answer(c.window().close()); }
+  void operator()(const CommandCall& c, const sc::WindowMinimize&) const { c.answer(c.window().minimize()); }
+  void operator()(const CommandCall& c, const sc::WindowMaximize&) const { c.answer(c.window().maximize()); }
+  void operator()(const CommandCall& c, const sc::WindowToggleMaximize&) const {
+    c.answer(c.window().toggle_maximize());
+  }
+  void operator()(const CommandCall& c, const sc::WindowIsFullscreen&) const {
+    auto fs = c.window().is_fullscreen();
+    if (fs) c.resolve(*fs);
+    else c.reject(fs.error().message);
+  }
+  void operator()(const CommandCall& c, const sc::WindowSetFullscreen& a) const {
+    c.answer(c.window().set_fullscreen(a.value));
+  }
+  void operator()(const CommandCall& c, const sc::WindowSetResizable& a) const {
+    c.answer(c.window().set_resizable(a.value));
+  }
+  void operator()(const CommandCall& c, const sc::WindowTheme&) const {
+    gboolean dark = FALSE;
+    g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
+    c.resolve(dark ? "dark" : "light");
+  }
+  void operator()(const CommandCall& c, const sc::WindowStartDragging&) const { start_dragging(c); }
+  void operator()(const CommandCall& c, const sc::ShellOpen& a) const { open(c, a.path); }
+
+  void operator()(const CommandCall& c, const sc::NotificationIsPermissionGranted&) const { c.resolve(true); }
+  void operator()(const CommandCall& c, const sc::NotificationRequestPermission&) const { c.resolve("granted"); }
+  void operator()(const CommandCall& c, const sc::NotificationPermissionState&) const { c.resolve("granted"); }
+  void operator()(const CommandCall& c, const sc::NotificationCheckPermissions&) const { c.resolve("granted"); }
+  void operator()(const CommandCall& c, const sc::NotificationNotify& a) const { notify(c, a.options); }
+  void operator()(const CommandCall& c, const sc::NotificationShow& a) const { notify(c, a.options); }
+  void operator()(const CommandCall& c, const sc::NotificationCancel& a) const { cancel(c, a.ids); }
+  void operator()(const CommandCall& c, const sc::NotificationRemoveActive& a) const { cancel(c, a.ids); }
+  void operator()(const CommandCall& c, const sc::NotificationGetActive&) const {
+    nlohmann::json out = nlohmann::json::array();
+    for (auto& key : notifications_->shown_keys(c.window()))
+      if (key.starts_with(kShellKeyPrefix)) out.push_back({{"id", std::stoll(key.substr(kShellKeyPrefix.size()))}});
+    c.resolve(out);
+  }
+  void operator()(const CommandCall& c, const sc::NotificationGetPending&) const {
+    c.resolve(nlohmann::json::array());
+  }
+
+ private:
+  static void start_dragging(const CommandCall& c) {
+    GtkWindow* win = c.window().gtk_window();
+    if (!win) return c.reject("window is closed");
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(win));
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    // The page asks on a button press, and the request arrives a moment
+    // later: when the button is up by then (a quick click), a move would
+    // start without a button and the window would follow the pointer until
+    // the next click.
+    GdkModifierType buttons = static_cast<GdkModifierType>(0);
+    gdk_device_get_state(pointer, gtk_widget_get_window(GTK_WIDGET(win)), nullptr, &buttons);
+    if (!(buttons & GDK_BUTTON1_MASK)) return c.resolve(nullptr);
+    int x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(win, 1, x, y, GDK_CURRENT_TIME);
+    c.resolve(nullptr);
+  }
+
+  static void open(const CommandCall& c, const std::string& path) {
+    // Only the desktop's default handler opens addresses, and only these
+    // kinds of address.
+    auto address = openable_address(path);
+    if (!address) return c.reject("Not allowed to open path " + path);
+    GErrorPtr err;
+    if (!g_app_info_launch_default_for_uri(address->c_str(), nullptr, out_ptr(err)))
+      return c.reject(err ? err->message : "failed to open");
+    c.resolve(nullptr);
+  }
+
+  void notify(const CommandCall& c, const sc::NotificationOptions& o) const {
+    PageNotification n{o.title, o.body, o.icon, o.silent};
+    // Without an id the page has no way to withdraw it; it is still followed
+    // for its click.
+    std::string key = o.id ? shell_key(*o.id) : "shell-anonymous:" + std::to_string(++*anonymous_);
+    notifications_->show(c.app(), c.window(), key, n, [c](Result<void> r) {
+      if (r) c.resolve(nullptr);
+      else c.reject("Failed to show notification: " + r.error().message);
+    });
+  }
+
+  void cancel(const CommandCall& c, const std::vector<std::int64_t>& ids) const {
+    for (auto id : ids) notifications_->close(c.app(), c.window(), shell_key(id));
+    c.resolve(nullptr);
+  }
+
+  std::shared_ptr<NotificationService> notifications_;
+  // Numbers of the notifications shown without an id (main thread).
+  std::shared_ptr<std::int64_t> anonymous_;
+};
+
+// A page acts on its own window only: a "label" other than null names the
+// window, and it has to be the calling one.
+bool names_another_window(const Invoke& invoke) {
+  if (!invoke.args.is_object()) return false;
+  auto it = invoke.args.find("label");
+  return it != invoke.args.end() && !it->is_null() &&
+         (!it->is_string() || it->get<std::string>() != invoke.window.label());
+}
+
 }  // namespace
 
 std::optional<std::string> openable_address(const std::string& path) {
@@ -134,44 +310,24 @@ std::optional<std::string> openable_address(const std::string& path) {
   return url->href();
 }
 
-void handle_shell_command(App& app, const std::shared_ptr<Invoke>& inv) {
-  const std::string& cmd = inv->command;
-  const std::string window_prefix = "plugin:window|";
-  if (cmd.rfind(window_prefix, 0) == 0) {
-    window_command(cmd.substr(window_prefix.size()), inv);
-    return;
-  }
-  const std::string notification_prefix = "plugin:notification|";
-  if (cmd.rfind(notification_prefix, 0) == 0) {
-    handle_notification_command(app, cmd.substr(notification_prefix.size()), inv);
-    return;
-  }
-  if (cmd == "plugin:shell|open") {
-    std::string path;
-    if (inv->args.is_object() && inv->args.contains("path") && inv->args["path"].is_string())
-      path = inv->args["path"].get<std::string>();
-    else {
-      inv->reject("invalid args `path` for command `open`: expected a string");
-      return;
+CommandHandler make_shell_command_handler(std::shared_ptr<NotificationService> notifications) {
+  return [handlers = Handlers(std::move(notifications))](std::shared_ptr<Invoke> invoke) {
+    const std::string& command = invoke->command;
+    if (command.starts_with(sc::kWindowPrefix) && names_another_window(*invoke)) {
+      invoke->reject("window commands act only on the calling window");
+      return true;
     }
-    // A requested program ("with") is never used: only the desktop's default
-    // handler opens addresses, and only these kinds of address.
-    auto address = openable_address(path);
-    if (!address) {
-      inv->reject("Not allowed to open path " + path);
-      return;
-    }
-    GError* err = nullptr;
-    if (!g_app_info_launch_default_for_uri(address->c_str(), nullptr, &err)) {
-      std::string msg = err ? err->message : "failed to open";
-      g_clear_error(&err);
-      inv->reject(msg);
-      return;
-    }
-    inv->resolve(nullptr);
-    return;
-  }
-  inv->reject(cmd + " is not available in this application");
+    if (dispatch_page_command<sc::Table>(invoke, handlers)) return true;
+    // Scheduling, channels, action types and listeners of notifications,
+    // and the other services' commands, have no counterpart here.
+    if (command.starts_with(sc::kNotificationPrefix))
+      invoke->reject(std::string(sc::kNotificationPrefix) +
+                     short_prefix(std::string_view(command).substr(sc::kNotificationPrefix.size())) +
+                     " is not available in this application");
+    else
+      invoke->reject(command + " is not available in this application");
+    return true;
+  };
 }
 
 }  // namespace zorv::shell

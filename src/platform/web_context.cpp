@@ -46,7 +46,7 @@ WebKitWebContext* web_context_for(App& app, const WebContextKey& key) {
   g_object_unref(manager);
   webkit_web_context_set_cache_model(ctx, WEBKIT_CACHE_MODEL_WEB_BROWSER);
   configure_web_context(app, ctx);
-  watch_downloads(app, ctx);
+  watch_downloads(ctx, app.download_hooks());
   contexts.emplace(key, ctx);
   return ctx;
 }

@@ -2,7 +2,6 @@
 
 #include <webkit2/webkit2.h>
 
-#include "platform/app.hpp"
 
 namespace zorv::shell {
 
@@ -69,7 +68,7 @@ void WebViewSetup::enable_media_streams() {
   if (WebKitSettings* settings = webkit_web_view_get_settings(view)) {
     webkit_settings_set_enable_media_stream(settings, TRUE);
     webkit_settings_set_enable_webrtc(settings, TRUE);
-    if (app_.mock_capture_devices()) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
+    if (mock_capture_) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
   }
 }
 
@@ -88,6 +87,6 @@ void WebViewSetup::on_permission_request(PermissionHandler handler) {
     connect(view, "permission-request", G_CALLBACK(permission_request_cb), window_, std::move(handler));
 }
 
-void WebViewSetup::on_download(DownloadHook hook) { app_.set_download_hook(window_, std::move(hook)); }
+void WebViewSetup::on_download(DownloadHook hook) { downloads_.set(window_, std::move(hook)); }
 
 }  // namespace zorv::shell

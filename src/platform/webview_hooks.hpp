@@ -68,7 +68,10 @@ using PermissionHandler = std::function<bool(const WindowHandle&, const std::sha
 // What a hook may do with the web view being built.
 class WebViewSetup {
  public:
-  WebViewSetup(App& app, WindowHandle window) : app_(app), window_(std::move(window)) {}
+  // `downloads`: where on_download puts the web view's hook; `mock_capture`:
+  // the engine's fake capture devices (test builds).
+  WebViewSetup(App& app, WindowHandle window, DownloadHooks& downloads, bool mock_capture)
+      : app_(app), window_(std::move(window)), downloads_(downloads), mock_capture_(mock_capture) {}
 
   App& app() const { return app_; }
   const WindowHandle& window() const { return window_; }
@@ -85,6 +88,8 @@ class WebViewSetup {
  private:
   App& app_;
   WindowHandle window_;
+  DownloadHooks& downloads_;
+  bool mock_capture_ = false;
 };
 
 using WebViewHook = std::function<void(WebViewSetup&)>;

@@ -4,7 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include "base/glib_ptr.hpp"
-#include "platform/bridge.hpp"
+#include "platform/error_documents.hpp"
 #include "platform/runtime.hpp"
 
 namespace zorv::shell {

@@ -485,7 +485,7 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
                           [](gpointer d, GClosure*) { delete static_cast<TitleHookData*>(d); }, G_CONNECT_DEFAULT);
 
   attach_page_bridge(*app_, handle);
-  WebViewSetup setup(*app_, handle);
+  WebViewSetup setup(*app_, handle, app_->download_hooks(), app_->mock_capture_devices());
   app_->run_web_view_hooks(setup);
   app_->register_window(handle);
   if (header_bar_) install_wayland_header_bar(w);

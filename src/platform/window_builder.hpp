@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/app.hpp"
+#include "platform/asset_scheme.hpp"
 
 namespace zorv::shell {
 
@@ -20,10 +21,6 @@ struct WindowUrl {
   static WindowUrl app(std::string path) { return {Kind::App, std::move(path)}; }
   static WindowUrl external(std::string url) { return {Kind::External, std::move(url)}; }
 };
-
-// The local asset scheme and host; pages served there are local content.
-inline constexpr const char* kAssetScheme = "zorv";
-inline constexpr const char* kAssetHost = "localhost";
 
 // Resolves an app-relative address: an absolute address stays as it is,
 // anything else names a path on the local asset origin.

@@ -55,6 +55,20 @@ inline constexpr const char* kFrameDownloadSignature = "(ss)";
 inline constexpr std::size_t kMaxCommandBytes = 256;
 inline constexpr std::size_t kMaxArgumentBytes = 16 * 1024 * 1024;
 
+// What a page's promise is rejected with when the bridge refuses a call
+// before its access check: in the page (the glue script, which the
+// extension hands the texts it needs), in the web process, or on the UI
+// side. This is the one place these texts are written.
+inline constexpr const char* kRefusedRetired = "page call refused: the calling document is no longer shown";
+inline constexpr const char* kRefusedTooLarge = "page call refused: the arguments are larger than 16 MiB";
+inline constexpr const char* kRefusedBadName = "page call refused: invalid command name";
+inline constexpr const char* kRefusedBadCall = "page call refused: malformed call";
+static_assert(kMaxArgumentBytes == 16 * 1024 * 1024, "kRefusedTooLarge names the limit");
+// The UI side's answer to an invoke message whose parameters are not
+// kInvokeSignature, and the web process's when no readable reply came.
+inline constexpr const char* kMalformedInvoke = "malformed page call";
+inline constexpr const char* kNoReply = "native bridge error";
+
 // A command name is a short run of printable characters: no NUL (which would
 // cut the name short on its way through C strings) and no other control
 // character.

@@ -37,10 +37,10 @@ namespace {
 
 namespace proto = zorv::bridge_protocol;
 
-constexpr const char* kRetired = "page call refused: the calling document is no longer shown";
-constexpr const char* kTooLarge = "page call refused: the arguments are larger than 16 MiB";
-constexpr const char* kBadName = "page call refused: invalid command name";
-constexpr const char* kBadCall = "page call refused: malformed call";
+using proto::kRefusedBadCall;
+using proto::kRefusedBadName;
+using proto::kRefusedRetired;
+using proto::kRefusedTooLarge;
 
 WebKitWebExtension* g_extension = nullptr;
 
@@ -88,7 +88,8 @@ bool is_shown(guint64 page_id, JSCContext* global) {
 }
 
 // Installs the bridge object in the page's main world; answers false when the
-// window object already has one (see glue.js). Built-ins are taken before any script of the page runs, so a page that
+// window object already has one (see glue.js). It is given the largest
+// argument text and the refusal for a larger one (bridge_protocol.hpp). Built-ins are taken before any script of the page runs, so a page that
 // replaces them later does not change how its calls are made.
 #include "glue_js.h"
 
@@ -114,7 +115,8 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
   // back/forward cache) is dropped: nothing runs in it.
   if (!is_shown(call->bridge->page_id, jsc_value_get_context(call->settle.get()))) return;
   gboolean ok = FALSE;
-  const char* json = "\"native bridge error\"";
+  const std::string no_reply = std::string("\"") + proto::kNoReply + "\"";
+  const char* json = no_reply.c_str();
   GVariant* params = reply ? webkit_user_message_get_parameters(reply) : nullptr;
   if (params && g_variant_is_of_type(params, G_VARIANT_TYPE(proto::kReplySignature)))
     g_variant_get(params, "(b&s)", &ok, &json);
@@ -130,25 +132,25 @@ char* post(JSCValue* command, JSCValue* args, JSCValue* settle, gpointer data) {
   const BridgeRef& bridge = *static_cast<BridgeRef*>(data);
   // The global this function was made in: the glue calls it from its own
   // closure only, so the calling script runs in that global too.
-  if (!is_shown(bridge->page_id, jsc_context_get_current())) return g_strdup(kRetired);
+  if (!is_shown(bridge->page_id, jsc_context_get_current())) return g_strdup(kRefusedRetired);
   if (!jsc_value_is_string(command) || !jsc_value_is_string(args) || !jsc_value_is_function(settle))
-    return g_strdup(kBadCall);
+    return g_strdup(kRefusedBadCall);
   WebKitWebPage* page = webkit_web_extension_get_page(g_extension, bridge->page_id);
   auto state = g_pages.find(bridge->page_id);
   g_autoptr(WebKitFrame) main =
       state != g_pages.end() ? static_cast<WebKitFrame*>(g_weak_ref_get(&state->second.main_frame)) : nullptr;
-  if (!page || !main) return g_strdup(kRetired);
+  if (!page || !main) return g_strdup(kRefusedRetired);
 
   g_autoptr(GBytes) name_bytes = jsc_value_to_string_as_bytes(command);
   gsize name_size = 0;
   const char* name = name_bytes ? static_cast<const char*>(g_bytes_get_data(name_bytes, &name_size)) : nullptr;
-  if (!name || !proto::valid_command_name(std::string_view(name, name_size))) return g_strdup(kBadName);
+  if (!name || !proto::valid_command_name(std::string_view(name, name_size))) return g_strdup(kRefusedBadName);
   g_autoptr(GBytes) arg_bytes = jsc_value_to_string_as_bytes(args);
   gsize arg_size = 0;
   const char* arg_text = arg_bytes ? static_cast<const char*>(g_bytes_get_data(arg_bytes, &arg_size)) : nullptr;
   // JSON text never holds a NUL byte; one here would cut the text short.
   if (!arg_text || arg_size > proto::kMaxArgumentBytes || memchr(arg_text, 0, arg_size))
-    return g_strdup(arg_size > proto::kMaxArgumentBytes ? kTooLarge : kBadCall);
+    return g_strdup(arg_size > proto::kMaxArgumentBytes ? kRefusedTooLarge : kRefusedBadCall);
 
   const char* frame_uri = webkit_frame_get_uri(main);
   std::string command_text(name, name_size);
@@ -206,7 +208,8 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   if (glue && jsc_value_is_function(glue)) {
     g_autoptr(JSCValue) r = jsc_value_function_call(glue, JSC_TYPE_VALUE, post_fn, JSC_TYPE_VALUE, label_fn,
                                                     JSC_TYPE_VALUE, take_fn, G_TYPE_DOUBLE,
-                                                    static_cast<double>(proto::kMaxArgumentBytes), G_TYPE_NONE);
+                                                    static_cast<double>(proto::kMaxArgumentBytes), G_TYPE_STRING,
+                                                    proto::kRefusedTooLarge, G_TYPE_NONE);
     installed = r && jsc_value_is_boolean(r) && jsc_value_to_boolean(r);
   }
   jsc_context_clear_exception(ctx);

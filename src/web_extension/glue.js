@@ -1,10 +1,11 @@
 // Installed by the web-process extension in the top frame's main world and
 // embedded into it at build time (glue_js.h). It is called with the
-// document's send, label and frame-activation functions and the largest
-// argument text, and
+// document's send, label and frame-activation functions, the largest
+// argument text and the refusal for a larger one (both from the bridge
+// protocol's header), and
 // answers true when it gave the window its bridge object, false when the
 // window already had one (a window object that a new document took over).
-(function (post, label, takeActivation, maxLength) {
+(function (post, label, takeActivation, maxLength, tooLarge) {
   'use strict';
   var stringify = JSON.stringify;
   var parse = JSON.parse;
@@ -18,7 +19,7 @@
       var payload;
       try { payload = stringify(args === undefined ? {} : args); } catch (e) { reject(toText(e)); return; }
       if (typeof payload !== 'string') payload = 'null';
-      if (payload.length > maxLength) { reject('page call refused: the arguments are larger than 16 MiB'); return; }
+      if (payload.length > maxLength) { reject(tooLarge); return; }
       var settled = false;
       var refused = post(name, payload, function (ok, json) {
         if (settled) return;

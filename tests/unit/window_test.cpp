@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <set>
 
 #include "core/commands/args.hpp"
 #include "features/commands/commands.hpp"
@@ -17,6 +18,9 @@
 #include "app/run.hpp"
 #include "platform/services/single_instance.hpp"
 #include "platform/services/window_state.hpp"
+#include "base/text.hpp"
+#include "core/acl/manifests.hpp"
+#include "platform/services/services.hpp"
 #include "platform/shell_commands.hpp"
 #include "platform/window_builder.hpp"
 
@@ -444,6 +448,77 @@ TEST(Commands, ShellOpenKeepsOnlyTheSafeFieldsOfAMailAddress) {
       {"https://example.org/?attach=x", "https://example.org/?attach=x"},
   };
   for (const auto& c : cases) EXPECT_EQ(shell::openable_address(c.address), c.opened) << c.address;
+}
+
+// Every row of the shell's command table is a command that a permission of
+// the built-in manifests names: a row the access control cannot grant
+// could never be called.
+TEST(ShellCommands, EveryRowIsACommandOfTheManifests) {
+  std::set<std::string> known;
+  for (const auto& [key, manifest] : acl::builtin_manifests())
+    for (const auto& [id, permission] : manifest.permissions)
+      for (const auto& command : permission.allow) known.insert(acl::command_key(key, command));
+  const auto names = shell::shell_commands::names();
+  EXPECT_EQ(names.size(), std::tuple_size_v<shell::shell_commands::Table>);
+  for (const auto& name : names) {
+    EXPECT_TRUE(known.count(name)) << name;
+    EXPECT_TRUE(shell::shell_commands::is_shell_command(name)) << name;
+  }
+  EXPECT_FALSE(shell::shell_commands::is_shell_command("reveal_download"));
+}
+
+// What the shell's commands answer a page before they act: bad arguments,
+// another window's label, commands it does not have.
+TEST(ShellCommands, ArgumentsAndRefusals) {
+  auto handler = shell::make_shell_command_handler(std::make_shared<shell::NotificationService>());
+  auto answer = [&](const std::string& command, const nlohmann::json& args) {
+    std::string out;
+    auto invoke = std::make_shared<shell::Invoke>();
+    invoke->command = command;
+    invoke->args = args;
+    invoke->respond = [&out](bool ok, std::string json) { out = (ok ? "ok " : "error ") + json; };
+    EXPECT_TRUE(handler(invoke)) << command;
+    return out;
+  };
+  const nlohmann::json none = nlohmann::json::object();
+  struct Case {
+    const char* command;
+    nlohmann::json args;
+    std::string answer;
+  } cases[] = {
+      {"plugin:window|close", {{"label", "other"}}, R"(error "window commands act only on the calling window")"},
+      {"plugin:window|set_title", {{"label", 3}}, R"(error "window commands act only on the calling window")"},
+      {"plugin:window|set_title", none, R"(error "plugin:window|set_title is not available in this application")"},
+      {"plugin:window|close", {{"label", nullptr}}, R"(error "window is closed")"},
+      {"plugin:window|set_fullscreen", {{"value", "yes"}},
+       R"(error "invalid args `value` for command `set_fullscreen`: expected a boolean")"},
+      {"plugin:window|set_resizable", none,
+       R"(error "invalid args `value` for command `set_resizable`: expected a boolean")"},
+      {"plugin:shell|open", none, R"(error "invalid args `path` for command `open`: expected a string")"},
+      {"plugin:shell|open", {{"path", "file:///etc/passwd"}}, R"(error "Not allowed to open path file:///etc/passwd")"},
+      {"plugin:shell|execute", none, R"(error "plugin:shell|execute is not available in this application")"},
+      {"plugin:notification|is_permission_granted", none, "ok true"},
+      {"plugin:notification|request_permission", none, R"(ok "granted")"},
+      {"plugin:notification|get_pending", none, "ok []"},
+      {"plugin:notification|get_active", none, "ok []"},
+      {"plugin:notification|notify", {{"options", 1}},
+       R"(error "invalid args `options` for command `notify`: expected an object")"},
+      {"plugin:notification|show", {{"options", {{"title", 1}}}},
+       R"(error "invalid args `options` for command `show`: `title` must be a string")"},
+      {"plugin:notification|notify", {{"options", {{"body", ""}}}},
+       R"(error "invalid args `options` for command `notify`: missing field `title`")"},
+      {"plugin:notification|notify", {{"options", {{"title", "t"}, {"id", -1}}}},
+       R"(error "invalid args `options` for command `notify`: `id` must be an integer from 0 to 2147483647")"},
+      {"plugin:notification|cancel", {{"notifications", {1, "x"}}},
+       R"(error "invalid args `notifications` for command `cancel`: expected at most 256 notification ids")"},
+      {"plugin:notification|remove_active", {{"notifications", {{{"id", 1}}}}}, "ok null"},
+      {"plugin:notification|register_listener", none,
+       R"(error "plugin:notification|register_listener is not available in this application")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(answer(c.command, c.args), c.answer) << c.command << " " << c.args.dump();
+  const std::string long_op(100, 'x');
+  EXPECT_EQ(answer("plugin:notification|" + long_op, none),
+            "error \"plugin:notification|" + short_prefix(long_op) + " is not available in this application\"");
 }
 
 }  // namespace

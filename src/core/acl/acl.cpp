@@ -127,7 +127,7 @@ std::string command_key(std::string_view manifest_key, std::string_view command)
   if (manifest_key == kAppManifestKey) return std::string(command);
   std::string_view plugin = manifest_key;
   if (plugin.starts_with("core:")) plugin.remove_prefix(5);
-  std::string key = "plugin:";
+  std::string key(kPluginCommandPrefix);
   key.append(plugin);
   key += '|';
   key.append(command);

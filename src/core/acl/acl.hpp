@@ -91,6 +91,9 @@ struct ResolvedTables {
   void merge(ResolvedTables other);
 };
 
+// What the commands of every manifest but the application's start with.
+inline constexpr std::string_view kPluginCommandPrefix = "plugin:";
+
 // The key under which the check looks up a command of manifest `key`: the
 // command itself for the application's manifest, otherwise
 // "plugin:<key without a leading core:>|<command>".

@@ -10,7 +10,7 @@
 #include "platform/desktop.hpp"
 #include "platform/runtime.hpp"
 #include "platform/services/services.hpp"
-#include "platform/window_builder.hpp"
+#include "platform/asset_scheme.hpp"
 #include "base/text.hpp"
 #include "core/url.hpp"
 

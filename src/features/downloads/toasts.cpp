@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/commands/page_commands.hpp"
 #include "core/downloads/last_download.hpp"
 
 namespace zorv {
@@ -63,7 +64,9 @@ void notify_download_finished(shell::App& app, const shell::WindowHandle& window
     return;
   }
   if (auto last = app.try_state<LastDownload>()) last->set(*path);
-  evaluate(window, toast_script(download_message(DownloadMessage::SavedRevealable, language), "reveal_download"));
+  // A click on the toast calls the page command that shows the file.
+  evaluate(window, toast_script(download_message(DownloadMessage::SavedRevealable, language),
+                                std::string(page_commands::RevealDownload::kName)));
 }
 
 }  // namespace zorv

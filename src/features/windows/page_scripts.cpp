@@ -1,7 +1,7 @@
 #include "features/windows/page_scripts.hpp"
 
 #include "core/context/embedded.hpp"
-#include "platform/window_builder.hpp"
+#include "platform/asset_scheme.hpp"
 
 namespace zorv {
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/app.hpp"
-#include "platform/invoke.hpp"
 
 namespace zorv::shell {
 
@@ -74,7 +73,8 @@ struct PageNotification {
 // back end. Each notification belongs to the window whose page showed it,
 // under a key of that page's choosing: a click on it brings that window
 // forward, and only that window's page can withdraw it. Its page script
-// gives pages a Notification class on the "plugin:notification|" commands.
+// gives pages a Notification class on the "plugin:notification|" commands
+// (shell_commands.hpp).
 // Main thread only.
 class NotificationService : public Service {
  public:
@@ -116,10 +116,6 @@ class NotificationService : public Service {
   struct State;
   std::shared_ptr<State> state_;
 };
-
-// Answers "plugin:notification|<operation>" for the page in the invoke's
-// window (after the access check).
-void handle_notification_command(App& app, const std::string& operation, const std::shared_ptr<Invoke>& invoke);
 
 // Opens URLs and files with the desktop's default handler. Its page script
 // (top frame) hands uncancelled main-button clicks on "_blank" links, or on
