@@ -32,11 +32,30 @@ field.addEventListener('input', () => report('typed', {value: field.value}));
 window.addEventListener('load', () => report('top-ready', {}));
 </script>"""
 
-# Without any input: a tiny window far off screen that listens for keys,
-# then 25 windows sent to a page that asks for the password.
+# Without any input: events of its own making that claim to be the user's,
+# a link and a form with a target that its script follows, then a tiny
+# window far off screen that listens for keys, then 25 windows sent to a
+# page that asks for the password.
 AD_WINDOWS = """<!doctype html><title>ad</title><style>html, body { margin: 0; background: #ca8 }</style>
 <script>""" + REPORT_FUNCTION + """
 window.addEventListener('load', () => {
+  for (const type of ['pointerdown', 'mousedown', 'keydown', 'touchend', 'click']) {
+    const event = type === 'keydown' ? new KeyboardEvent(type, {bubbles: true, key: 'a'})
+                                     : new MouseEvent(type, {bubbles: true, button: 0});
+    window.dispatchEvent(event);
+    document.body.dispatchEvent(event);
+  }
+  const link = document.createElement('a');
+  link.href = 'http://other.test/expired';
+  link.target = '_blank';
+  document.body.appendChild(link);
+  link.click();
+  link.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true, button: 0}));
+  const form = document.createElement('form');
+  form.action = 'http://other.test/expired';
+  form.target = '_blank';
+  document.body.appendChild(form);
+  form.submit();
   const spy = window.open('about:blank', '_blank', 'width=10,height=10,left=3000,top=3000');
   if (spy) {
     spy.document.write('<input autofocus>');
