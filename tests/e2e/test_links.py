@@ -6,6 +6,7 @@ subframes open once per user click while forged frame messages open
 nothing."""
 
 import json
+import math
 import os
 
 from harness import E2ETestCase, FakeUrlHandler
@@ -242,8 +243,9 @@ window.addEventListener('load', () => {
 const sleep = ms => new Promise(res => setTimeout(res, ms));
 window.addEventListener('load', async () => {
   let burst = 0;
+  const started = performance.now();
   for (let i = 0; i < 60; i++) if (window.open('about:blank')) burst++;
-  report('burst', {opened: burst});
+  report('burst', {opened: burst, ms: performance.now() - started});
   await sleep(2500);
   const opened = [];
   for (let i = 0; i < 24; i++) {
@@ -263,8 +265,14 @@ window.addEventListener('load', async () => {
 </script>""")
         app = self.start_app("basic")
         self.wait_for_window(app)
-        burst = self.page_report(app, "app.test", "burst")["opened"]
-        self.assertTrue(1 <= burst <= 6, "a burst of 60 requests opened %d windows" % burst)
+        report = self.page_report(app, "app.test", "burst")
+        burst = report["opened"]
+        # Four at once, then two a second: each request waits for its window
+        # to be built, which takes longer on a loaded machine, so the burst
+        # earns what its own duration refilled.
+        allowed = 4 + math.ceil(report["ms"] / 500) + 1
+        self.assertTrue(1 <= burst <= min(allowed, 20), "a burst of 60 requests opened %d windows in %d ms"
+                        % (burst, report["ms"]))
         # The steady requests fill up what the burst left: 20 popups in all.
         self.assertEqual(self.page_report(app, "app.test", "steady", timeout=40)["opened"], 20 - burst)
         self.assertTrue(self.page_report(app, "app.test", "again")["opened"], "a closed popup made no room")
