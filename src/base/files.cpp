@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/glib_ptr.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -27,17 +29,11 @@ static_assert(temp_random_length() == 6, "mkstemp replaces exactly six X's");
 bool is_ascii_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 std::string dirname_of(const std::string& path) {
-  gchar* d = g_path_get_dirname(path.c_str());
-  std::string out(d);
-  g_free(d);
-  return out;
+  return to_string(GCharPtr(g_path_get_dirname(path.c_str())));
 }
 
 std::string basename_of(const std::string& path) {
-  gchar* b = g_path_get_basename(path.c_str());
-  std::string out(b);
-  g_free(b);
-  return out;
+  return to_string(GCharPtr(g_path_get_basename(path.c_str())));
 }
 
 Error larger_than(std::size_t max_size) {

@@ -3,8 +3,18 @@
 //   GObjectPtr<GFile> file(g_file_new_for_path(p));   // g_object_unref
 //   GCharPtr uri(g_file_get_uri(file.get()));          // g_free
 //   GErrorPtr err;  call(..., out_ptr(err));          // g_error_free
+//   OwnedPtr<GDir, g_dir_close> dir(g_dir_open(...)); // any C free function
 //
 // Each is a std::unique_ptr with a one-line deleter; a null pointer is fine.
+// This is the one family of owners of the UI side. The web-process extension
+// is C-style code and uses g_autoptr; here the owners are C++ values that can
+// be returned, moved, kept as members and put in containers, which the
+// cleanup attribute behind g_autoptr cannot be.
+//
+// A GVariant that a function returns may be floating (g_variant_new_*) or a
+// full reference (g_variant_get_child_value, call results): owned_variant
+// takes either. Passing a floating GVariant on to a GLib call that sinks it
+// needs no owner at all.
 #pragma once
 
 #include <glib-object.h>
@@ -42,6 +52,27 @@ struct GStrvDeleter {
   void operator()(gchar** v) const { g_strfreev(v); }
 };
 
+// The owner for whatever one C function frees: OwnedPtr<GDir, g_dir_close>,
+// OwnedPtr<GdkEvent, gdk_event_free>. The free function is not called for
+// null.
+template <auto Free>
+struct FreeWith {
+  template <class T>
+  void operator()(T* p) const {
+    if (p) Free(p);
+  }
+};
+template <class T, auto Free>
+using OwnedPtr = std::unique_ptr<T, FreeWith<Free>>;
+
+// A GList that owns its elements, each freed with FreeItem.
+template <auto FreeItem>
+struct GListFullDeleter {
+  void operator()(GList* l) const { g_list_free_full(l, reinterpret_cast<GDestroyNotify>(FreeItem)); }
+};
+template <auto FreeItem>
+using GListPtr = std::unique_ptr<GList, GListFullDeleter<FreeItem>>;
+
 using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
 template <class T>
 using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
@@ -49,6 +80,15 @@ using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
 using GVariantPtr = std::unique_ptr<GVariant, GVariantDeleter>;
 using GBytesPtr = std::unique_ptr<GBytes, GBytesDeleter>;
 using GStrvPtr = std::unique_ptr<gchar*, GStrvDeleter>;
+using GVariantIterPtr = OwnedPtr<GVariantIter, g_variant_iter_free>;
+using GSourcePtr = OwnedPtr<GSource, g_source_unref>;
+using GMainContextPtr = OwnedPtr<GMainContext, g_main_context_unref>;
+using GMainLoopPtr = OwnedPtr<GMainLoop, g_main_loop_unref>;
+using GDirPtr = OwnedPtr<GDir, g_dir_close>;
+
+// Owns a GVariant a function returned: a floating one is sunk, a full
+// reference is taken as it is.
+inline GVariantPtr owned_variant(GVariant* v) { return GVariantPtr(v ? g_variant_take_ref(v) : nullptr); }
 
 // Takes a new strong reference on a GObject.
 template <class T>

@@ -1,9 +1,13 @@
-// Errors travel as values: every fallible operation returns Result<T>.
+// Errors travel as values: every fallible operation returns Result<T>, whose
+// error is an Error. A caller that needs an error of its own (more than a
+// kind and a text) names it: Result<T, E>.
 #pragma once
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -48,11 +52,16 @@ inline ErrorKind error_kind_from_errno(int err) {
   }
 }
 
-template <class T>
+// A value, or the error E that stands in its place. T and E must be
+// different types, so that either converts into a Result implicitly.
+template <class T, class E = Error>
 class [[nodiscard]] Result {
+  static_assert(!std::is_same_v<std::decay_t<T>, std::decay_t<E>>, "a result's value and error need their own types");
+
  public:
+  using error_type = E;
   Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
-  Result(Error error) : v_(std::in_place_index<1>, std::move(error)) {}
+  Result(E error) : v_(std::in_place_index<1>, std::move(error)) {}
 
   bool ok() const { return v_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -63,27 +72,28 @@ class [[nodiscard]] Result {
   const T& operator*() const& { return value(); }
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
-  const Error& error() const { return std::get<1>(v_); }
-  Error& error() { return std::get<1>(v_); }
+  const E& error() const& { return std::get<1>(v_); }
+  E& error() & { return std::get<1>(v_); }
+  E&& error() && { return std::get<1>(std::move(v_)); }
 
  private:
-  std::variant<T, Error> v_;
+  std::variant<T, E> v_;
 };
 
 struct Unit {};
 
-template <>
-class [[nodiscard]] Result<void> {
+template <class E>
+class [[nodiscard]] Result<void, E> {
  public:
+  using error_type = E;
   Result() = default;
-  Result(Error error) : err_(std::move(error)), failed_(true) {}
-  bool ok() const { return !failed_; }
+  Result(E error) : err_(std::move(error)) {}
+  bool ok() const { return !err_.has_value(); }
   explicit operator bool() const { return ok(); }
-  const Error& error() const { return err_; }
+  const E& error() const { return *err_; }
 
  private:
-  Error err_;
-  bool failed_ = false;
+  std::optional<E> err_;
 };
 
 }  // namespace zorv

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <memory>
 
+#include "base/glib_ptr.hpp"
+
 namespace zorv {
 
 namespace {
@@ -365,15 +367,10 @@ bool is_forbidden_domain_code_point(unsigned char c) {
   return is_forbidden_host_code_point(c) || c <= 0x1F || c == '%' || c == 0x7F;
 }
 
-struct GFreeDeleter {
-  void operator()(char* p) const { g_free(p); }
-};
-using GString_ = std::unique_ptr<char, GFreeDeleter>;
-
 // A label that claims to be Punycode ("xn--...") must decode, and a
 // non-ASCII decoding must be one that IDNA would have produced itself.
 bool valid_ace_label(const std::string& label) {
-  GString_ unicode(g_hostname_to_unicode(label.c_str()));
+  GCharPtr unicode(g_hostname_to_unicode(label.c_str()));
   if (!unicode || unicode.get()[0] == '\0') return false;
   std::string decoded = unicode.get();
   if (decoded.find('.') != std::string::npos) return false;
@@ -387,7 +384,7 @@ bool valid_ace_label(const std::string& label) {
     default:
       break;
   }
-  GString_ again(g_hostname_to_ascii(decoded.c_str()));
+  GCharPtr again(g_hostname_to_ascii(decoded.c_str()));
   return again && lowercase(again.get()) == label;
 }
 
@@ -438,7 +435,7 @@ Result<std::string> domain_to_ascii(const std::string& domain) {
     if (label.find("\xE2\x80\x8C") != std::string::npos || label.find("\xE2\x80\x8D") != std::string::npos) {
       return url_error("invalid domain name");
     }
-    GString_ converted(g_hostname_to_ascii(label.c_str()));
+    GCharPtr converted(g_hostname_to_ascii(label.c_str()));
     if (!converted || std::strchr(converted.get(), '.')) return url_error("invalid domain name");
     ascii += lowercase(converted.get());
   }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/glib_ptr.hpp"
 #include "base/xdg.hpp"
 #include "platform/runtime.hpp"
 
@@ -78,10 +79,9 @@ AppBuilder& AppBuilder::tray(std::shared_ptr<TrayProvider> provider) {
 }
 
 Result<AppHandle> AppBuilder::build(AppContext context) {
-  GError* err = nullptr;
-  if (!gtk_init_with_args(nullptr, nullptr, nullptr, nullptr, nullptr, &err)) {
+  GErrorPtr err;
+  if (!gtk_init_with_args(nullptr, nullptr, nullptr, nullptr, nullptr, out_ptr(err))) {
     std::string msg = err ? err->message : "cannot open display";
-    if (err) g_error_free(err);
     if (msg.empty()) msg = "cannot open display";
     return Error(ErrorKind::Other, "failed to initialise GTK: " + msg);
   }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/glib_ptr.hpp"
 #include "platform/asset_scheme.hpp"
 #include "platform/error_documents.hpp"
 #include "platform/invoke.hpp"
@@ -127,14 +128,13 @@ bool note_frame_message(WindowCore& core, const char* name, GVariant* params) {
   if (g_strcmp0(name, proto::kActivationMessage) == 0) {
     if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(proto::kActivationSignature))) return true;
     gsize length = 0;
-    GVariant* origin_value = g_variant_get_child_value(params, 0);
-    const char* origin = g_variant_get_string(origin_value, &length);
+    GVariantPtr origin_value(g_variant_get_child_value(params, 0));
+    const char* origin = g_variant_get_string(origin_value.get(), &length);
     // An origin is a scheme, a host name and a port: a longer text is none.
     if (length <= kMaxOriginBytes) {
       if (core.frame_activations.size() >= kKeptFrameActivations) core.frame_activations.pop_front();
       core.frame_activations.push_back(FrameActivation{std::string(origin, length), g_get_monotonic_time()});
     }
-    g_variant_unref(origin_value);
     return true;
   }
   return false;
@@ -158,23 +158,22 @@ gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpoint
   }
   const char *command_text, *args, *document_uri, *frame_uri;
   gsize command_size = 0, args_size = 0;
-  GVariant* command_value = g_variant_get_child_value(params, 0);
-  command_text = g_variant_get_string(command_value, &command_size);
-  g_variant_unref(command_value);
-  GVariant* args_value = g_variant_get_child_value(params, 1);
-  args = g_variant_get_string(args_value, &args_size);
-  g_variant_unref(args_value);
+  GVariantPtr command_value(g_variant_get_child_value(params, 0));
+  command_text = g_variant_get_string(command_value.get(), &command_size);
+  GVariantPtr args_value(g_variant_get_child_value(params, 1));
+  args = g_variant_get_string(args_value.get(), &args_size);
   g_variant_get_child(params, 2, "&s", &document_uri);
   g_variant_get_child(params, 3, "&s", &frame_uri);
 
   auto invoke = std::make_shared<Invoke>();
   invoke->app = bridge->app;
   invoke->window = bridge->window;
-  g_object_ref(message);
-  invoke->respond = [message](bool ok, std::string json) {
+  // The message is held until the one answer (Invoke answers exactly
+  // once) has gone out on the main thread.
+  invoke->respond = [message = ref_object(message).release()](bool ok, std::string json) {
     run_on_main([message, ok, json = std::move(json)] {
-      reply(message, ok, json);
-      g_object_unref(message);
+      GObjectPtr<WebKitUserMessage> held(message);
+      reply(held.get(), ok, json);
     });
   };
 
@@ -224,19 +223,15 @@ gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpoint
 std::string asset_mime_type(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::string mime = "application/octet-stream";
   gboolean uncertain = FALSE;
-  gchar* by_data = g_content_type_guess(nullptr, bytes.data(), bytes.size(), &uncertain);
-  gchar* by_data_mime = by_data ? g_content_type_get_mime_type(by_data) : nullptr;
-  if (by_data_mime && g_strcmp0(by_data_mime, "text/html") == 0) {
-    mime = by_data_mime;
+  GCharPtr by_data(g_content_type_guess(nullptr, bytes.data(), bytes.size(), &uncertain));
+  GCharPtr by_data_mime(by_data ? g_content_type_get_mime_type(by_data.get()) : nullptr);
+  if (by_data_mime && g_strcmp0(by_data_mime.get(), "text/html") == 0) {
+    mime = by_data_mime.get();
   } else {
-    gchar* by_name = g_content_type_guess(path.c_str(), nullptr, 0, nullptr);
-    gchar* by_name_mime = by_name ? g_content_type_get_mime_type(by_name) : nullptr;
-    if (by_name_mime) mime = by_name_mime;
-    g_free(by_name_mime);
-    g_free(by_name);
+    GCharPtr by_name(g_content_type_guess(path.c_str(), nullptr, 0, nullptr));
+    GCharPtr by_name_mime(by_name ? g_content_type_get_mime_type(by_name.get()) : nullptr);
+    if (by_name_mime) mime = by_name_mime.get();
   }
-  g_free(by_data_mime);
-  g_free(by_data);
   return mime;
 }
 
@@ -246,9 +241,8 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
   if (path.empty()) path = "/";
   auto stored = app->context().assets.get(path);
   if (!stored) {
-    GError* err = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "asset not found: %s", path.c_str());
-    webkit_uri_scheme_request_finish_error(request, err);
-    g_error_free(err);
+    GErrorPtr err(g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "asset not found: %s", path.c_str()));
+    webkit_uri_scheme_request_finish_error(request, err.get());
     return;
   }
   // Stored Brotli-compressed; decompressed as it is served.
@@ -266,16 +260,14 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
   }
   BrotliDecoderDestroyInstance(st);
   if (r != BROTLI_DECODER_RESULT_SUCCESS) {
-    GError* err = g_error_new(G_IO_ERROR, G_IO_ERROR_INVALID_DATA, "damaged asset: %s", path.c_str());
-    webkit_uri_scheme_request_finish_error(request, err);
-    g_error_free(err);
+    GErrorPtr err(g_error_new(G_IO_ERROR, G_IO_ERROR_INVALID_DATA, "damaged asset: %s", path.c_str()));
+    webkit_uri_scheme_request_finish_error(request, err.get());
     return;
   }
-  GBytes* bytes = g_bytes_new(out.data(), out.size());
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(out.size()), asset_mime_type(path, out).c_str());
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
+  GBytesPtr bytes(g_bytes_new(out.data(), out.size()));
+  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+  webkit_uri_scheme_request_finish(request, stream.get(), static_cast<gint64>(out.size()),
+                                   asset_mime_type(path, out).c_str());
 }
 
 void on_initialize_extensions(WebKitWebContext* context, gpointer) {
@@ -295,26 +287,17 @@ acl::Origin origin_of(const AppContext& context, const std::string& frame_uri) {
 }
 
 std::string web_extension_directory() {
-  gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
+  GCharPtr exe(g_file_read_link("/proc/self/exe", nullptr));
   if (!exe) return {};
-  gchar* dir = g_path_get_dirname(exe);
-  g_free(exe);
-  std::string found;
+  GCharPtr dir(g_path_get_dirname(exe.get()));
   for (const char* rel : {"web-extension", "../web-extension", "../lib/zorv-quarn/web-extension"}) {
-    gchar* candidate = g_build_filename(dir, rel, "libzorv-web-extension.so", nullptr);
-    bool exists = g_file_test(candidate, G_FILE_TEST_EXISTS);
-    g_free(candidate);
-    if (exists) {
-      gchar* d = g_build_filename(dir, rel, nullptr);
-      gchar* canon = g_canonicalize_filename(d, nullptr);
-      found = canon;
-      g_free(canon);
-      g_free(d);
-      break;
+    GCharPtr candidate(g_build_filename(dir.get(), rel, "libzorv-web-extension.so", nullptr));
+    if (g_file_test(candidate.get(), G_FILE_TEST_EXISTS)) {
+      GCharPtr d(g_build_filename(dir.get(), rel, nullptr));
+      return to_string(GCharPtr(g_canonicalize_filename(d.get(), nullptr)));
     }
   }
-  g_free(dir);
-  return found;
+  return {};
 }
 
 void configure_web_context(App& app, WebKitWebContext* context) {

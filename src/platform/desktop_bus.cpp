@@ -36,10 +36,9 @@ GDBusConnection* session_bus(std::string* reason) {
   static GDBusConnection* bus = nullptr;
   static std::string failure;
   std::call_once(once, [] {
-    GError* err = nullptr;
-    bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &err);
+    GErrorPtr err;
+    bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, out_ptr(err));
     if (!bus) failure = err ? err->message : "unknown error";
-    g_clear_error(&err);
   });
   if (!bus && reason) *reason = failure;
   return bus;
@@ -63,11 +62,9 @@ Error describe(const GError* err) {
   if (no_server_error(err)) return Error(ErrorKind::NotFound, "no notification server on the session bus");
   if (g_error_matches(err, G_IO_ERROR, G_IO_ERROR_TIMED_OUT))
     return Error(ErrorKind::Other, "the notification server did not answer");
-  GError* copy = g_error_copy(err);
-  g_dbus_error_strip_remote_error(copy);
-  Error out(ErrorKind::Other, std::string("the notification server refused: ") + copy->message);
-  g_error_free(copy);
-  return out;
+  GErrorPtr copy(g_error_copy(err));
+  g_dbus_error_strip_remote_error(copy.get());
+  return Error(ErrorKind::Other, std::string("the notification server refused: ") + copy->message);
 }
 
 class FreedesktopNotifications final : public NotificationBackend,
@@ -229,12 +226,12 @@ class FreedesktopNotifications final : public NotificationBackend,
       self.markup_ = true;
     } else {
       bool markup = false;
-      GVariantIter* iter = nullptr;
+      GVariantIter* caps = nullptr;  // variadic: no owner can be filled in place
       const gchar* cap = nullptr;
-      g_variant_get(reply.get(), "(as)", &iter);
-      while (g_variant_iter_next(iter, "&s", &cap))
+      g_variant_get(reply.get(), "(as)", &caps);
+      GVariantIterPtr iter(caps);
+      while (g_variant_iter_next(iter.get(), "&s", &cap))
         if (g_strcmp0(cap, "body-markup") == 0) markup = true;
-      g_variant_iter_free(iter);
       self.markup_ = markup;
     }
     self.returned();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/glib_ptr.hpp"
 #include "core/url.hpp"
 #include "platform/runtime.hpp"
 
@@ -40,11 +41,9 @@ std::optional<std::string> written_path(WebKitDownload* download) {
   if (!dest || !*dest) return std::nullopt;
   // The engine answers with a path, or with a file address in older versions.
   if (g_str_has_prefix(dest, "file://")) {
-    gchar* path = g_filename_from_uri(dest, nullptr, nullptr);
+    GCharPtr path(g_filename_from_uri(dest, nullptr, nullptr));
     if (!path) return std::nullopt;
-    std::string out(path);
-    g_free(path);
-    return out;
+    return std::string(path.get());
   }
   return std::string(dest);
 }
@@ -149,14 +148,14 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
   std::string proposed = std::string(dir ? dir : g_get_home_dir()) + "/" + (suggested ? suggested : "");
   t->deciding = true;
   // The download (and with it `t`, which its "finished" handler owns) is
-  // kept until the decision.
+  // kept until the decision: the answer takes this reference over.
   g_object_ref(download);
   auto once = std::make_shared<std::atomic<bool>>(false);
   DecideDestination decide = [t, download, once](std::optional<DownloadDestination> destination) {
     if (once->exchange(true)) return;
     run_on_main([t, download, destination = std::move(destination)]() mutable {
+      GObjectPtr<WebKitDownload> held(download);
       decided(t, download, std::move(destination));
-      g_object_unref(download);
     });
   };
   const std::string url = download_url(download);

@@ -5,6 +5,8 @@
 #include <gdk/gdkwayland.h>
 #endif
 
+#include "base/glib_ptr.hpp"
+
 namespace zorv::shell {
 
 namespace {
@@ -22,18 +24,16 @@ void free_weak(gpointer data, GClosure*) {
 }
 
 void sync_header_bar_title(GtkWindow* window, GParamSpec*, gpointer data) {
-  auto* bar = static_cast<GtkWidget*>(g_weak_ref_get(static_cast<GWeakRef*>(data)));
+  GObjectPtr<GtkWidget> bar(static_cast<GtkWidget*>(g_weak_ref_get(static_cast<GWeakRef*>(data))));
   if (!bar) return;
-  gtk_header_bar_set_title(GTK_HEADER_BAR(bar), gtk_window_get_title(window));
-  g_object_unref(bar);
+  gtk_header_bar_set_title(GTK_HEADER_BAR(bar.get()), gtk_window_get_title(window));
 }
 
 void sync_header_bar_layout(GtkWindow* window, GParamSpec*, gpointer data) {
-  auto* bar = static_cast<GtkWidget*>(g_weak_ref_get(static_cast<GWeakRef*>(data)));
+  GObjectPtr<GtkWidget> bar(static_cast<GtkWidget*>(g_weak_ref_get(static_cast<GWeakRef*>(data))));
   if (!bar) return;
-  gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(bar),
+  gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(bar.get()),
                                        gtk_window_get_resizable(window) ? kLayoutResizable : kLayoutFixed);
-  g_object_unref(bar);
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ class PortalSettings {
                         void* self);
   static void on_closed(GDBusConnection*, int, void*, void* self);
 
-  GMainContext* context_ = nullptr;
-  GDBusConnection* bus_ = nullptr;
+  GMainContextPtr context_;
+  GObjectPtr<GDBusConnection> bus_;
   unsigned subscription_ = 0;
   unsigned long closed_handler_ = 0;
   bool closed_ = false;

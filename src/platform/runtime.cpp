@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+#include "base/glib_ptr.hpp"
+
 namespace zorv::shell {
 
 namespace {
@@ -24,11 +26,11 @@ gboolean run_call(gpointer data) {
 void free_call(gpointer data) { delete static_cast<Call*>(data); }
 
 void attach(GMainContext* ctx, guint delay_ms, std::function<void()> fn) {
-  GSource* src = delay_ms ? g_timeout_source_new(delay_ms) : g_idle_source_new();
-  g_source_set_priority(src, G_PRIORITY_DEFAULT);
-  g_source_set_callback(src, run_call, new Call{std::move(fn)}, free_call);
-  g_source_attach(src, ctx);
-  g_source_unref(src);
+  // The context keeps the source from here on.
+  GSourcePtr src(delay_ms ? g_timeout_source_new(delay_ms) : g_idle_source_new());
+  g_source_set_priority(src.get(), G_PRIORITY_DEFAULT);
+  g_source_set_callback(src.get(), run_call, new Call{std::move(fn)}, free_call);
+  g_source_attach(src.get(), ctx);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include "base/glib_ptr.hpp"
 #include "core/url.hpp"
 
 namespace zorv::shell {
@@ -9,10 +10,9 @@ namespace zorv::shell {
 std::string site_of(const std::string& address) {
   auto url = Url::parse(address);
   if (!url || !url->has_host() || url->host().empty()) return {};
-  GError* error = nullptr;
-  const char* base = soup_tld_get_base_domain(url->host().c_str(), &error);
+  GErrorPtr error;
+  const char* base = soup_tld_get_base_domain(url->host().c_str(), out_ptr(error));
   std::string domain = base ? base : url->host();
-  g_clear_error(&error);
   return url->scheme() + "://" + domain;
 }
 

@@ -26,10 +26,10 @@ bool theme_in_directories(std::string_view name, const std::vector<std::string>&
   const std::string theme(name);
   for (const auto& dir : dirs) {
     GCharPtr theme_dir(g_build_filename(dir.c_str(), theme.c_str(), nullptr));
-    GDir* listing = g_dir_open(theme_dir.get(), 0, nullptr);
+    GDirPtr listing(g_dir_open(theme_dir.get(), 0, nullptr));
     if (!listing) continue;
     bool found = false;
-    while (const gchar* entry = g_dir_read_name(listing)) {
+    while (const gchar* entry = g_dir_read_name(listing.get())) {
       GCharPtr text(g_filename_display_name(entry));
       if (!g_str_has_prefix(text.get(), "gtk-3.")) continue;
       GCharPtr css(g_build_filename(theme_dir.get(), entry, "gtk.css", nullptr));
@@ -39,7 +39,6 @@ bool theme_in_directories(std::string_view name, const std::vector<std::string>&
         break;
       }
     }
-    g_dir_close(listing);
     if (found) return true;
   }
   return false;

@@ -249,31 +249,32 @@ class SniTray final : public Tray, public std::enable_shared_from_this<SniTray> 
   void deliver_icon_event(TrayIconEvent event);
   void register_with_watcher();
   void emit(const char* path, const char* interface, const char* signal, GVariant* params) {
-    if (bus_) g_dbus_connection_emit_signal(bus_, nullptr, path, interface, signal, params, nullptr);
-    else if (params) g_variant_unref(g_variant_ref_sink(params));
+    if (bus_) g_dbus_connection_emit_signal(bus_.get(), nullptr, path, interface, signal, params, nullptr);
+    else if (params) {
+      GVariantPtr dropped(g_variant_ref_sink(params));  // consumed, as emitting would
+    }
   }
   void unexport() {
     if (!bus_) return;
     if (watch_) g_bus_unwatch_name(watch_);
-    for (unsigned id : registrations_) g_dbus_connection_unregister_object(bus_, id);
+    for (unsigned id : registrations_) g_dbus_connection_unregister_object(bus_.get(), id);
     if (!bus_name_.empty()) {
       // Giving the name up is what tells the watcher (and the host) that
       // the item is gone.
-      GVariantPtr r(g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+      GVariantPtr r(g_dbus_connection_call_sync(bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                 "org.freedesktop.DBus", "ReleaseName",
                                                 g_variant_new("(s)", bus_name_.c_str()), nullptr,
                                                 G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr));
     }
     watch_ = 0;
     registrations_.clear();
-    g_object_unref(bus_);
-    bus_ = nullptr;
+    bus_.reset();
   }
 
   AppHandle app_;
   TraySpec spec_;
   std::vector<TrayImage> icons_;
-  GDBusConnection* bus_ = nullptr;
+  GObjectPtr<GDBusConnection> bus_;
   std::string bus_name_;
   std::vector<unsigned> registrations_;
   unsigned watch_ = 0;
@@ -285,7 +286,7 @@ class SniTray final : public Tray, public std::enable_shared_from_this<SniTray> 
 
 Result<void> SniTray::start() {
   GErrorPtr err;
-  bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, out_ptr(err));
+  bus_.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, out_ptr(err)));
   if (!bus_)
     return Error(ErrorKind::NotFound,
                  std::string("no session bus to export the tray on: ") + (err ? err->message : "unknown error"));
@@ -293,7 +294,7 @@ Result<void> SniTray::start() {
   GDBusNodeInfo* info = introspection();
   if (!info) return Error(ErrorKind::Other, "bad tray interface description");
   for (const auto& [path, index] : {std::pair{kItemPath, 0}, std::pair{kMenuPath, 1}}) {
-    unsigned id = g_dbus_connection_register_object(bus_, path, info->interfaces[index], &vtable, this, nullptr,
+    unsigned id = g_dbus_connection_register_object(bus_.get(), path, info->interfaces[index], &vtable, this, nullptr,
                                                     out_ptr(err));
     if (!id) {
       std::string message = err ? err->message : "cannot export the tray";
@@ -305,7 +306,7 @@ Result<void> SniTray::start() {
   // The name a StatusNotifierItem goes by: org.kde.StatusNotifierItem-PID-N.
   static std::atomic<unsigned> counter{0};
   bus_name_ = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-  GVariantPtr owned(g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+  GVariantPtr owned(g_dbus_connection_call_sync(bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                 "org.freedesktop.DBus", "RequestName",
                                                 g_variant_new("(su)", bus_name_.c_str(), 4u /* do not queue */),
                                                 G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
@@ -321,7 +322,7 @@ Result<void> SniTray::start() {
   // Whether a tray host is there now; the registration itself goes out
   // without waiting, since a watcher may ask for our properties before it
   // answers.
-  GVariantPtr has_owner(g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+  GVariantPtr has_owner(g_dbus_connection_call_sync(bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                     "org.freedesktop.DBus", "NameHasOwner",
                                                     g_variant_new("(s)", kWatcherName), G_VARIANT_TYPE("(b)"),
                                                     G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr));
@@ -330,7 +331,7 @@ Result<void> SniTray::start() {
   hosted_ = present;
   // A watcher present now, or starting later (a panel restarts), gets the
   // item registered.
-  watch_ = g_bus_watch_name_on_connection(bus_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+  watch_ = g_bus_watch_name_on_connection(bus_.get(), kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
                                           &SniTray::watcher_appeared, &SniTray::watcher_vanished, this, nullptr);
   return {};
 }
@@ -338,7 +339,7 @@ Result<void> SniTray::start() {
 void SniTray::register_with_watcher() {
   auto* weak = new std::weak_ptr<SniTray>(weak_from_this());
   g_dbus_connection_call(
-      bus_, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
+      bus_.get(), kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
       g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 10000, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::weak_ptr<SniTray>> weak(static_cast<std::weak_ptr<SniTray>*>(data));
@@ -475,14 +476,13 @@ void SniTray::menu_call(const char* method, GVariant* params, GDBusMethodInvocat
     const char* names[] = {name, nullptr};
     GVariantPtr wanted(g_variant_ref_sink(g_variant_new_strv(names, -1)));
     GVariantPtr props(g_variant_ref_sink(item_properties(id, wanted.get())));
-    GVariant* value = g_variant_lookup_value(props.get(), name, nullptr);
+    GVariantPtr value(g_variant_lookup_value(props.get(), name, nullptr));
     if (!value) {
       g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
                                             "the menu item %d has no property %s", id, name);
       return;
     }
-    g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value));
-    g_variant_unref(value);
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value.get()));
   } else if (m == "Event") {
     gint32 id = 0;
     const char* event = nullptr;

@@ -2,6 +2,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include "base/glib_ptr.hpp"
+
 
 namespace zorv::shell {
 
@@ -39,14 +41,12 @@ gboolean permission_request_cb(WebKitWebView*, WebKitPermissionRequest* request,
 
 }  // namespace
 
-PermissionRequest::~PermissionRequest() {
-  if (request_) g_object_unref(request_);
-}
+PermissionRequest::~PermissionRequest() = default;
 
 std::shared_ptr<PermissionRequest> PermissionRequest::wrap(void* webkit_request) {
   auto* request = WEBKIT_PERMISSION_REQUEST(webkit_request);
   std::shared_ptr<PermissionRequest> out(new PermissionRequest);
-  out->request_ = g_object_ref(request);
+  out->request_ = ref_object(request);
   if (WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) {
     out->kind_ = Kind::DeviceInfo;
   } else if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
@@ -59,8 +59,8 @@ std::shared_ptr<PermissionRequest> PermissionRequest::wrap(void* webkit_request)
   return out;
 }
 
-void PermissionRequest::allow() { webkit_permission_request_allow(WEBKIT_PERMISSION_REQUEST(request_)); }
-void PermissionRequest::deny() { webkit_permission_request_deny(WEBKIT_PERMISSION_REQUEST(request_)); }
+void PermissionRequest::allow() { webkit_permission_request_allow(WEBKIT_PERMISSION_REQUEST(request_.get())); }
+void PermissionRequest::deny() { webkit_permission_request_deny(WEBKIT_PERMISSION_REQUEST(request_.get())); }
 
 void WebViewSetup::enable_media_streams() {
   WebKitWebView* view = window_.webkit_view();

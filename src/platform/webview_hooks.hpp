@@ -54,7 +54,9 @@ class PermissionRequest {
 
  private:
   PermissionRequest() = default;
-  void* request_ = nullptr;
+  // The engine's request (a GObject), released with the last reference to
+  // this; typeless here so that features need no engine headers.
+  std::shared_ptr<void> request_;
   Kind kind_ = Kind::Other;
   bool audio_ = false, video_ = false;
 };

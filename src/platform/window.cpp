@@ -152,14 +152,14 @@ Result<void> WindowHandle::set_inner_size(WindowSize size) const {
 Result<void> WindowHandle::close() const {
   return on_main<void>([](WindowCore& c) -> Result<void> {
     // Goes through the same path as the window manager's close button.
-    GdkEvent* ev = gdk_event_new(GDK_DELETE);
+    // The event holds its own reference to the window (freed with it).
+    OwnedPtr<GdkEvent, gdk_event_free> ev(gdk_event_new(GDK_DELETE));
     GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(c.window));
     ev->any.window = gdk ? GDK_WINDOW(g_object_ref(gdk)) : nullptr;
     ev->any.send_event = TRUE;
     gboolean handled = FALSE;
-    g_signal_emit_by_name(c.window, "delete-event", ev, &handled);
+    g_signal_emit_by_name(c.window, "delete-event", ev.get(), &handled);
     if (!handled && !c.destroyed.load() && c.window) gtk_widget_destroy(GTK_WIDGET(c.window));
-    gdk_event_free(ev);
     return {};
   });
 }
@@ -240,7 +240,8 @@ void WindowHandle::cookies_for(const std::string& url, StrictCookies strict,
       done(Error(ErrorKind::NotFound, "web view has no cookie store"));
       return;
     }
-    // The store outlives the answer even when the web view goes first.
+    // The store outlives the answer even when the web view goes first: the
+    // answer takes this reference over.
     g_object_ref(cookies);
     webkit_cookie_manager_get_cookies(
         cookies, url.c_str(), nullptr,
@@ -249,24 +250,22 @@ void WindowHandle::cookies_for(const std::string& url, StrictCookies strict,
           std::unique_ptr<Done> done(new Done(std::move(ask->first)));
           const bool strict_allowed = ask->second;
           delete ask;
-          GError* error = nullptr;
-          GList* list = webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, &error);
-          g_object_unref(source);
+          GObjectPtr<WebKitCookieManager> store(WEBKIT_COOKIE_MANAGER(source));
+          GErrorPtr error;
+          GListPtr<soup_cookie_free> list(
+              webkit_cookie_manager_get_cookies_finish(store.get(), result, out_ptr(error)));
           if (error) {
-            std::string text = error->message ? error->message : "cookie query failed";
-            g_error_free(error);
-            (*done)(Error(ErrorKind::Other, text));
+            (*done)(Error(ErrorKind::Other, error->message ? error->message : "cookie query failed"));
             return;
           }
           Cookies out;
-          for (GList* l = list; l; l = l->next) {
+          for (GList* l = list.get(); l; l = l->next) {
             auto* cookie = static_cast<SoupCookie*>(l->data);
             if (!strict_allowed && soup_cookie_get_same_site_policy(cookie) == SOUP_SAME_SITE_POLICY_STRICT) continue;
             const char* name = soup_cookie_get_name(cookie);
             const char* value = soup_cookie_get_value(cookie);
             out.emplace_back(name ? name : "", value ? value : "");
           }
-          g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
           (*done)(std::move(out));
         },
         new std::pair<Done, bool>(std::move(done), strict_allowed));

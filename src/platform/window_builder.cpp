@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "base/glib_ptr.hpp"
 #include "base/memory.hpp"
 #include "platform/bridge.hpp"
 #include "platform/header_bar.hpp"
@@ -42,17 +43,17 @@ GdkPixbuf* icon_pixbuf(const Icon& icon) {
 GList* window_icon_list(const Icon& icon) {
   static GList* list = [&] {
     GList* l = nullptr;
-    GdkPixbuf* source = icon_pixbuf(icon);
+    GObjectPtr<GdkPixbuf> source(icon_pixbuf(icon));
     if (!source) return l;
     for (int size : {256, 128, 64, 48, 32, 16}) {
       if (size > icon.width) continue;
-      GdkPixbuf* scaled = gdk_pixbuf_scale_simple(source, size, size, GDK_INTERP_BILINEAR);
+      // The list takes the new image's reference; `source` another one.
+      GdkPixbuf* scaled = gdk_pixbuf_scale_simple(source.get(), size, size, GDK_INTERP_BILINEAR);
       if (!scaled) break;
       l = g_list_append(l, scaled);
-      g_object_unref(source);
-      source = GDK_PIXBUF(g_object_ref(scaled));
+      source = ref_object(scaled);
     }
-    g_object_unref(source);
+    source.reset();
     // The full image is not read again for the rest of the run.
     page_out(icon.rgba);
     return l;
@@ -140,15 +141,15 @@ struct PendingPopup {
   bool creating = true;
   State state = State::Pending;
   // Navigations of the popup that wait for the decision.
-  std::vector<WebKitPolicyDecision*> held;
+  std::vector<GObjectPtr<WebKitPolicyDecision>> held;
 
   void release(bool use) {
     auto decisions = std::move(held);
     held.clear();
-    for (WebKitPolicyDecision* d : decisions) {
-      if (use) webkit_policy_decision_use(d);
-      else webkit_policy_decision_ignore(d);
-      g_object_unref(d);
+    for (auto& d : decisions) {
+      if (use) webkit_policy_decision_use(d.get());
+      else webkit_policy_decision_ignore(d.get());
+      d.reset();
     }
   }
   ~PendingPopup() { release(false); }
@@ -191,7 +192,7 @@ gboolean on_popup_policy(WebKitWebView* view, WebKitPolicyDecision* decision, We
       webkit_policy_decision_ignore(decision);
       return TRUE;
     case PendingPopup::State::Pending:
-      p->held.push_back(WEBKIT_POLICY_DECISION(g_object_ref(decision)));
+      p->held.push_back(ref_object(decision));
       return TRUE;
   }
   return FALSE;
@@ -404,29 +405,28 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
                     browser_args_.find("--ignore-certificate-errors") != std::string::npos};
   WebKitWebContext* context = web_context_for(*app_, key);
 
-  WebKitUserContentManager* ucm = webkit_user_content_manager_new();
+  GObjectPtr<WebKitUserContentManager> ucm(webkit_user_content_manager_new());
   std::vector<InitScript> all = app_->service_page_scripts();
   all.insert(all.end(), scripts_.begin(), scripts_.end());
   for (auto& s : all) {
-    WebKitUserScript* us = webkit_user_script_new(
+    OwnedPtr<WebKitUserScript, webkit_user_script_unref> us(webkit_user_script_new(
         s.source.c_str(), s.all_frames ? WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES : WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(ucm, us);
-    webkit_user_script_unref(us);
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(ucm.get(), us.get());
   }
 
-  WebKitSettings* settings = webkit_settings_new();
-  if (user_agent_) webkit_settings_set_user_agent(settings, user_agent_->c_str());
-  webkit_settings_set_enable_developer_extras(settings, FALSE);
-  webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+  GObjectPtr<WebKitSettings> settings(webkit_settings_new());
+  if (user_agent_) webkit_settings_set_user_agent(settings.get(), user_agent_->c_str());
+  webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
 
   WebKitWebView* related = related_ ? related_.webkit_view() : nullptr;
   auto* view = related ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
-                                                      "user-content-manager", ucm, "settings", settings, nullptr))
+                                                      "user-content-manager", ucm.get(), "settings",
+                                                      settings.get(), nullptr))
                        : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                                      "user-content-manager", ucm, "settings", settings, nullptr));
-  g_object_unref(settings);
-  g_object_unref(ucm);
+                                                      "user-content-manager", ucm.get(), "settings",
+                                                      settings.get(), nullptr));
 
   GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* w = GTK_WINDOW(win);

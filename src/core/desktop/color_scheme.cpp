@@ -1,16 +1,16 @@
 #include "core/desktop/color_scheme.hpp"
 
+#include "base/glib_ptr.hpp"
+
 namespace zorv {
 
 std::optional<std::uint32_t> color_scheme_number(GVariant* value) {
   if (!value) return std::nullopt;
   if (g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) return g_variant_get_uint32(value);
   if (!g_variant_is_of_type(value, G_VARIANT_TYPE_VARIANT)) return std::nullopt;
-  GVariant* inner = g_variant_get_variant(value);
-  std::optional<std::uint32_t> out;
-  if (g_variant_is_of_type(inner, G_VARIANT_TYPE_UINT32)) out = g_variant_get_uint32(inner);
-  g_variant_unref(inner);
-  return out;
+  GVariantPtr inner(g_variant_get_variant(value));
+  if (!g_variant_is_of_type(inner.get(), G_VARIANT_TYPE_UINT32)) return std::nullopt;
+  return g_variant_get_uint32(inner.get());
 }
 
 std::optional<ThemeChoice> color_scheme_theme(std::optional<std::uint32_t> value, bool first_read) {

@@ -12,6 +12,7 @@
 #include "features/windows/page_scripts.hpp"
 #include "features/windows/popups.hpp"
 #include "platform/runtime.hpp"
+#include "base/glib_ptr.hpp"
 #include "base/xdg.hpp"
 #include "core/url.hpp"
 
@@ -46,10 +47,7 @@ std::string window_title(const WindowConfig& cfg, const ShellConfig& shell) {
 Result<std::string> webview_data_directory(const ShellConfig& shell) {
   auto base = user_config_dir();
   if (!base) return Error(ErrorKind::NotFound, "Failed to resolve config dir: " + base.error().message);
-  gchar* p = g_build_filename(base->c_str(), shell.product_name.value_or("zorv").c_str(), nullptr);
-  std::string dir(p);
-  g_free(p);
-  return dir;
+  return to_string(GCharPtr(g_build_filename(base->c_str(), shell.product_name.value_or("zorv").c_str(), nullptr)));
 }
 
 Result<void> ensure_directory(const std::string& path) {

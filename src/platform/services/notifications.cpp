@@ -44,14 +44,12 @@ Result<std::string> icon_png(const Icon& icon) {
   const int h = side <= kIconSize ? icon.height : std::max(1, icon.height * kIconSize / side);
   GObjectPtr<GdkPixbuf> scaled(gdk_pixbuf_scale_simple(full.get(), w, h, GDK_INTERP_BILINEAR));
   if (!scaled) return Error(ErrorKind::Other, "cannot scale the application's icon");
-  gchar* data = nullptr;
+  GCharPtr data;
   gsize size = 0;
   GErrorPtr err;
-  if (!gdk_pixbuf_save_to_buffer(scaled.get(), &data, &size, "png", out_ptr(err), nullptr))
+  if (!gdk_pixbuf_save_to_buffer(scaled.get(), out_ptr(data), &size, "png", out_ptr(err), nullptr))
     return Error(ErrorKind::Other, err ? err->message : "cannot encode the application's icon");
-  std::string png(data, size);
-  g_free(data);
-  return png;
+  return std::string(data.get(), size);
 }
 
 // The icon file that every notification names: "notification-icon.png" in

@@ -10,6 +10,8 @@
 #include <future>
 #include <thread>
 
+#include "base/glib_ptr.hpp"
+
 namespace zorv::shell {
 
 namespace {
@@ -29,10 +31,7 @@ std::vector<std::string> own_arguments() {
 }
 
 std::string current_dir() {
-  gchar* cwd = g_get_current_dir();
-  std::string out(cwd);
-  g_free(cwd);
-  return out;
+  return to_string(GCharPtr(g_get_current_dir()));
 }
 
 struct Registration {
@@ -50,12 +49,12 @@ void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar* i
     return;
   }
   std::vector<std::string> args;
-  GVariantIter* iter = nullptr;
+  GVariantIter* items = nullptr;  // variadic: no owner can be filled in place
   const gchar* cwd = nullptr;
-  g_variant_get(params, "(as&s)", &iter, &cwd);
+  g_variant_get(params, "(as&s)", &items, &cwd);
+  GVariantIterPtr iter(items);
   const gchar* a;
-  while (g_variant_iter_next(iter, "&s", &a)) args.emplace_back(a);
-  g_variant_iter_free(iter);
+  while (g_variant_iter_next(iter.get(), "&s", &a)) args.emplace_back(a);
   std::string dir = cwd ? cwd : "";
   // Answer first so the later launch can end at once.
   g_dbus_method_invocation_return_value(invocation, nullptr);
@@ -84,11 +83,11 @@ Result<void> DBusSingleInstanceService::initialize(App& app) {
   std::string name = single_instance_bus_name(id);
   std::string path = single_instance_object_path(id);
 
-  GError* err = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &err);
+  GErrorPtr err;
+  // Kept for the rest of the run: the serving thread uses it until the end.
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, out_ptr(err));
   if (!bus) {
     log_line("Single instance is off, no session bus: {}", err ? err->message : "unknown error");
-    g_clear_error(&err);
     return {};
   }
 
@@ -103,10 +102,9 @@ Result<void> DBusSingleInstanceService::initialize(App& app) {
     g_main_context_push_thread_default(ctx);
     GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
     static const GDBusInterfaceVTable vtable{on_method_call, nullptr, nullptr, {}};
-    GError* e = nullptr;
-    if (!g_dbus_connection_register_object(bus, path.c_str(), info->interfaces[0], &vtable, reg, nullptr, &e)) {
+    GErrorPtr e;
+    if (!g_dbus_connection_register_object(bus, path.c_str(), info->interfaces[0], &vtable, reg, nullptr, out_ptr(e))) {
       log_line("Single instance is off: {}", e->message);
-      g_clear_error(&e);
       registered.set_value(false);
       return;
     }
@@ -116,33 +114,26 @@ Result<void> DBusSingleInstanceService::initialize(App& app) {
   }).detach();
   if (!registered_future.get()) return {};
 
-  GVariant* reply = g_dbus_connection_call_sync(
+  GVariantPtr reply(g_dbus_connection_call_sync(
       bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
       g_variant_new("(su)", name.c_str(), 4u /* DO_NOT_QUEUE */), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1,
-      nullptr, &err);
+      nullptr, out_ptr(err)));
   if (!reply) {
     log_line("Single instance is off: {}", err->message);
-    g_clear_error(&err);
     return {};
   }
   guint32 result = 0;
-  g_variant_get(reply, "(u)", &result);
-  g_variant_unref(reply);
+  g_variant_get(reply.get(), "(u)", &result);
 
   if (result != 1 /* PRIMARY_OWNER */ && result != 4 /* ALREADY_OWNER */) {
     // Another instance runs: hand this launch over and end.
     GVariantBuilder b;
     g_variant_builder_init(&b, G_VARIANT_TYPE("as"));
     for (auto& a : own_arguments()) g_variant_builder_add(&b, "s", a.c_str());
-    GVariant* r = g_dbus_connection_call_sync(bus, name.c_str(), path.c_str(), kSingleInstanceInterface,
+    GVariantPtr r(g_dbus_connection_call_sync(bus, name.c_str(), path.c_str(), kSingleInstanceInterface,
                                               kSingleInstanceMethod, g_variant_new("(ass)", &b, current_dir().c_str()),
-                                              nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &err);
-    if (!r) {
-      log_line("Failed to hand over to the running instance: {}", err->message);
-      g_clear_error(&err);
-    } else {
-      g_variant_unref(r);
-    }
+                                              nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, out_ptr(err)));
+    if (!r) log_line("Failed to hand over to the running instance: {}", err->message);
     g_dbus_connection_flush_sync(bus, nullptr, nullptr);
     std::fflush(nullptr);
     _exit(0);
