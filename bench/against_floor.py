@@ -15,10 +15,12 @@ Sections (--only startup,heavy,scripts,calls,navs; default all):
            page counted once) after load and after the idle time, and the
            tree's CPU while idle; for the program, the floor, and the floor
            with the program's page scripts.
-  heavy    a page of 5,000 elements and 20 same-origin frames: navigation
-           start to load event (first load, median of the later ones) and
-           the tree's CPU per load, for the program, the floor, and the floor
-           with the program's page scripts.
+  heavy    a page of 5,000 elements (--elements) and 20 same-origin frames:
+           navigation start to load event (first load, median of the later
+           ones) and the tree's CPU per load, split by process (the window's
+           own, the engine's web and network processes), for the program,
+           the floor, and the floor with the program's page scripts (and,
+           with --with-extension, with its web-process extension as well).
   scripts  the floor with the program's page scripts added one at a time in
            injection order: heavy-page load and CPU per step, and what each
            script takes to run at document start, in the top frame and per
@@ -225,10 +227,17 @@ class Floor(App):
         return self
 
 
-def start_side(side, session, variant, scripts=(), marks=False):
+def extension_dir():
+    """Where the build puts the program's web-process extension."""
+    return os.path.join(build_dir(), "web-extension")
+
+
+def start_side(side, session, variant, scripts=(), marks=False, extension=False):
     if side == "program":
         return App(session, variant).start()
     args = ["--proxy", PROXY_URL, "--size", "1200x780"]
+    if extension:
+        args += ["--extension", extension_dir()]
     for all_frames, path in scripts:
         args += ["--script", ("all:" if all_frames else "top:") + path]
     if marks:
@@ -237,8 +246,8 @@ def start_side(side, session, variant, scripts=(), marks=False):
 
 
 def process_tree(app):
-    """The program and every process in its session (its web and network processes)."""
-    pids = []
+    """The program and every process it started (its web and network processes)."""
+    pids = [app.pid]
     for name in os.listdir("/proc"):
         if not name.isdigit():
             continue
@@ -276,6 +285,21 @@ def memory_mib(app):
     return pss / 1024.0, rss / 1024.0, (pages * PAGE_SIZE / 1048576.0) if pages else None
 
 
+def own_private_mib(app):
+    """The memory of the window's own process that no other process maps
+    (its private pages), in MiB: unlike its PSS, not moved by what other
+    processes map or stop mapping."""
+    kib = 0
+    try:
+        with open("/proc/%d/smaps_rollup" % app.pid) as f:
+            for line in f:
+                if line.startswith(("Private_Clean:", "Private_Dirty:")):
+                    kib += int(line.split()[1])
+    except OSError:
+        return None
+    return kib / 1024.0
+
+
 def resident_ranges(pid):
     ranges, current = [], None
     with open("/proc/%d/smaps" % pid) as f:
@@ -310,16 +334,43 @@ def distinct_pages(pids):
     return len(frames)
 
 
+def process_role(pid):
+    """"web", "network" or "other" from the process's name (the engine's
+    helpers name themselves; the rest of the tree is small)."""
+    try:
+        with open("/proc/%d/comm" % pid) as f:
+            name = f.read().strip()
+    except OSError:
+        return "other"
+    if name.startswith("WebKitWebProc"):
+        return "web"
+    if name.startswith("WebKitNetwork"):
+        return "network"
+    return "other"
+
+
+def process_ticks(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])  # utime, stime
+    except (OSError, ValueError, IndexError):
+        return 0
+
+
 def cpu_seconds(app):
-    ticks = 0
-    for p in process_tree(app):
-        try:
-            with open("/proc/%d/stat" % p) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            ticks += int(fields[11]) + int(fields[12])  # utime, stime
-        except (OSError, ValueError, IndexError):
-            continue
+    ticks = sum(process_ticks(p) for p in process_tree(app))
     return ticks / os.sysconf("SC_CLK_TCK")
+
+
+def cpu_split(app):
+    """CPU seconds of the window's own process ("ui") and of the engine's
+    web and network processes."""
+    hz = os.sysconf("SC_CLK_TCK")
+    out = {"ui": process_ticks(app.pid) / hz, "web": 0.0, "network": 0.0, "other": 0.0}
+    for p in process_tree(app)[1:]:
+        out[process_role(p)] += process_ticks(p) / hz
+    return out
 
 
 class Reports:
@@ -339,7 +390,9 @@ class Reports:
         except ValueError:
             body = {"bad": req.body[:200].decode("utf-8", "replace")}
         if self.app is not None:
-            body["_cpu"] = cpu_seconds(self.app)
+            split = cpu_split(self.app)
+            body["_cpu"] = sum(split.values())
+            body["_cpu_split"] = split
         with self.cond:
             self.items.append((req.time, body))
             self.cond.notify_all()
@@ -411,13 +464,13 @@ def run_startup(side, opts, scripts):
                 "idle CPU %": 100.0 * (cpu1 - cpu0) / (t1 - t0)}
 
 
-def heavy_loads(side, opts, scripts=(), marks=False):
+def heavy_loads(side, opts, scripts=(), marks=False, extension=False):
     """Reports of the first heavy-page load and the later ones."""
     with Session() as session, TestServer() as server:
-        server.route(HOST, START_PATH, body=heavy_page(opts.heavy_loads), headers=ISOLATED)
+        server.route(HOST, START_PATH, body=heavy_page(opts.heavy_loads, opts.elements), headers=ISOLATED)
         server.route(HOST, "/frame", body=FRAME_PAGE, headers=ISOLATED)
         reports = Reports(server)
-        app = start_side(side, session, opts.variant, scripts, marks)
+        app = start_side(side, session, opts.variant, scripts, marks, extension)
         reports.app = app
         try:
             items = reports.wait(opts.heavy_loads + 1, 30 + 10 * opts.heavy_loads, app)
@@ -434,17 +487,28 @@ def cpu_per_later_load(reports):
     return (reports[-1]["_cpu"] - reports[0]["_cpu"]) * 1000.0 / (len(reports) - 1)
 
 
+def cpu_per_later_load_of(reports, role):
+    """The same for one process of the tree (see cpu_split)."""
+    if len(reports) < 2:
+        return None
+    return (reports[-1]["_cpu_split"][role] - reports[0]["_cpu_split"][role]) * 1000.0 / (len(reports) - 1)
+
+
 def run_heavy(side, opts, scripts):
     """side: program, floor, or floor+scripts (the floor with the program's
     page scripts, which splits what the program adds to a page load)."""
-    if side == "floor+scripts":
-        reports = heavy_loads("floor", opts, [(a, p) for _, a, p in scripts])
+    if side in ("floor+scripts", "floor+scripts+extension"):
+        reports = heavy_loads("floor", opts, [(a, p) for _, a, p in scripts],
+                              extension=side.endswith("+extension"))
     else:
         reports = heavy_loads(side, opts)
     later = [r["load"] for r in reports[1:]]
     return {"heavy first load ms": reports[0]["load"],
             "heavy load ms (later loads)": statistics.median(later) if later else reports[0]["load"],
             "heavy load CPU ms (tree, later loads)": cpu_per_later_load(reports),
+            "  of it the web process": cpu_per_later_load_of(reports, "web"),
+            "  of it the UI process": cpu_per_later_load_of(reports, "ui"),
+            "  of it the network process": cpu_per_later_load_of(reports, "network"),
             "heavy DOMContentLoaded handlers ms": statistics.median(r["dclHandlers"] for r in reports[1:] or reports)}
 
 
@@ -477,18 +541,20 @@ def run_navs(side, opts):
             if not gate.arrived.wait(STARTUP_TIMEOUT):
                 raise TimeoutError("the first page did not load")
             time.sleep(opts.settle)
-            first = memory_mib(app)
+            first, own_first = memory_mib(app), own_private_mib(app)
             gate.release()
             reports.wait(1, 30 + opts.navs * 1.0, app)
             time.sleep(opts.settle)
-            after = memory_mib(app)
+            after, own_after = memory_mib(app), own_private_mib(app)
         finally:
             app.stop()
     return {"PSS after first page MiB": first[0], "RSS after first page MiB": first[1],
             "footprint after first page MiB": first[2],
             "PSS after the navigations MiB": after[0], "RSS after the navigations MiB": after[1],
             "footprint after the navigations MiB": after[2],
-            "footprint growth over navigations MiB": after[2] - first[2] if first[2] and after[2] else None}
+            "footprint growth over navigations MiB": after[2] - first[2] if first[2] and after[2] else None,
+            "  the window's own process: private growth MiB":
+                own_after - own_first if own_first is not None and own_after is not None else None}
 
 
 def program_scripts(opts, workdir):
@@ -611,6 +677,10 @@ def main(argv):
     ap.add_argument("--script-rounds", type=int, default=3, help="rounds of the scripts section (default 3)")
     ap.add_argument("--idle", type=float, default=10.0, help="idle seconds before the second memory figure")
     ap.add_argument("--heavy-loads", type=int, default=10, help="heavy-page loads after the first, per run")
+    ap.add_argument("--elements", type=int, default=5000,
+                    help="elements of the heavy page's body, in rows of five (default 5000)")
+    ap.add_argument("--with-extension", action="store_true",
+                    help="heavy section: also the floor with the scripts and the program's web-process extension")
     ap.add_argument("--calls", type=int, default=10000, help="page calls, in a row and at once")
     ap.add_argument("--call-runs", type=int, default=3, help="program runs of the calls section")
     ap.add_argument("--navs", type=int, default=100, help="navigations between two pages")
@@ -642,8 +712,8 @@ def main(argv):
         results["startup"] = interleaved(opts.rounds, lambda side: run_startup(side, opts, scripts), "startup",
                                          ("program", "floor", "floor+scripts"))
     if "heavy" in sections:
-        results["heavy"] = interleaved(opts.rounds, lambda side: run_heavy(side, opts, scripts), "heavy",
-                                       ("program", "floor", "floor+scripts"))
+        sides = ("program", "floor", "floor+scripts") + (("floor+scripts+extension",) if opts.with_extension else ())
+        results["heavy"] = interleaved(opts.rounds, lambda side: run_heavy(side, opts, scripts), "heavy", sides)
     if "navs" in sections:
         results["navs"] = interleaved(opts.nav_rounds, lambda side: run_navs(side, opts), "navs")
     if "calls" in sections:
@@ -662,7 +732,8 @@ def main(argv):
     print("\n== %s against the floor, variant '%s'; load average %s at the start, %s at the end; %.0f s"
           % ("zorv-quarn", opts.variant, load_before, load_after, time.monotonic() - started))
     for name, title in (("startup", "start-up, memory and idle CPU"),
-                        ("heavy", "heavy page (5,000 elements, 20 frames): navigation start to load event"),
+                        ("heavy", "heavy page (%s elements, 20 frames): navigation start to load event"
+                         % format(opts.elements, ",")),
                         ("navs", "memory over %d navigations between two pages" % opts.navs)):
         if name in results:
             print_sides(title, results[name])

@@ -3,13 +3,17 @@
 // the program gives itself. bench/against_floor.py runs it beside the program
 // to tell what the program adds to start-up, memory and page loads.
 //
-//   zorv-floor [--proxy URL] [--size WxH] [--script all|top:FILE]... [--marks] URL
+//   zorv-floor [--proxy URL] [--size WxH] [--script all|top:FILE]... [--marks]
+//              [--extension DIR] URL
 //
 // --script adds a page script at document start, in the order given, to all
 // frames or the top frame only (as the program registers its own); without
 // it no script is injected. --marks puts a small script before the first and
 // after every given one that appends performance.now() to
 // window.__BENCH_MARKS__, so a page can tell what each script cost to run.
+// --extension loads the web-process extensions of DIR (the program's own, say)
+// into the floor's web processes, to tell what they cost apart from the rest
+// of the program.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -33,7 +37,7 @@ struct Script {
 
 [[noreturn]] void usage(const char* why) {
   std::fprintf(stderr, "zorv-floor: %s\nusage: zorv-floor [--proxy URL] [--size WxH] "
-                       "[--script all|top:FILE]... [--marks] URL\n", why);
+                       "[--script all|top:FILE]... [--marks] [--extension DIR] URL\n", why);
   std::exit(2);
 }
 
@@ -59,6 +63,7 @@ void add_script(WebKitUserContentManager* ucm, const std::string& source, bool a
 int main(int argc, char** argv) {
   const char* proxy = nullptr;
   const char* url = nullptr;
+  const char* extensions = nullptr;
   int width = 1200, height = 780;
   bool marks = false;
   std::vector<Script> scripts;
@@ -73,6 +78,8 @@ int main(int argc, char** argv) {
       bool all = spec.rfind("all:", 0) == 0;
       if (!all && spec.rfind("top:", 0) != 0) usage("--script takes all:FILE or top:FILE");
       scripts.push_back({all, read_file(spec.c_str() + 4)});
+    } else if (arg == "--extension" && i + 1 < argc) {
+      extensions = argv[++i];
     } else if (arg == "--marks") {
       marks = true;
     } else if (!arg.empty() && arg[0] != '-' && !url) {
@@ -90,6 +97,7 @@ int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
 
   WebKitWebContext* context = webkit_web_context_get_default();
+  if (extensions) webkit_web_context_set_web_extensions_directory(context, extensions);
   if (proxy) {
     WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy, nullptr);
     webkit_website_data_manager_set_network_proxy_settings(webkit_web_context_get_website_data_manager(context),
