@@ -61,6 +61,8 @@ TEST(ErrorPage, HostEscaping) {
       {"<&>", "&lt;&amp;&gt;"},  // ampersands first, so the inserted entities stay single-escaped
       {"\"q'", "\"q'"},      // element text: quotes stay
       {"\u4f8b\u3048.jp", "\u4f8b\u3048.jp"},
+      {"{{button}}{{style}}", "{{button}}{{style}}"},  // the page's own placeholders, shown as text
+      {"{{host}}", "{{host}}"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(error_page_html(c.host, false),
