@@ -13,6 +13,8 @@ packages=(
   # tests
   googletest libgtest-dev xvfb openbox xdotool x11-utils imagemagick weston at-spi2-core gir1.2-atspi-2.0
   python3 python3-dbus python3-gi gir1.2-glib-2.0 nodejs iproute2 util-linux
+  # the formatter check (tools/check-format.sh)
+  clang-format
   # the page scripts' linter (tools/lint-page-scripts.sh)
   eslint
   # packaging (cpack -G DEB) and its test

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Lints the page scripts (src/scripts, with the main page script's parts),
 # the services' page scripts (src/platform/services) and the extension's
-# glue scripts (src/web_extension) with the settings in src/.eslintrc.json. The test command runs it (ctest
+# glue scripts (src/web_extension) and the features' scripts (src/features/*)
+# with the settings in src/.eslintrc.json. The test command runs it (ctest
 # page-scripts-lint); tools/install-deps.sh installs the linter, Debian's
 # eslint package.
 #
@@ -17,5 +18,5 @@ if ! command -v eslint >/dev/null; then
 fi
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 shopt -s nullglob
-files=(src/scripts/*.js src/scripts/*/*.js src/platform/services/*.js src/web_extension/*.js)
+files=(src/scripts/*.js src/scripts/*/*.js src/platform/services/*.js src/web_extension/*.js src/features/*/*.js)
 exec eslint --no-eslintrc -c src/.eslintrc.json --max-warnings 0 --format unix "${files[@]}"

@@ -20,6 +20,9 @@
 #include "platform/desktop.hpp"
 #include "platform/runtime.hpp"
 
+// The interface descriptions (resources/dbus), embedded at build time.
+#include "platform_files.hpp"
+
 namespace zorv::shell {
 
 namespace {
@@ -39,93 +42,24 @@ constexpr gsize kMaxEventsPerGroup = 32;
 // windows a second).
 constexpr std::chrono::milliseconds kClickInterval{250};
 
-constexpr const char* kIntrospection = R"XML(
-<node>
-  <interface name="org.kde.StatusNotifierItem">
-    <property name="Category" type="s" access="read"/>
-    <property name="Id" type="s" access="read"/>
-    <property name="Title" type="s" access="read"/>
-    <property name="Status" type="s" access="read"/>
-    <property name="WindowId" type="i" access="read"/>
-    <property name="IconName" type="s" access="read"/>
-    <property name="IconPixmap" type="a(iiay)" access="read"/>
-    <property name="OverlayIconName" type="s" access="read"/>
-    <property name="OverlayIconPixmap" type="a(iiay)" access="read"/>
-    <property name="AttentionIconName" type="s" access="read"/>
-    <property name="AttentionIconPixmap" type="a(iiay)" access="read"/>
-    <property name="AttentionMovieName" type="s" access="read"/>
-    <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
-    <property name="ItemIsMenu" type="b" access="read"/>
-    <property name="Menu" type="o" access="read"/>
-    <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
-    <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
-    <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
-    <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
-    <signal name="NewTitle"/>
-    <signal name="NewIcon"/>
-    <signal name="NewAttentionIcon"/>
-    <signal name="NewOverlayIcon"/>
-    <signal name="NewToolTip"/>
-    <signal name="NewStatus"><arg name="status" type="s"/></signal>
-  </interface>
-  <interface name="com.canonical.dbusmenu">
-    <property name="Version" type="u" access="read"/>
-    <property name="TextDirection" type="s" access="read"/>
-    <property name="Status" type="s" access="read"/>
-    <property name="IconThemePath" type="as" access="read"/>
-    <method name="GetLayout">
-      <arg name="parentId" type="i" direction="in"/>
-      <arg name="recursionDepth" type="i" direction="in"/>
-      <arg name="propertyNames" type="as" direction="in"/>
-      <arg name="revision" type="u" direction="out"/>
-      <arg name="layout" type="(ia{sv}av)" direction="out"/>
-    </method>
-    <method name="GetGroupProperties">
-      <arg name="ids" type="ai" direction="in"/>
-      <arg name="propertyNames" type="as" direction="in"/>
-      <arg name="properties" type="a(ia{sv})" direction="out"/>
-    </method>
-    <method name="GetProperty">
-      <arg name="id" type="i" direction="in"/>
-      <arg name="name" type="s" direction="in"/>
-      <arg name="value" type="v" direction="out"/>
-    </method>
-    <method name="Event">
-      <arg name="id" type="i" direction="in"/>
-      <arg name="eventId" type="s" direction="in"/>
-      <arg name="data" type="v" direction="in"/>
-      <arg name="timestamp" type="u" direction="in"/>
-    </method>
-    <method name="EventGroup">
-      <arg name="events" type="a(isvu)" direction="in"/>
-      <arg name="idErrors" type="ai" direction="out"/>
-    </method>
-    <method name="AboutToShow">
-      <arg name="id" type="i" direction="in"/>
-      <arg name="needUpdate" type="b" direction="out"/>
-    </method>
-    <method name="AboutToShowGroup">
-      <arg name="ids" type="ai" direction="in"/>
-      <arg name="updatesNeeded" type="ai" direction="out"/>
-      <arg name="idErrors" type="ai" direction="out"/>
-    </method>
-    <signal name="ItemsPropertiesUpdated">
-      <arg name="updatedProps" type="a(ia{sv})"/>
-      <arg name="removedProps" type="a(ias)"/>
-    </signal>
-    <signal name="LayoutUpdated">
-      <arg name="revision" type="u"/>
-      <arg name="parent" type="i"/>
-    </signal>
-    <signal name="ItemActivationRequested">
-      <arg name="id" type="i"/>
-      <arg name="timestamp" type="u"/>
-    </signal>
-  </interface>
-</node>)XML";
+// The interfaces served (resources/dbus), each parsed once; null when its
+// description does not parse or lacks the interface.
+GDBusInterfaceInfo* interface_info(std::string_view xml, const char* name) {
+  OwnedPtr<GDBusNodeInfo, g_dbus_node_info_unref> node(g_dbus_node_info_new_for_xml(xml.data(), nullptr));
+  if (!node) return nullptr;
+  // The interface outlives its node: it is kept for the whole run.
+  GDBusInterfaceInfo* info = g_dbus_node_info_lookup_interface(node.get(), name);
+  if (info) g_dbus_interface_info_ref(info);
+  return info;
+}
 
-GDBusNodeInfo* introspection() {
-  static GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+GDBusInterfaceInfo* item_interface() {
+  static GDBusInterfaceInfo* info = interface_info(files::status_notifier_item_xml(), "org.kde.StatusNotifierItem");
+  return info;
+}
+
+GDBusInterfaceInfo* menu_interface() {
+  static GDBusInterfaceInfo* info = interface_info(files::dbusmenu_xml(), "com.canonical.dbusmenu");
   return info;
 }
 
@@ -291,11 +225,11 @@ Result<void> SniTray::start() {
     return Error(ErrorKind::NotFound,
                  std::string("no session bus to export the tray on: ") + (err ? err->message : "unknown error"));
   static const GDBusInterfaceVTable vtable = {&SniTray::method_call, &SniTray::get_property, nullptr, {}};
-  GDBusNodeInfo* info = introspection();
-  if (!info) return Error(ErrorKind::Other, "bad tray interface description");
-  for (const auto& [path, index] : {std::pair{kItemPath, 0}, std::pair{kMenuPath, 1}}) {
-    unsigned id = g_dbus_connection_register_object(bus_.get(), path, info->interfaces[index], &vtable, this, nullptr,
-                                                    out_ptr(err));
+  GDBusInterfaceInfo* item = item_interface();
+  GDBusInterfaceInfo* menu = menu_interface();
+  if (!item || !menu) return Error(ErrorKind::Other, "bad tray interface description");
+  for (const auto& [path, info] : {std::pair{kItemPath, item}, std::pair{kMenuPath, menu}}) {
+    unsigned id = g_dbus_connection_register_object(bus_.get(), path, info, &vtable, this, nullptr, out_ptr(err));
     if (!id) {
       std::string message = err ? err->message : "cannot export the tray";
       unexport();

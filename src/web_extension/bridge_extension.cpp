@@ -33,9 +33,13 @@
 #include "frames.hpp"
 #include "protocol/bridge_protocol.hpp"
 
+// glue.js, embedded at build time.
+#include "extension_files.hpp"
+
 namespace {
 
 namespace proto = zorv::bridge_protocol;
+namespace files = zorv::web_extension::files;
 
 using proto::kRefusedBadCall;
 using proto::kRefusedBadName;
@@ -91,8 +95,6 @@ bool is_shown(guint64 page_id, JSCContext* global) {
 // window object already has one (see glue.js). It is given the largest
 // argument text and the refusal for a larger one (bridge_protocol.hpp). Built-ins are taken before any script of the page runs, so a page that
 // replaces them later does not change how its calls are made.
-#include "glue_js.h"
-
 // Holds one strong reference of a GObject (the extension links no owner
 // library of its own; locals use g_autoptr).
 struct ObjectUnref {
@@ -203,7 +205,9 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   g_autoptr(JSCValue) take_fn = jsc_value_new_function(ctx, nullptr, G_CALLBACK(take_activation),
                                                        new BridgeRef(bridge), free_bridge_ref, G_TYPE_BOOLEAN, 1,
                                                        JSC_TYPE_VALUE);
-  g_autoptr(JSCValue) glue = jsc_context_evaluate(ctx, kGlue, -1);
+  const std::string_view glue_source = files::glue_js();
+  g_autoptr(JSCValue) glue =
+      jsc_context_evaluate(ctx, glue_source.data(), static_cast<gssize>(glue_source.size()));
   bool installed = false;
   if (glue && jsc_value_is_function(glue)) {
     g_autoptr(JSCValue) r = jsc_value_function_call(glue, JSC_TYPE_VALUE, post_fn, JSC_TYPE_VALUE, label_fn,

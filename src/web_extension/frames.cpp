@@ -7,6 +7,9 @@
 
 #include "protocol/bridge_protocol.hpp"
 
+// frame_glue.js, embedded at build time.
+#include "extension_files.hpp"
+
 namespace zorv::web_extension {
 
 namespace {
@@ -20,8 +23,6 @@ constexpr gint64 kActivationMicros = 5 * G_USEC_PER_SEC;
 constexpr gint64 kReportMicros = G_USEC_PER_SEC / 4;
 // A frame's refused windows are reported once in this long.
 constexpr gint64 kRefusalReportMicros = 10 * G_USEC_PER_SEC;
-
-#include "frame_glue_js.h"
 
 struct FrameState {
   guint64 page_id = 0;
@@ -169,7 +170,9 @@ void install_frame_glue(WebKitWebPage* page, WebKitFrame* frame, JSCContext* mai
   state.page_id = webkit_web_page_get_id(page);
   state.main = webkit_frame_is_main_frame(frame);
 
-  g_autoptr(JSCValue) glue = jsc_context_evaluate(main_world, kFrameGlue, -1);
+  const std::string_view glue_source = files::frame_glue_js();
+  g_autoptr(JSCValue) glue =
+      jsc_context_evaluate(main_world, glue_source.data(), static_cast<gssize>(glue_source.size()));
   if (!glue || !jsc_value_is_function(glue)) {
     jsc_context_clear_exception(main_world);
     return;

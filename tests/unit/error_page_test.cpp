@@ -59,8 +59,10 @@ TEST(ErrorPage, HostEscaping) {
       {"<script>x</script>", "&lt;script&gt;x&lt;/script&gt;"},
       {"&lt;", "&amp;lt;"},
       {"<&>", "&lt;&amp;&gt;"},  // ampersands first, so the inserted entities stay single-escaped
-      {"\"q'", "\"q'"},      // element text: quotes stay
+      {"\"q'", "\"q'"},          // element text: quotes stay
       {"\u4f8b\u3048.jp", "\u4f8b\u3048.jp"},
+      {"{{button}}{{style}}", "{{button}}{{style}}"},  // the page's own placeholders, shown as text
+      {"{{host}}", "{{host}}"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(error_page_html(c.host, false),

@@ -545,5 +545,13 @@ TEST(Startup, ServicesAndHandlersInTheirFixedOrder) {
             0);
 }
 
+// The popup marker's file names the prefix by a placeholder that the build
+// of the window fills in; a marker left with the placeholder marks nothing.
+TEST(PopupMarker, ScriptNamesThePopupPrefix) {
+  const std::string script = popup_marker_script();
+  EXPECT_NE(script.find(std::string("label.indexOf('") + kPopupLabelPrefix + "') !== 0"), std::string::npos) << script;
+  EXPECT_EQ(script.find("{{"), std::string::npos) << script;
+}
+
 }  // namespace
 }  // namespace zorv

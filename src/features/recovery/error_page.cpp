@@ -1,8 +1,17 @@
 #include "features/recovery/error_page.hpp"
 
+#include <initializer_list>
+#include <utility>
+
+// The page's markup and style sheet (resources/recovery), embedded at build
+// time.
+#include "recovery_files.hpp"
+
 namespace zorv {
 
 namespace {
+
+namespace files = recovery::files;
 
 struct ErrorPageTexts {
   std::string_view heading;
@@ -12,20 +21,6 @@ struct ErrorPageTexts {
 
 constexpr ErrorPageTexts kEnglishTexts = {"Can't open this page", "Check your network, then try again.", "Try Again"};
 constexpr ErrorPageTexts kChineseTexts = {"无法打开此页面", "检查网络后再试一次", "重试"};
-
-constexpr std::string_view kStyleSheet =
-    "html,body{height:100%;margin:0}\n"
-    "body{display:flex;align-items:center;justify-content:center;"
-    "font:14px/1.5 system-ui,-apple-system,\"Segoe UI\",\"Noto Sans CJK SC\",sans-serif;"
-    "background:#fff;color:#1d1d1f}\n"
-    "main{text-align:center;padding:24px;max-width:420px}\n"
-    "h1{font-size:20px;font-weight:600;margin:0 0 6px}\n"
-    "p{margin:0;color:#6e6e73}\n"
-    ".host{margin-top:2px;word-break:break-all}\n"
-    "button{margin-top:20px;font:inherit;padding:7px 18px;border-radius:8px;border:0;"
-    "background:#1d1d1f;color:#fff;cursor:pointer}\n"
-    "@media (prefers-color-scheme:dark){body{background:#1c1c1e;color:#f5f5f7}"
-    "p{color:#98989d}button{background:#f5f5f7;color:#1c1c1e}}\n";
 
 // Element-text escaping; the host never goes into an attribute.
 std::string escape_host(std::string_view host) {
@@ -42,6 +37,36 @@ std::string escape_host(std::string_view host) {
   return out;
 }
 
+// The page from its template: each "{{name}}" of the template is replaced by
+// the value of that name, in one pass, so nothing of a value (the host) is
+// ever read as a placeholder; anything else stays as it is. The file's last
+// line end is not part of the page.
+std::string fill_template(std::string_view page,
+                          std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+  if (page.ends_with('\n')) page.remove_suffix(1);
+  std::string out;
+  out.reserve(page.size() + 1024);
+  size_t at = 0;
+  while (at < page.size()) {
+    const size_t open = page.find("{{", at);
+    const size_t close = open == std::string_view::npos ? open : page.find("}}", open + 2);
+    if (close == std::string_view::npos) break;
+    const std::string_view name = page.substr(open + 2, close - open - 2);
+    const std::string_view* value = nullptr;
+    for (const auto& [key, text] : values)
+      if (key == name) value = &text;
+    out.append(page, at, open - at);
+    if (value) {
+      out += *value;
+    } else {
+      out.append(page, open, close + 2 - open);
+    }
+    at = close + 2;
+  }
+  out.append(page, at);
+  return out;
+}
+
 }  // namespace
 
 bool load_failure_shows_error_page(std::string_view error_domain, int error_code, std::string_view failing_uri) {
@@ -54,23 +79,12 @@ bool load_failure_shows_error_page(std::string_view error_domain, int error_code
 
 std::string error_page_html(std::string_view host, bool chinese) {
   const ErrorPageTexts& t = chinese ? kChineseTexts : kEnglishTexts;
-  std::string html;
-  html.reserve(1400 + host.size());
-  html += "<!doctype html><html><head><meta charset=\"utf-8\">"
-          "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\"><title>";
-  html += t.heading;
-  html += "</title><style>\n";
-  html += kStyleSheet;
-  html += "</style></head><body><main><h1>";
-  html += t.heading;
-  html += "</h1><p>";
-  html += t.advice;
-  html += "</p><p class=\"host\">";
-  html += escape_host(host);
-  html += "</p><button onclick=\"location.reload()\">";
-  html += t.button;
-  html += "</button></main></body></html>";
-  return html;
+  const std::string shown_host = escape_host(host);
+  return fill_template(files::error_page_html(), {{"style", files::error_page_css()},
+                                                  {"heading", t.heading},
+                                                  {"advice", t.advice},
+                                                  {"host", shown_host},
+                                                  {"button", t.button}});
 }
 
 }  // namespace zorv

@@ -16,6 +16,9 @@
 #include "base/xdg.hpp"
 #include "core/url.hpp"
 
+// popup_marker.js, embedded at build time.
+#include "windows_files.hpp"
+
 namespace zorv {
 
 InnerSize initial_inner_size(const WindowConfig& cfg, const std::optional<MonitorArea>& monitor) {
@@ -75,21 +78,12 @@ std::string page_config_script(const WindowConfig& cfg, bool popup) {
 }
 
 std::string popup_marker_script() {
-  return std::string(R"JS((function () {
-  var bridge = window.__ZORV_IPC__;
-  var current = bridge && bridge.metadata && bridge.metadata.currentWindow;
-  var label = current ? current.label : undefined;
-  var config = window.zorvConfig;
-  if (typeof label !== 'string' || label.indexOf(')JS") + kPopupLabelPrefix + R"JS(') !== 0 ||
-      !config || typeof config !== 'object' || config.page_popup === true) {
-    return;
-  }
-  var marked = {};
-  Object.keys(config).concat(['page_popup']).sort().forEach(function (key) {
-    marked[key] = key === 'page_popup' ? true : config[key];
-  });
-  window.zorvConfig = marked;
-})();)JS";
+  // The script (popup_marker.js) names the popup prefix by a placeholder.
+  static const std::string kPlaceholder = "{{popup_label_prefix}}";
+  std::string text(windows::files::popup_marker_js());
+  if (const size_t at = text.find(kPlaceholder); at != std::string::npos)
+    text.replace(at, kPlaceholder.size(), kPopupLabelPrefix);
+  return text;
 }
 
 Result<shell::WindowHandle> build_window(shell::App& app, const ZorvConfig& config, const ShellConfig& shell_config,

@@ -2,13 +2,13 @@
 // link clicks to its own open command.
 #include "platform/services/services.hpp"
 
-#include "service_scripts/opener_links_js.h"
-#include "service_scripts/shell_links_js.h"
+// The scripts (shell_links.js, opener_links.js), embedded at build time.
+#include "platform_files.hpp"
 
 namespace zorv::shell {
 
-std::vector<InitScript> ShellService::page_scripts() const { return {{k_shell_links_js, false}}; }
+std::vector<InitScript> ShellService::page_scripts() const { return {{std::string(files::shell_links_js()), false}}; }
 
-std::vector<InitScript> OpenerService::page_scripts() const { return {{k_opener_links_js, false}}; }
+std::vector<InitScript> OpenerService::page_scripts() const { return {{std::string(files::opener_links_js()), false}}; }
 
 }  // namespace zorv::shell

@@ -21,7 +21,7 @@
 #include "platform/services/services.hpp"
 
 // The service's page script (notification_page.js), embedded at build time.
-#include "notification_page_js.h"
+#include "platform_files.hpp"
 
 namespace zorv::shell {
 
@@ -160,7 +160,7 @@ Result<void> NotificationService::initialize(App& app) {
   return {};
 }
 
-std::vector<InitScript> NotificationService::page_scripts() const { return {InitScript{kNotificationPage, false}}; }
+std::vector<InitScript> NotificationService::page_scripts() const { return {InitScript{std::string(files::notification_page_js()), false}}; }
 
 void NotificationService::on_window_event(App&, const WindowHandle& window, WindowEvent& event) {
   if (event.kind != WindowEvent::Kind::Destroyed) return;

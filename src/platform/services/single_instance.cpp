@@ -12,15 +12,12 @@
 
 #include "base/glib_ptr.hpp"
 
+// The interface (resources/dbus/single_instance.xml), embedded at build time.
+#include "platform_files.hpp"
+
 namespace zorv::shell {
 
 namespace {
-
-const char* kIntrospection =
-    "<node><interface name='org.SingleInstance.DBus'>"
-    "<method name='ExecuteCallback'><arg type='as' name='args' direction='in'/>"
-    "<arg type='s' name='cwd' direction='in'/></method>"
-    "</interface></node>";
 
 std::vector<std::string> own_arguments() {
   std::vector<std::string> args;
@@ -100,7 +97,7 @@ Result<void> DBusSingleInstanceService::initialize(App& app) {
   std::thread([bus, path, reg, &registered] {
     GMainContext* ctx = g_main_context_new();
     g_main_context_push_thread_default(ctx);
-    GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+    GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(files::single_instance_xml().data(), nullptr);
     static const GDBusInterfaceVTable vtable{on_method_call, nullptr, nullptr, {}};
     GErrorPtr e;
     if (!g_dbus_connection_register_object(bus, path.c_str(), info->interfaces[0], &vtable, reg, nullptr, out_ptr(e))) {
