@@ -103,7 +103,7 @@ void run(const RunOptions& options) {
   }
   // Read once; every part that needs it shares this one value.
   const ConfigurationRef config = load_configuration();
-  AppContext context = create_app_context(embedded_asset_table());
+  AppContext context = create_app_context(embedded_asset_table(), config->shell);
 
   StartupValues v = startup_values(config->app);
   RevealFlag revealed = std::make_shared<std::atomic<bool>>(false);

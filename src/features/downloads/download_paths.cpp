@@ -13,7 +13,6 @@
 #include <system_error>
 
 #include "base/utf8.hpp"
-#include "core/windows.hpp"
 #include "core/display_env.hpp"
 
 namespace zorv {
