@@ -15,8 +15,8 @@ namespace pc = page_commands;
 using shell::CommandCall;
 
 // One handler per row of the table; the dispatcher does not compile while a
-// row has none.
-// Held by value: a row that runs as a task takes a copy along.
+// row has none. The inputs are held by value: a row that runs as a task
+// takes a copy of the handlers along.
 struct Handlers {
   CommandInputs in;
 
