@@ -5,15 +5,24 @@
 
 #include <memory>
 
+#include "core/configuration.hpp"
+#include "features/downloads/download_inputs.hpp"
 #include "platform/app.hpp"
 #include "platform/invoke.hpp"
 
 namespace zorv {
 
+// What the handlers are given: the configuration (the home address, full
+// screen) and what the download roads share (the last download included).
+struct CommandInputs {
+  ConfigurationRef config;
+  DownloadInputs downloads;
+};
+
 // True for each of the application's page commands, whatever its outcome;
 // false for any other name.
-bool dispatch_command(const std::shared_ptr<shell::Invoke>& invoke);
+bool dispatch_command(const CommandInputs& inputs, const std::shared_ptr<shell::Invoke>& invoke);
 
-shell::CommandHandler make_command_dispatcher();
+shell::CommandHandler make_command_dispatcher(CommandInputs inputs);
 
 }  // namespace zorv

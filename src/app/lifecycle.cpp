@@ -37,9 +37,10 @@ void handle_run_event(bool keep_last_url, shell::App& app, shell::RunEvent event
   if (event == shell::RunEvent::Exit && keep_last_url) save_last_url(app);
 }
 
-void handle_second_instance(const RevealFlag& main_window_revealed, bool multi_window, shell::App& app) {
+void handle_second_instance(const RevealFlag& main_window_revealed, bool multi_window, const WindowInputs& windows,
+                            shell::App& app) {
   if (multi_window) {
-    open_additional_window(app);
+    open_additional_window(app, *windows.config, *windows.numbers);
     return;
   }
   auto main = app.get_window(kMainWindowLabel);
@@ -54,10 +55,11 @@ std::shared_ptr<shell::Service> make_window_state_service(std::uint32_t flags) {
   return std::make_shared<shell::DefaultWindowStateService>(flags, persists_window_state);
 }
 
-std::shared_ptr<shell::Service> make_single_instance_service(RevealFlag revealed, bool multi_window) {
+std::shared_ptr<shell::Service> make_single_instance_service(RevealFlag revealed, bool multi_window,
+                                                             WindowInputs windows) {
   return std::make_shared<shell::DBusSingleInstanceService>(
-      [revealed, multi_window](shell::App& app, const std::vector<std::string>&, const std::string&) {
-        handle_second_instance(revealed, multi_window, app);
+      [revealed, multi_window, windows](shell::App& app, const std::vector<std::string>&, const std::string&) {
+        handle_second_instance(revealed, multi_window, windows, app);
       });
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/reveal.hpp"
+#include "features/windows/configured.hpp"
 #include "platform/app.hpp"
 #include "platform/services/services.hpp"
 
@@ -25,11 +26,15 @@ void handle_window_event(const WindowEventState& state, shell::App& app, const s
                          shell::WindowEvent& event);
 void hide_main_window_on_close(shell::WindowHandle window);
 void handle_run_event(bool keep_last_url, shell::App& app, shell::RunEvent event);
-void handle_second_instance(const RevealFlag& main_window_revealed, bool multi_window, shell::App& app);
+// With several windows allowed a second launch opens another window from
+// `windows`; otherwise it shows the main window.
+void handle_second_instance(const RevealFlag& main_window_revealed, bool multi_window, const WindowInputs& windows,
+                            shell::App& app);
 
 // Factories used by start-up.
 std::shared_ptr<shell::Service> make_window_state_service(std::uint32_t flags);
-std::shared_ptr<shell::Service> make_single_instance_service(RevealFlag main_window_revealed, bool multi_window);
+std::shared_ptr<shell::Service> make_single_instance_service(RevealFlag main_window_revealed, bool multi_window,
+                                                             WindowInputs windows);
 shell::WindowEventHandler make_window_event_handler(RevealFlag main_window_revealed, bool keep_last_url,
                                                     bool hide_on_close);
 shell::RunEventHandler make_run_event_handler(bool keep_last_url);

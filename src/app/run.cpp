@@ -11,7 +11,10 @@
 #include "features/downloads/download_handler.hpp"
 #include "features/media/prompt.hpp"
 #include "features/recovery/recovery.hpp"
+#include "features/windows/configured.hpp"
 #include "features/windows/popups.hpp"
+#include "core/downloads/last_download.hpp"
+#include "core/windows.hpp"
 #include "app/dispatch.hpp"
 #include "platform/app.hpp"
 #include "platform/services/services.hpp"
@@ -45,11 +48,17 @@ std::uint32_t window_state_flags(bool fullscreen) {
 }
 
 void register_handlers(shell::AppBuilder& builder, const StartupValues& v, const RevealFlag& revealed,
-                       ZorvConfig config, ShellConfig shell_config) {
+                       const ConfigurationRef& config) {
+  // Shared for the run by whoever opens windows (start-up, the tray, a
+  // second launch, pages) and by both download roads and the commands.
+  const WindowInputs windows{config, std::make_shared<WindowNumbers>()};
+  const DownloadInputs downloads{config, std::make_shared<DownloadAllowances>(), std::make_shared<LastDownload>()};
+  auto refusal_reports = std::make_shared<DownloadRefusalReports>();
+
   // The desktop's notification server and launcher entry; the entry is the
   // desktop file the package installs (named after the desktop id).
   builder.notifications(shell::make_freedesktop_notifications());
-  builder.launcher_badge(shell::make_launcher_entry_badge(desktop_id(shell_config)));
+  builder.launcher_badge(shell::make_launcher_entry_badge(desktop_id(config->shell)));
 
   builder.service(make_window_state_service(window_state_flags(v.fullscreen)));
   builder.service(std::make_shared<shell::OAuthService>());
@@ -58,27 +67,31 @@ void register_handlers(shell::AppBuilder& builder, const StartupValues& v, const
   auto notifications = std::make_shared<shell::NotificationService>();
   builder.service(notifications);
   builder.service(std::make_shared<shell::OpenerService>());
-  if (!v.multi_instance) builder.service(make_single_instance_service(revealed, v.multi_window));
+  if (!v.multi_instance) builder.service(make_single_instance_service(revealed, v.multi_window, windows));
 
   builder.on_page_load([state = PageLoadState{revealed, v.start_hidden, v.fullscreen}](
                            shell::App& app, const shell::WindowHandle& w, const shell::PageLoadEvent& ev) {
     handle_page_load(state, app, w, ev);
   });
-  builder.invoke_handler(make_command_dispatcher());
+  builder.invoke_handler(make_command_dispatcher(CommandInputs{config, downloads}));
   builder.shell_commands(shell::make_shell_command_handler(notifications));
-  builder.setup([state = SetupState{std::move(shell_config), std::move(config), v.activation_shortcut, revealed,
-                                    v.tray_enabled, v.fullscreen, v.multi_window, v.start_hidden}](
-                    shell::App& app) mutable { return setup_app(app, std::move(state)); });
+  builder.setup([state = SetupState{windows, v.activation_shortcut, revealed, v.tray_enabled, v.fullscreen,
+                                    v.multi_window, v.start_hidden}](shell::App& app) mutable {
+    return setup_app(app, std::move(state));
+  });
   builder.on_window_event(make_window_event_handler(revealed, v.keep_last_url, v.hide_on_close));
 
   // Every web view, popups included: the camera and microphone prompt,
   // the error page and recovery, and the download handler, in that order.
   builder.web_view_hook(attach_media_permissions);
   builder.web_view_hook(attach_recovery);
-  builder.web_view_hook(attach_download_handler);
+  builder.web_view_hook([downloads, refusal_reports](shell::WebViewSetup& setup) {
+    attach_download_handler(setup, downloads, refusal_reports);
+  });
   // Windows that pages ask for.
-  builder.on_popup([rate = std::make_shared<PopupRate>()](shell::App& app, const shell::PopupRequest& request) {
-    return handle_new_window_request(app, *rate, request);
+  builder.on_popup([windows, rate = std::make_shared<PopupRate>()](shell::App& app,
+                                                                   const shell::PopupRequest& request) {
+    return handle_new_window_request(app, *windows.config, *windows.numbers, *rate, request);
   });
 }
 
@@ -88,16 +101,16 @@ void run(const RunOptions& options) {
     shell::EngineVersion engine = shell::engine_version();
     configure_display_environment(env, engine.major, engine.minor);
   }
-  ZorvConfig config = load_zorv_config();
-  ShellConfig shell_config = load_shell_config();
-  AppContext context = create_app_context(embedded_asset_table());
+  // Read once; every part that needs it shares this one value.
+  const ConfigurationRef config = load_configuration();
+  AppContext context = create_app_context(embedded_asset_table(), config->shell);
 
-  StartupValues v = startup_values(config);
+  StartupValues v = startup_values(config->app);
   RevealFlag revealed = std::make_shared<std::atomic<bool>>(false);
   shell::AppBuilder builder;
   builder.mock_capture_devices(options.mock_capture_devices);
   builder.tray(shell::make_status_notifier_tray());
-  register_handlers(builder, v, revealed, std::move(config), std::move(shell_config));
+  register_handlers(builder, v, revealed, config);
 
   auto app = builder.build(std::move(context));
   if (!app) {

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "core/context/shell_config.hpp"
 #include "app/reveal.hpp"
-#include "platform/app.hpp"
 #include "core/config.hpp"
+#include "core/configuration.hpp"
+#include "platform/app.hpp"
 
 namespace zorv {
 
@@ -31,9 +31,11 @@ StartupValues startup_values(const ZorvConfig& config);
 std::uint32_t window_state_flags(bool fullscreen);
 
 // Registers the shell's services and the program's handlers, in their
-// fixed order, on the builder.
+// fixed order, on the builder, and makes what they share for the run: the
+// window numbers, the download allowances and refusal lines, the last
+// download, each handed to the handlers that use it.
 void register_handlers(shell::AppBuilder& builder, const StartupValues& values, const RevealFlag& revealed,
-                       ZorvConfig config, ShellConfig shell_config);
+                       const ConfigurationRef& config);
 
 struct RunOptions {
   // Test builds: web views get the engine's fake camera and microphone.

@@ -1,6 +1,5 @@
 #include "app/setup.hpp"
 
-#include "core/downloads/last_download.hpp"
 #include "features/windows/configured.hpp"
 #include "app/color_scheme.hpp"
 #include "app/grants.hpp"
@@ -13,11 +12,8 @@ namespace zorv {
 
 Result<void> setup_app(shell::App& app, SetupState state) {
   // Pages of the configured web service may call the page commands.
-  if (auto granted = grant_configured_origins(*app.context().authority, state.config); !granted) return granted;
-
-  // Shared state: the windows draw their numbers from it.
-  app.manage(std::make_shared<LastDownload>());
-  app.manage(std::make_shared<MultiWindowState>(state.shell_config, clone_zorv_config(state.config)));
+  const Configuration& config = *state.windows.config;
+  if (auto granted = grant_configured_origins(*app.context().authority, config.app); !granted) return granted;
 
   // A dark theme name that names no installed theme gets its base theme
   // in its dark variant; what GTK then prefers is the desktop's own choice,
@@ -26,16 +22,15 @@ Result<void> setup_app(shell::App& app, SetupState state) {
   shell::remember_desktop_theme();
 
   // The main window, hidden until its first page has loaded.
-  auto multi = app.state<MultiWindowState>();
-  auto main = create_configured_window(app, multi->config, multi->shell_config, kMainWindowLabel);
+  auto main = create_configured_window(app, config, kMainWindowLabel);
   if (!main) return main.error();
 
   // The desktop's light or dark preference, unless the window is dark by
   // configuration.
-  if (!state.config.windows.front().dark_mode) start_color_scheme_follower(app.handle());
+  if (!config.app.windows.front().dark_mode) start_color_scheme_follower(app.handle());
 
-  if (auto tray = setup_tray(app, TraySetup{state.tray_enabled, state.config.system_tray_path, state.fullscreen,
-                                            state.multi_window, state.main_window_revealed});
+  if (auto tray = setup_tray(app, TraySetup{state.tray_enabled, config.app.system_tray_path, state.fullscreen,
+                                            state.multi_window, state.main_window_revealed, state.windows});
       !tray)
     return tray;
   setup_activation_shortcut(app, state.activation_shortcut, state.main_window_revealed, state.fullscreen);

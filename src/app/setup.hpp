@@ -4,16 +4,14 @@
 
 #include <string>
 
-#include "core/context/shell_config.hpp"
 #include "app/reveal.hpp"
+#include "features/windows/configured.hpp"
 #include "platform/app.hpp"
-#include "core/config.hpp"
 
 namespace zorv {
 
 struct SetupState {
-  ShellConfig shell_config;
-  ZorvConfig config;
+  WindowInputs windows;  // the configuration and the window numbers
   std::string activation_shortcut;
   RevealFlag main_window_revealed;
   bool tray_enabled = false;

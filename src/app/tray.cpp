@@ -37,7 +37,7 @@ shell::TrayMenu tray_menu(UiLanguage language, bool multi_window) {
 
 void handle_tray_menu_event(const TrayState& state, shell::App& app, const std::string& item_id) {
   if (item_id == "tray_new_window") {
-    open_additional_window(app);
+    open_additional_window(app, *state.windows.config, *state.windows.numbers);
   } else if (item_id == "hide_app") {
     state.main_window_revealed->store(true);
     hide_windows(app);
@@ -68,7 +68,7 @@ Result<void> setup_tray(shell::App& app, const TraySetup& setup) {
   shell::TraySpec spec;
   spec.menu = tray_menu(detect_ui_language(), setup.multi_window);
   spec.title = app.context().config.product_name.value_or(app.context().config.identifier);
-  TrayState state{setup.main_window_revealed, setup.fullscreen};
+  TrayState state{setup.main_window_revealed, setup.fullscreen, setup.windows};
   spec.on_menu = [state](shell::App& a, const std::string& id) { handle_tray_menu_event(state, a, id); };
   spec.on_icon = [state](shell::App& a, const shell::TrayIconEvent& e) { handle_tray_icon_event(state, a, e); };
 

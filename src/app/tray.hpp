@@ -8,6 +8,7 @@
 #include "app/reveal.hpp"
 #include "core/config.hpp"
 #include "core/ui_language.hpp"
+#include "features/windows/configured.hpp"
 #include "platform/app.hpp"
 
 namespace zorv {
@@ -22,6 +23,7 @@ shell::TrayMenu tray_menu(UiLanguage language, bool multi_window);
 struct TrayState {
   RevealFlag main_window_revealed;
   bool fullscreen = false;
+  WindowInputs windows;  // what "tray_new_window" opens a window from
 };
 
 void handle_tray_menu_event(const TrayState& state, shell::App& app, const std::string& item_id);
@@ -33,6 +35,7 @@ struct TraySetup {
   bool fullscreen = false;
   bool multi_window = false;
   RevealFlag main_window_revealed;
+  WindowInputs windows;
 };
 
 // The set-up hook's tray step: removes the configured tray and, when the

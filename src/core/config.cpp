@@ -504,8 +504,6 @@ ZorvConfig load_zorv_config() {
   return std::move(config).value();
 }
 
-ZorvConfig clone_zorv_config(const ZorvConfig& config) { return config; }
-
 nlohmann::json window_config_to_json(const WindowConfig& window) {
   // Sizes are always written as floating-point numbers; JSON has no NaN or
   // infinity, so those become null.

@@ -112,9 +112,6 @@ Result<ZorvConfig> parse_zorv_config(std::string_view text);
 // "Failed to parse zorv config: <error>" to standard error and aborts.
 ZorvConfig load_zorv_config();
 
-// A deep copy (every window configuration included).
-ZorvConfig clone_zorv_config(const ZorvConfig& config);
-
 // The page's copy of a window configuration: an object with all 32 keys in
 // ascending byte order; `title` null when absent; `zoom` an integer; the four
 // sizes as floating-point numbers (1200.0), null when not finite.

@@ -1,13 +1,10 @@
-// What the application's windows share: their labels and the state from
+// What the application's windows share: their labels and the counter from
 // which further windows and popups take their numbers.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <string_view>
-
-#include "core/config.hpp"
-#include "core/context/shell_config.hpp"
 
 namespace zorv {
 
@@ -20,16 +17,15 @@ inline constexpr const char* kPopupLabelPrefix = "zorv-popup-";
 
 inline bool is_popup_label(std::string_view label) { return label.starts_with(kPopupLabelPrefix); }
 
-// Shared by the application's windows and the popups: copies of both
-// configurations and the one counter all window numbers come from.
-struct MultiWindowState {
-  ShellConfig shell_config;
-  ZorvConfig config;
-  std::atomic<std::uint32_t> window_counter{0};
-
-  MultiWindowState(ShellConfig s, ZorvConfig c) : shell_config(std::move(s)), config(std::move(c)) {}
+// The one counter that the numbers of additional windows ("zorv-N") and
+// popups ("zorv-popup-N") come from, shared by both. Any thread.
+class WindowNumbers {
+ public:
   // Takes the next window number; numbers start at 1 and are never reused.
-  std::uint32_t next_window_number() { return window_counter.fetch_add(1, std::memory_order_seq_cst) + 1; }
+  std::uint32_t next_window_number() { return counter_.fetch_add(1, std::memory_order_seq_cst) + 1; }
+
+ private:
+  std::atomic<std::uint32_t> counter_{0};
 };
 
 }  // namespace zorv

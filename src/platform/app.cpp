@@ -161,11 +161,6 @@ void App::run_web_view_hooks(WebViewSetup& setup) const {
   for (const auto& hook : web_view_hooks_) hook(setup);
 }
 
-void App::fatal_missing_state(const char* type) {
-  std::fprintf(stderr, "state not managed for type %s; register it before use\n", type);
-  std::abort();
-}
-
 void App::run(RunEventHandler handler) {
   run_event_ = std::move(handler);
   auto self = shared_from_this();

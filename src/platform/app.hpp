@@ -1,6 +1,6 @@
 // The shell's application object: the GTK main loop, the registered services
-// and handlers, the registry of windows by label, managed shared state and an
-// orderly exit.
+// and handlers, the registry of windows by label and an orderly exit. What the
+// features share is handed to them by the application, never kept here.
 #pragma once
 
 #include <functional>
@@ -9,7 +9,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 #include "core/context/app_context.hpp"
@@ -187,26 +186,6 @@ class App : public std::enable_shared_from_this<App> {
   std::optional<WindowHandle> get_window(const std::string& label) const;
   std::vector<WindowHandle> windows() const;
 
-  // Managed state: one value per type for the whole run.
-  template <class T>
-  bool manage(std::shared_ptr<T> value) {
-    std::lock_guard lock(state_mutex_);
-    return state_.emplace(std::type_index(typeid(T)), std::move(value)).second;
-  }
-  template <class T>
-  std::shared_ptr<T> try_state() const {
-    std::lock_guard lock(state_mutex_);
-    auto it = state_.find(std::type_index(typeid(T)));
-    return it == state_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
-  }
-  // Looking up state that was never registered is a programming error.
-  template <class T>
-  std::shared_ptr<T> state() const {
-    auto s = try_state<T>();
-    if (!s) fatal_missing_state(typeid(T).name());
-    return s;
-  }
-
   // The first registered service of type S (an interface such as
   // WindowStateService), or null.
   template <class S>
@@ -256,7 +235,6 @@ class App : public std::enable_shared_from_this<App> {
  private:
   friend class AppBuilder;
   App() = default;
-  [[noreturn]] static void fatal_missing_state(const char* type);
   void deliver_exit();
 
   AppContext context_;
@@ -281,8 +259,6 @@ class App : public std::enable_shared_from_this<App> {
   mutable std::mutex windows_mutex_;
   std::map<std::string, WindowHandle> windows_;
   DownloadHooks download_hooks_;
-  mutable std::mutex state_mutex_;
-  std::map<std::type_index, std::shared_ptr<void>> state_;
   bool exiting_ = false;
   bool exit_delivered_ = false;
 };

@@ -124,7 +124,7 @@ TEST(ConfigEmbedded, LoadAndCloneGiveTheSameValue) {
   ASSERT_TRUE(parsed.ok());
   EXPECT_EQ(loaded, *parsed);
 
-  ZorvConfig copy = clone_zorv_config(loaded);
+  ZorvConfig copy = loaded;
   EXPECT_EQ(copy, loaded);
   copy.windows[0].url = "https://changed.example/";
   copy.windows.push_back(copy.windows[0]);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace zorv {
@@ -60,6 +61,24 @@ TEST(DownloadAllowance, FullOnceRefilled) {
   allowance.take(start);
   EXPECT_FALSE(allowance.full(start + 100ms));
   EXPECT_TRUE(allowance.full(start + 500ms));
+}
+
+// The allowances of the windows, as both download roads share them: a window
+// that used up its own leaves the others theirs, also when many windows come
+// and go, and each object (each run) starts with every window's allowance
+// full.
+TEST(DownloadAllowances, EachWindowHasItsOwnAndEmptyOnesAreKept) {
+  DownloadAllowances allowances;
+  for (int i = 0; i < kDownloadBurst; ++i) ASSERT_TRUE(allowances.take("zorv"));
+  EXPECT_FALSE(allowances.take("zorv"));
+  EXPECT_TRUE(allowances.take("zorv-2"));
+  // Enough other windows that the full ones are forgotten: the used-up one
+  // is not.
+  for (int i = 0; i < 40; ++i) EXPECT_TRUE(allowances.take("zorv-popup-" + std::to_string(i)));
+  EXPECT_FALSE(allowances.take("zorv"));
+
+  DownloadAllowances another;
+  EXPECT_TRUE(another.take("zorv"));
 }
 
 }  // namespace

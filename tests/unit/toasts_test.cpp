@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/commands/args.hpp"
 #include "features/downloads/download_handler.hpp"
@@ -179,6 +183,37 @@ TEST(DownloadName, DataAddressesWithoutAGivenName) {
     const std::string proposed = std::string("/home/u/Downloads/") + c.suggested;
     EXPECT_EQ(sanitize_filename(download_name(proposed, c.url)), c.expected) << c.suggested << " " << c.url;
   }
+}
+
+// Refused downloads of frames: one line in ten seconds per window, at the
+// moments given in seconds.
+TEST(DownloadRefusalReports, OneLineInTenSecondsPerWindow) {
+  constexpr std::int64_t s = 1'000'000;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::int64_t>> refusals;
+    std::string expected;  // 'y' a line, 'n' none
+  } cases[] = {
+      {"the first refusal", {{"zorv", 0}}, "y"},
+      {"again within ten seconds", {{"zorv", 0}, {"zorv", 1 * s}, {"zorv", 10 * s - 1}}, "ynn"},
+      {"ten seconds on", {{"zorv", 0}, {"zorv", 10 * s}, {"zorv", 15 * s}, {"zorv", 20 * s}}, "yyny"},
+      {"another window has its own", {{"zorv", 0}, {"zorv-popup-1", 1 * s}, {"zorv", 2 * s}}, "yyn"},
+  };
+  for (const auto& c : cases) {
+    DownloadRefusalReports reports;
+    std::string out;
+    for (const auto& [label, at] : c.refusals) out += reports.take(label, at) ? 'y' : 'n';
+    EXPECT_EQ(out, c.expected) << c.name;
+  }
+}
+
+TEST(DownloadRefusalReports, ManyWindowsDoNotResetAQuietOne) {
+  constexpr std::int64_t s = 1'000'000;
+  DownloadRefusalReports reports;
+  EXPECT_TRUE(reports.take("zorv", 0));
+  for (int i = 0; i < 40; ++i) EXPECT_TRUE(reports.take("zorv-popup-" + std::to_string(i), 1 * s));
+  EXPECT_FALSE(reports.take("zorv", 2 * s));
+  EXPECT_TRUE(reports.take("zorv", 10 * s));
 }
 
 }  // namespace

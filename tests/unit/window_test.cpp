@@ -125,7 +125,7 @@ TEST(WindowBuild, DirectoryThatCannotBeMade) {
 }
 
 TEST(Windows, NumbersAreSharedAndStartAtOne) {
-  MultiWindowState s(ShellConfig{}, ZorvConfig{});
+  WindowNumbers s;
   EXPECT_EQ(s.next_window_number(), 1u);
   EXPECT_EQ(s.next_window_number(), 2u);
   EXPECT_EQ(std::string(kWindowLabelPrefix) + std::to_string(s.next_window_number()), "zorv-3");
@@ -530,15 +530,16 @@ namespace {
 TEST(Startup, ServicesAndHandlersInTheirFixedOrder) {
   auto revealed = std::make_shared<std::atomic<bool>>(false);
   StartupValues v;
+  const ConfigurationRef config = std::make_shared<const Configuration>();
   shell::AppBuilder single;
-  register_handlers(single, v, revealed, ZorvConfig{}, ShellConfig{});
+  register_handlers(single, v, revealed, config);
   EXPECT_EQ(single.registration_order(),
             (std::vector<std::string>{"service:window-state", "service:oauth", "service:http", "service:shell",
                                       "service:notification", "service:opener", "service:single-instance",
                                       "page-load", "invoke", "setup", "window-event"}));
   v.multi_instance = true;
   shell::AppBuilder multi;
-  register_handlers(multi, v, revealed, ZorvConfig{}, ShellConfig{});
+  register_handlers(multi, v, revealed, config);
   EXPECT_EQ(multi.registration_order().size(), 10u);
   EXPECT_EQ(std::count(multi.registration_order().begin(), multi.registration_order().end(),
                        "service:single-instance"),

@@ -26,19 +26,9 @@ Result<std::uint64_t> parse_number(std::string_view s) {
   return v;
 }
 
-// The shell configuration read from the embedded document; a document that
-// does not read is fatal here as it is at start-up.
-ShellConfig embedded_shell_config() {
-  auto doc = parse_shell_config(embedded::shell_config_json());
-  if (!doc) {
-    std::fprintf(stderr, "Failed to parse the shell config: %s\n", doc.error().message.c_str());
-    std::abort();
-  }
-  return std::move(doc).value();
-}
-
 struct ThreadJob {
   AssetTable assets;
+  const ShellConfig& document;
   std::optional<AppContext> result;
 };
 
@@ -53,7 +43,7 @@ void* context_thread(void* arg) {
     pthread_attr_destroy(&attr);
   }
   auto* job = static_cast<ThreadJob*>(arg);
-  job->result.emplace(assemble_app_context(std::move(job->assets)));
+  job->result.emplace(assemble_app_context(std::move(job->assets), job->document));
   return nullptr;
 }
 
@@ -118,9 +108,11 @@ Result<PackageInfo> package_info(const ShellConfig& shell) {
                      "The " + name + " web service in a window of its own"};
 }
 
-AppContext assemble_app_context(AssetTable assets) {
+AppContext assemble_app_context(AssetTable assets) { return assemble_app_context(std::move(assets), load_shell_config()); }
+
+AppContext assemble_app_context(AssetTable assets, const ShellConfig& document) {
   AppContext ctx;
-  ctx.config = context_shell_config(embedded_shell_config());
+  ctx.config = context_shell_config(document);
   auto package = package_info(ctx.config);
   if (!package) {
     std::fprintf(stderr, "invalid package version: %s\n", package.error().message.c_str());
@@ -134,8 +126,10 @@ AppContext assemble_app_context(AssetTable assets) {
   return ctx;
 }
 
-AppContext create_app_context(AssetTable assets) {
-  ThreadJob job{std::move(assets), std::nullopt};
+AppContext create_app_context(AssetTable assets) { return create_app_context(std::move(assets), load_shell_config()); }
+
+AppContext create_app_context(AssetTable assets, const ShellConfig& document) {
+  ThreadJob job{std::move(assets), document, std::nullopt};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_t thread;

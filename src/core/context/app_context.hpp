@@ -69,11 +69,15 @@ ShellConfig context_shell_config(ShellConfig document);
 // version; an unreadable version is an error.
 Result<PackageInfo> package_info(const ShellConfig& shell);
 
-// Makes the context's parts; the body of the context thread.
+// Makes the context's parts from the shell document as read at start-up;
+// the body of the context thread. Without a document, the embedded one is
+// read (load_shell_config).
+AppContext assemble_app_context(AssetTable assets, const ShellConfig& document);
 AppContext assemble_app_context(AssetTable assets);
 
 // Runs assemble_app_context on its own thread with an 8 MiB stack and waits
 // for it. Every failure ends the process.
+AppContext create_app_context(AssetTable assets, const ShellConfig& document);
 AppContext create_app_context(AssetTable assets);
 
 // The stack size the last context thread had, as seen from inside it.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/downloads/last_download.hpp"
 #include "core/windows.hpp"
 #include "platform/desktop.hpp"
 #include "platform/runtime.hpp"
@@ -33,11 +32,11 @@ void step_history(const shell::WindowHandle& window, bool back) {
   if (!e) log_line("Failed to step webview history: {}", e.error());
 }
 
-void go_home(shell::App& app, const shell::WindowHandle& window) {
+void go_home(const Configuration& config, const shell::WindowHandle& window) {
   if (is_popup_label(window.label())) return;
   std::optional<std::string> home;
-  if (auto state = app.try_state<MultiWindowState>(); state && !state->config.windows.empty()) {
-    const WindowConfig& cfg = state->config.windows.front();
+  if (!config.app.windows.empty()) {
+    const WindowConfig& cfg = config.app.windows.front();
     std::optional<Result<Url>> parsed;
     if (cfg.url_type == "web") parsed = Url::parse(cfg.url);
     else if (cfg.url_type == "local")
@@ -54,7 +53,8 @@ void go_home(shell::App& app, const shell::WindowHandle& window) {
 
 }  // namespace
 
-Result<void> webview_navigate(shell::App& app, const shell::WindowHandle& window, const std::string& action) {
+Result<void> webview_navigate(const Configuration& config, const shell::WindowHandle& window,
+                              const std::string& action) {
   if (action == "reload") {
     auto r = window.reload();
     if (!r) log_line("Failed to reload webview: {}", r.error());
@@ -63,7 +63,7 @@ Result<void> webview_navigate(shell::App& app, const shell::WindowHandle& window
   } else if (action == "forward") {
     step_history(window, false);
   } else if (action == "home") {
-    go_home(app, window);
+    go_home(config, window);
   } else {
     return Error(ErrorKind::InvalidInput,
                  "Unknown webview_navigate action '" + short_prefix(action) + "' (expected reload|back|forward|home)");
@@ -81,24 +81,20 @@ void update_theme_mode(shell::App& app, const std::string& mode) {
   });
 }
 
-std::uint32_t quit_save_flags(shell::App& app) {
+std::uint32_t quit_save_flags(const Configuration& config) {
   using namespace shell::state_flags;
   std::uint32_t flags = kSize | kPosition | kMaximized | kVisible | kDecorations;
-  if (auto state = app.try_state<MultiWindowState>(); state && !state->config.windows.empty() &&
-                                                       state->config.windows.front().fullscreen)
-    flags |= kFullscreen;
+  if (!config.app.windows.empty() && config.app.windows.front().fullscreen) flags |= kFullscreen;
   return flags;
 }
 
-void quit_app(shell::App& app) {
-  if (auto service = app.service<shell::WindowStateService>()) (void)service->save(app, quit_save_flags(app));
+void quit_app(shell::App& app, const Configuration& config) {
+  if (auto service = app.service<shell::WindowStateService>()) (void)service->save(app, quit_save_flags(config));
   app.exit(0);
 }
 
-Result<void> reveal_download(shell::App& app) {
-  auto last = app.try_state<LastDownload>();
-  if (!last) return Error(ErrorKind::NotFound, "No finished download to show");
-  auto path = last->get();
+Result<void> reveal_download(const LastDownload& last) {
+  auto path = last.get();
   if (!path) return Error(ErrorKind::NotFound, "No finished download to show");
   return shell::show_item_in_folder(*path);
 }

@@ -91,15 +91,15 @@ using HopDecision = std::variant<std::monostate, Redirect, StatusFailure, Refuse
 // thread: the client runs every transfer on its one thread, side by side.
 class Download : public std::enable_shared_from_this<Download> {
  public:
-  Download(shell::CommandCall call, DownloadFileParams params)
-      : call_(std::move(call)), params_(std::move(params)), window_(call_.window()) {}
+  Download(DownloadInputs inputs, shell::CommandCall call, DownloadFileParams params)
+      : inputs_(std::move(inputs)), call_(std::move(call)), params_(std::move(params)), window_(call_.window()) {}
 
   InProgress& in_progress() { return in_progress_; }
 
   // The steps up to the first request.
   void begin() {
     toast(DownloadMessage::Started);
-    auto dir = resolve_download_dir(call_.app());
+    auto dir = resolve_download_dir(*inputs_.config);
     if (!dir) return finish(fail(dir.error().message, DownloadMessage::CannotSave));
 
     // A name never leaves the directory, and a NUL in the directory's path
@@ -238,7 +238,7 @@ class Download : public std::enable_shared_from_this<Download> {
     }
     // Complete, unless the program's end has just removed it.
     if (!remove_partial_download(file_->path)) return finish(fail("Download interrupted: the program is ending"));
-    notify_download_finished(call_.app(), window_, file_->path, params_.language);
+    notify_download_finished(*inputs_.last_download, window_, file_->path, params_.language);
     call_.resolve(nullptr);
   }
 
@@ -247,6 +247,7 @@ class Download : public std::enable_shared_from_this<Download> {
     call_.reject(failure.text);
   }
 
+  DownloadInputs inputs_;
   shell::CommandCall call_;
   DownloadFileParams params_;
   shell::WindowHandle window_;
@@ -267,9 +268,10 @@ class Download : public std::enable_shared_from_this<Download> {
 
 }  // namespace
 
-void download_file(const shell::CommandCall& call, const page_commands::DownloadFile& args) {
-  if (!take_download_allowance(call.window().label())) return call.reject(kTooManyDownloadsText);
-  auto download = std::make_shared<Download>(call, args.params);
+void download_file(const DownloadInputs& inputs, const shell::CommandCall& call,
+                   const page_commands::DownloadFile& args) {
+  if (!inputs.allowances->take(call.window().label())) return call.reject(kTooManyDownloadsText);
+  auto download = std::make_shared<Download>(inputs, call, args.params);
   if (!download->in_progress().admit()) return call.reject("Too many downloads at once");
   shell::Runtime::get().spawn_blocking([download] { download->begin(); });
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "core/commands/page_commands.hpp"
+#include "features/downloads/download_inputs.hpp"
 #include "platform/page_command.hpp"
 
 namespace zorv {
@@ -20,7 +21,8 @@ namespace zorv {
 // The rest run side by side, however long their servers take to answer: no
 // download waits for another, none holds a thread while its transfer runs,
 // and each answers the page when it ends.
-void download_file(const shell::CommandCall& call, const page_commands::DownloadFile& args);
+void download_file(const DownloadInputs& inputs, const shell::CommandCall& call,
+                   const page_commands::DownloadFile& args);
 
 // Each download under way holds a connection, its file and a receive buffer
 // of 256 KiB: a bound on what a page can make the program hold, far above

@@ -15,7 +15,6 @@
 #include <iterator>
 #include <map>
 
-#include "features/downloads/download_limits.hpp"
 #include "features/downloads/download_paths.hpp"
 #include "features/downloads/partial_files.hpp"
 #include "features/downloads/toasts.hpp"
@@ -82,28 +81,17 @@ void remove_failed_download(const std::string& path) {
     log_line("Failed to remove partial download {}: {}", path, std::strerror(errno));
 }
 
-// Whether a refused download of a frame in `window_label` is worth a line
-// (one in ten seconds per window). Main thread.
-bool take_refusal_report(const std::string& window_label) {
-  static std::map<std::string, gint64> reported;
-  const gint64 now = g_get_monotonic_time();
-  if (reported.size() > 32) std::erase_if(reported, [&](const auto& e) { return now - e.second >= 10 * G_USEC_PER_SEC; });
-  auto [it, added] = reported.try_emplace(window_label, now);
-  if (!added && now - it->second < 10 * G_USEC_PER_SEC) return false;
-  it->second = now;
-  return true;
-}
-
 // Whether a download the engine wants to start may go ahead: the one place
 // where such a download is let through or cancelled. Each refusal says why
 // in a "[Zorv] " line of its own (or, in a flood, of the first refusal).
-bool admit_engine_download(const shell::WindowHandle& webview, const shell::DownloadEvent& event) {
+bool admit_engine_download(const DownloadInputs& inputs, DownloadRefusalReports& reports,
+                           const shell::WindowHandle& webview, const shell::DownloadEvent& event) {
   // A frame of another origin than the page's (an advertisement, say) may
   // start a download only with the user's input of its own, one each.
   if (event.frame_origin) {
     auto taken = webview.take_frame_activation(*event.frame_origin);
     if (!taken || !*taken) {
-      if (take_refusal_report(webview.label()))
+      if (reports.take(webview.label(), g_get_monotonic_time()))
         log_line("Cancelled a download that a frame of {} started in window {} without the user's input",
                  event.frame_origin->empty() ? std::string("another origin") : short_prefix(*event.frame_origin),
                  webview.label());
@@ -111,10 +99,19 @@ bool admit_engine_download(const shell::WindowHandle& webview, const shell::Down
     }
   }
   // Counted against the window's allowance, with the page command's.
-  return take_download_allowance(webview.label());
+  return inputs.allowances->take(webview.label());
 }
 
 }  // namespace
+
+bool DownloadRefusalReports::take(const std::string& window_label, std::int64_t now) {
+  constexpr std::int64_t kQuiet = 10 * G_USEC_PER_SEC;
+  if (reported_.size() > 32) std::erase_if(reported_, [&](const auto& e) { return now - e.second >= kQuiet; });
+  auto [it, added] = reported_.try_emplace(window_label, now);
+  if (!added && now - it->second < kQuiet) return false;
+  it->second = now;
+  return true;
+}
 
 std::string download_name(const std::string& proposed_destination, const std::string& url) {
   // The engine's suggestion is what follows the last '/' of the proposal;
@@ -137,14 +134,15 @@ namespace {
 // Where a download let through goes: on the runtime's pool, as the
 // directory and the free name cost file-system calls the main thread must
 // not wait for.
-void place_engine_download(const shell::AppHandle& app, const std::shared_ptr<PendingDownloads>& pending,
+void place_engine_download(const shell::AppHandle& app, const DownloadInputs& inputs,
+                           const std::shared_ptr<PendingDownloads>& pending,
                            const shell::WindowHandle& webview, const std::string& url, const std::string& proposed,
                            const shell::DecideDestination& decide) {
   auto cannot_save = [&] {
     if (auto w = window_of(*app, webview)) show_toast(*w, download_message(DownloadMessage::CannotSave, std::nullopt));
     decide(std::nullopt);
   };
-  auto dir = resolve_download_dir(*app);
+  auto dir = resolve_download_dir(*inputs.config);
   if (!dir) {
     log_line("Failed to resolve download dir: {}", dir.error());
     return cannot_save();
@@ -181,13 +179,14 @@ void place_engine_download(const shell::AppHandle& app, const std::shared_ptr<Pe
 
 }  // namespace
 
-void handle_download_event(const shell::AppHandle& app, const std::shared_ptr<PendingDownloads>& pending,
+void handle_download_event(const shell::AppHandle& app, const DownloadInputs& inputs,
+                           DownloadRefusalReports& reports, const std::shared_ptr<PendingDownloads>& pending,
                            const shell::WindowHandle& webview, shell::DownloadEvent& event) {
   if (event.kind == shell::DownloadEvent::Kind::Requested) {
-    if (!admit_engine_download(webview, event)) return event.decide(std::nullopt);
+    if (!admit_engine_download(inputs, reports, webview, event)) return event.decide(std::nullopt);
     shell::Runtime::get().spawn_blocking(
-        [app, pending, webview, url = event.url, proposed = event.destination, decide = event.decide] {
-          place_engine_download(app, pending, webview, url, proposed, decide);
+        [app, inputs, pending, webview, url = event.url, proposed = event.destination, decide = event.decide] {
+          place_engine_download(app, inputs, pending, webview, url, proposed, decide);
         });
     return;
   }
@@ -215,19 +214,22 @@ void handle_download_event(const shell::AppHandle& app, const std::shared_ptr<Pe
   auto window = window_of(*app, webview);
   if (!window) window = app->get_window(kMainWindowLabel);
   if (!window) return;
-  if (event.success) notify_download_finished(*app, *window, path, std::nullopt);
+  if (event.success) notify_download_finished(*inputs.last_download, *window, path, std::nullopt);
   else show_toast(*window, download_message(DownloadMessage::Failed, std::nullopt));
 }
 
-shell::DownloadHook make_download_hook(shell::AppHandle app) {
+shell::DownloadHook make_download_hook(shell::AppHandle app, DownloadInputs inputs,
+                                       std::shared_ptr<DownloadRefusalReports> reports) {
   auto pending = std::make_shared<PendingDownloads>();
-  return [app, pending](const shell::WindowHandle& webview, shell::DownloadEvent& event) {
-    handle_download_event(app, pending, webview, event);
+  return [app, inputs = std::move(inputs), reports = std::move(reports), pending](const shell::WindowHandle& webview,
+                                                                                  shell::DownloadEvent& event) {
+    handle_download_event(app, inputs, *reports, pending, webview, event);
   };
 }
 
-void attach_download_handler(shell::WebViewSetup& setup) {
-  setup.on_download(make_download_hook(setup.app().handle()));
+void attach_download_handler(shell::WebViewSetup& setup, const DownloadInputs& inputs,
+                             const std::shared_ptr<DownloadRefusalReports>& reports) {
+  setup.on_download(make_download_hook(setup.app().handle(), inputs, reports));
 }
 
 }  // namespace zorv

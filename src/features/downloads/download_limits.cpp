@@ -1,8 +1,5 @@
 #include "features/downloads/download_limits.hpp"
 
-#include <map>
-#include <mutex>
-
 #include "base/log.hpp"
 
 namespace zorv {
@@ -31,17 +28,15 @@ bool DownloadAllowance::full(Clock::time_point now) const {
   return left_ + seconds * kDownloadsPerSecond >= kDownloadBurst;
 }
 
-bool take_download_allowance(const std::string& window_label) {
-  static std::mutex mutex;
-  static auto* allowances = new std::map<std::string, DownloadAllowance>;  // lives until the process ends
+bool DownloadAllowances::take(const std::string& window_label) {
   const auto now = DownloadAllowance::Clock::now();
   DownloadAllowance::Answer answer;
   {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(mutex_);
     // A window whose allowance is full again is like a new one: forgotten,
     // so that windows that come and go (popups) leave nothing behind.
-    if (allowances->size() > 32) std::erase_if(*allowances, [&](const auto& e) { return e.second.full(now); });
-    answer = allowances->try_emplace(window_label, now).first->second.take(now);
+    if (allowances_.size() > 32) std::erase_if(allowances_, [&](const auto& e) { return e.second.full(now); });
+    answer = allowances_.try_emplace(window_label, now).first->second.take(now);
   }
   if (answer.first_refusal)
     log_line("Refused downloads of window {}: more than {} at once or {} a second", window_label, kDownloadBurst,

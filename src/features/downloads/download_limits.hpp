@@ -6,6 +6,8 @@
 #pragma once
 
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace zorv {
@@ -16,12 +18,6 @@ inline constexpr int kDownloadsPerSecond = 2;
 
 // The answer the page command gives a download over the allowance.
 inline constexpr const char* kTooManyDownloadsText = "Too many downloads in a short time";
-
-// Takes one download from the window's allowance: true when there was one.
-// A refusal writes "[Zorv] Refused downloads of window {label}: ..." when
-// it is the first since the window's allowance was last full, so a flood of
-// refusals writes one line.
-bool take_download_allowance(const std::string& window_label);
 
 // The allowance itself, for one window; the clock is the caller's.
 class DownloadAllowance {
@@ -42,6 +38,22 @@ class DownloadAllowance {
   double left_ = kDownloadBurst;
   Clock::time_point updated_;
   bool refused_ = false;
+};
+
+// The allowances of all windows, by window label: one object for the whole
+// run, made by the application and handed to both download roads. Any
+// thread.
+class DownloadAllowances {
+ public:
+  // Takes one download from the window's allowance: true when there was
+  // one. A refusal writes "[Zorv] Refused downloads of window {label}: ..."
+  // when it is the first since the window's allowance was last full, so a
+  // flood of refusals writes one line.
+  bool take(const std::string& window_label);
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, DownloadAllowance> allowances_;
 };
 
 }  // namespace zorv

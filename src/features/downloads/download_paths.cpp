@@ -13,7 +13,6 @@
 #include <system_error>
 
 #include "base/utf8.hpp"
-#include "core/windows.hpp"
 #include "core/display_env.hpp"
 
 namespace zorv {
@@ -145,10 +144,8 @@ constexpr std::size_t kMaxKeptExtensionBytes = 64;
 
 }  // namespace
 
-Result<std::string> resolve_download_dir(const shell::App& app) {
-  const auto state = app.try_state<MultiWindowState>();
-  if (!state) return resolve_download_dir(std::nullopt, std::nullopt, std::nullopt);
-  const std::string& configured = state->config.download_dir;
+Result<std::string> resolve_download_dir(const Configuration& config) {
+  const std::string& configured = config.app.download_dir;
   // Only the directory the configuration asks for is looked up.
   std::optional<std::string> downloads;
   std::optional<std::string> home;

@@ -10,18 +10,18 @@
 #include <string>
 #include <string_view>
 
-#include "platform/app.hpp"
+#include "core/configuration.hpp"
 #include "base/result.hpp"
 
 namespace zorv {
 
 // The download directory from the configured `download_dir`, created with its
 // parents. Errors are texts meant for the log.
-Result<std::string> resolve_download_dir(const shell::App& app);
+Result<std::string> resolve_download_dir(const Configuration& config);
 
-// The same rules on explicit inputs. `configured` is nullopt when the shared
-// window state is missing; the other two are nullopt when the directory
-// cannot be named. Creates the directory.
+// The same rules on explicit inputs. `configured` is nullopt when there is
+// no configured value to go by (an error); the other two are nullopt when
+// the directory cannot be named. Creates the directory.
 Result<std::string> resolve_download_dir(const std::optional<std::string>& configured,
                                          const std::optional<std::string>& user_download_dir,
                                          const std::optional<std::string>& home_dir);

@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "core/commands/page_commands.hpp"
-#include "core/downloads/last_download.hpp"
 
 namespace zorv {
 
@@ -57,13 +56,13 @@ std::string toast_script(const std::string& text, const std::optional<std::strin
 
 void show_toast(const shell::WindowHandle& window, const std::string& text) { evaluate(window, toast_script(text)); }
 
-void notify_download_finished(shell::App& app, const shell::WindowHandle& window,
+void notify_download_finished(LastDownload& last, const shell::WindowHandle& window,
                               const std::optional<std::string>& path, const std::optional<std::string>& language) {
   if (!path) {
     show_toast(window, download_message(DownloadMessage::Saved, language));
     return;
   }
-  if (auto last = app.try_state<LastDownload>()) last->set(*path);
+  last.set(*path);
   // A click on the toast calls the page command that shows the file.
   evaluate(window, toast_script(download_message(DownloadMessage::SavedRevealable, language),
                                 std::string(page_commands::RevealDownload::kName)));

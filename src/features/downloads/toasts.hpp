@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/downloads/last_download.hpp"
 #include "platform/app.hpp"
 
 namespace zorv {
@@ -19,8 +20,9 @@ std::string download_message(DownloadMessage kind, const std::optional<std::stri
 std::string toast_script(const std::string& text, const std::optional<std::string>& action = std::nullopt);
 
 void show_toast(const shell::WindowHandle& window, const std::string& text);
-// Records the file as the last download and shows the closing toast.
-void notify_download_finished(shell::App& app, const shell::WindowHandle& window,
+// Records the file as the last download in `last` and shows the closing
+// toast.
+void notify_download_finished(LastDownload& last, const shell::WindowHandle& window,
                               const std::optional<std::string>& path, const std::optional<std::string>& language);
 
 }  // namespace zorv

@@ -86,8 +86,10 @@ std::string popup_marker_script() {
   return text;
 }
 
-Result<shell::WindowHandle> build_window(shell::App& app, const ZorvConfig& config, const ShellConfig& shell_config,
+Result<shell::WindowHandle> build_window(shell::App& app, const Configuration& configuration,
                                          const WindowRequest& request) {
+  const ZorvConfig& config = configuration.app;
+  const ShellConfig& shell_config = configuration.shell;
   // 1. The web views' data directory.
   auto dir = webview_data_directory(shell_config);
   if (!dir) return dir.error();

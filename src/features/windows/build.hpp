@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/configuration.hpp"
 #include "core/context/shell_config.hpp"
 #include "core/windows.hpp"
 #include "platform/app.hpp"
@@ -65,7 +66,7 @@ std::string page_config_script(const WindowConfig& cfg, bool popup);
 std::string popup_marker_script();
 
 // Builds one window with its web view for the request.
-Result<shell::WindowHandle> build_window(shell::App& app, const ZorvConfig& config, const ShellConfig& shell,
+Result<shell::WindowHandle> build_window(shell::App& app, const Configuration& configuration,
                                          const WindowRequest& request);
 
 }  // namespace zorv

@@ -99,11 +99,11 @@ bool PopupRate::should_report(const std::string& opener, std::int64_t now) {
   return true;
 }
 
-std::optional<shell::PopupAnswer> handle_new_window_request(shell::App& app, PopupRate& rate,
+std::optional<shell::PopupAnswer> handle_new_window_request(shell::App& app, const Configuration& config,
+                                                            WindowNumbers& numbers, PopupRate& rate,
                                                             const shell::PopupRequest& request) {
-  auto state = app.try_state<MultiWindowState>();
-  if (!state || state->config.windows.empty()) return std::nullopt;
-  const bool new_window = state->config.windows.front().new_window;
+  if (config.app.windows.empty()) return std::nullopt;
+  const bool new_window = config.app.windows.front().new_window;
   const std::string& opener = request.opener.label();
   const std::int64_t now = g_get_monotonic_time();
   if (!popup_requester_admitted(request)) {
@@ -117,11 +117,11 @@ std::optional<shell::PopupAnswer> handle_new_window_request(shell::App& app, Pop
   }
   if (open_popups(app) >= kMaxOpenPopups) return std::nullopt;
 
-  std::uint32_t n = state->next_window_number();
+  std::uint32_t n = numbers.next_window_number();
   WindowFeatures features;
   features.opener = request.opener;
   WindowRequest popup{kPopupLabelPrefix + std::to_string(n), shell::WindowUrl::external(request.url), features, true};
-  auto window = build_window(app, state->config, state->shell_config, popup);
+  auto window = build_window(app, config, popup);
   if (!window) {
     log_line("Failed to open requested window: {}", window.error());
     return std::nullopt;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "core/configuration.hpp"
+#include "core/windows.hpp"
 #include "platform/app.hpp"
 
 namespace zorv {
@@ -59,12 +61,13 @@ class PopupRate {
 };
 
 // The engine's "create" for a page's window request (main thread): numbers
-// and builds the popup from the first window configuration, related to the
-// opener, titled with its address's host. Refused (none) when the requester
+// the popup from `numbers` and builds it from the first window
+// configuration, related to the opener, titled with its address's host. Refused (none) when the requester
 // may not have one (popup_requester_admitted), beyond the rate, while 20
 // popups are open or when it cannot be built; a request without new_window
 // that is not about:blank is kept only when the page asked for a size.
-std::optional<shell::PopupAnswer> handle_new_window_request(shell::App& app, PopupRate& rate,
+std::optional<shell::PopupAnswer> handle_new_window_request(shell::App& app, const Configuration& config,
+                                                            WindowNumbers& numbers, PopupRate& rate,
                                                             const shell::PopupRequest& request);
 
 // The document-title hook of popups.
