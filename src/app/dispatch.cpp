@@ -21,8 +21,12 @@ struct Handlers {
   CommandInputs in;
 
   void operator()(const CommandCall& c, const pc::DownloadFile& a) const { download_file(in.downloads, c, a); }
-  void operator()(const CommandCall& c, const pc::SendNotification& a) const { send_notification(c, a); }
-  void operator()(const CommandCall& c, const pc::CloseNotification& a) const { close_notification(c, a); }
+  void operator()(const CommandCall& c, const pc::SendNotification& a) const {
+    send_notification(*in.notifications, c, a);
+  }
+  void operator()(const CommandCall& c, const pc::CloseNotification& a) const {
+    close_notification(*in.notifications, c, a);
+  }
   void operator()(const CommandCall& c, const pc::IncrementDockBadge&) const { increment_dock_badge(c); }
   void operator()(const CommandCall& c, const pc::SetDockBadge& a) const { set_dock_badge(c, a); }
   void operator()(const CommandCall& c, const pc::SetDockBadgeLabel& a) const { set_dock_badge_label(c, a); }
@@ -39,7 +43,7 @@ struct Handlers {
   void operator()(const CommandCall& c, const pc::SetTitleBarColor&) const { c.resolve(nullptr); }
   void operator()(const CommandCall& c, const pc::QuitApp&) const {
     c.resolve(nullptr);
-    quit_app(c.app(), *in.config);
+    quit_app(c.app(), *in.config, *in.window_state);
   }
   void operator()(const CommandCall& c, const pc::RevealDownload&) const {
     // Asking the file manager is a D-Bus round trip that may wait for its

@@ -9,14 +9,19 @@
 #include "features/downloads/download_inputs.hpp"
 #include "platform/app.hpp"
 #include "platform/invoke.hpp"
+#include "platform/services/services.hpp"
 
 namespace zorv {
 
 // What the handlers are given: the configuration (the home address, full
-// screen) and what the download roads share (the last download included).
+// screen), what the download roads share (the last download included), the
+// window-state service quit_app saves with and the notification service the
+// notification commands raise their notifications through.
 struct CommandInputs {
   ConfigurationRef config;
   DownloadInputs downloads;
+  std::shared_ptr<shell::WindowStateService> window_state;
+  std::shared_ptr<shell::NotificationService> notifications;
 };
 
 // True for each of the application's page commands, whatever its outcome;

@@ -51,7 +51,7 @@ void handle_second_instance(const RevealFlag& main_window_revealed, bool multi_w
   (void)main->set_focus();
 }
 
-std::shared_ptr<shell::Service> make_window_state_service(std::uint32_t flags) {
+std::shared_ptr<shell::WindowStateService> make_window_state_service(std::uint32_t flags) {
   return std::make_shared<shell::DefaultWindowStateService>(flags, persists_window_state);
 }
 

@@ -32,7 +32,7 @@ void handle_second_instance(const RevealFlag& main_window_revealed, bool multi_w
                             shell::App& app);
 
 // Factories used by start-up.
-std::shared_ptr<shell::Service> make_window_state_service(std::uint32_t flags);
+std::shared_ptr<shell::WindowStateService> make_window_state_service(std::uint32_t flags);
 std::shared_ptr<shell::Service> make_single_instance_service(RevealFlag main_window_revealed, bool multi_window,
                                                              WindowInputs windows);
 shell::WindowEventHandler make_window_event_handler(RevealFlag main_window_revealed, bool keep_last_url,

@@ -60,7 +60,8 @@ void register_handlers(shell::AppBuilder& builder, const StartupValues& v, const
   builder.notifications(shell::make_freedesktop_notifications());
   builder.launcher_badge(shell::make_launcher_entry_badge(desktop_id(config->shell)));
 
-  builder.service(make_window_state_service(window_state_flags(v.fullscreen)));
+  auto window_state = make_window_state_service(window_state_flags(v.fullscreen));
+  builder.service(window_state);
   builder.service(std::make_shared<shell::OAuthService>());
   builder.service(std::make_shared<shell::HttpService>());
   builder.service(std::make_shared<shell::ShellService>());
@@ -73,9 +74,9 @@ void register_handlers(shell::AppBuilder& builder, const StartupValues& v, const
                            shell::App& app, const shell::WindowHandle& w, const shell::PageLoadEvent& ev) {
     handle_page_load(state, app, w, ev);
   });
-  builder.invoke_handler(make_command_dispatcher(CommandInputs{config, downloads}));
+  builder.invoke_handler(make_command_dispatcher(CommandInputs{config, downloads, window_state, notifications}));
   builder.shell_commands(shell::make_shell_command_handler(notifications));
-  builder.setup([state = SetupState{windows, v.activation_shortcut, revealed, v.tray_enabled, v.fullscreen,
+  builder.setup([state = SetupState{windows, window_state, v.activation_shortcut, revealed, v.tray_enabled, v.fullscreen,
                                     v.multi_window, v.start_hidden}](shell::App& app) mutable {
     return setup_app(app, std::move(state));
   });

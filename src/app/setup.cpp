@@ -30,7 +30,8 @@ Result<void> setup_app(shell::App& app, SetupState state) {
   if (!config.app.windows.front().dark_mode) start_color_scheme_follower(app.handle());
 
   if (auto tray = setup_tray(app, TraySetup{state.tray_enabled, config.app.system_tray_path, state.fullscreen,
-                                            state.multi_window, state.main_window_revealed, state.windows});
+                                            state.multi_window, state.main_window_revealed, state.windows,
+                                            state.window_state});
       !tray)
     return tray;
   setup_activation_shortcut(app, state.activation_shortcut, state.main_window_revealed, state.fullscreen);

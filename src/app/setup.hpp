@@ -2,16 +2,19 @@
 // turns the configuration into the running application.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "app/reveal.hpp"
 #include "features/windows/configured.hpp"
 #include "platform/app.hpp"
+#include "platform/services/services.hpp"
 
 namespace zorv {
 
 struct SetupState {
   WindowInputs windows;  // the configuration and the window numbers
+  std::shared_ptr<shell::WindowStateService> window_state;  // the tray's "quit" saves with it
   std::string activation_shortcut;
   RevealFlag main_window_revealed;
   bool tray_enabled = false;

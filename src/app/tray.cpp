@@ -48,7 +48,7 @@ void handle_tray_menu_event(const TrayState& state, shell::App& app, const std::
     using namespace shell::state_flags;
     std::uint32_t flags = kSize | kPosition | kMaximized | kVisible | kDecorations;
     if (state.fullscreen) flags |= kFullscreen;
-    if (auto service = app.service<shell::WindowStateService>()) (void)service->save(app, flags);
+    (void)state.window_state->save(app, flags);
     app.exit(0);
   }
 }
@@ -68,7 +68,7 @@ Result<void> setup_tray(shell::App& app, const TraySetup& setup) {
   shell::TraySpec spec;
   spec.menu = tray_menu(detect_ui_language(), setup.multi_window);
   spec.title = app.context().config.product_name.value_or(app.context().config.identifier);
-  TrayState state{setup.main_window_revealed, setup.fullscreen, setup.windows};
+  TrayState state{setup.main_window_revealed, setup.fullscreen, setup.windows, setup.window_state};
   spec.on_menu = [state](shell::App& a, const std::string& id) { handle_tray_menu_event(state, a, id); };
   spec.on_icon = [state](shell::App& a, const shell::TrayIconEvent& e) { handle_tray_icon_event(state, a, e); };
 

@@ -3,6 +3,7 @@
 // on the icon shows or hides the windows.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "app/reveal.hpp"
@@ -10,6 +11,7 @@
 #include "core/ui_language.hpp"
 #include "features/windows/configured.hpp"
 #include "platform/app.hpp"
+#include "platform/services/services.hpp"
 
 namespace zorv {
 
@@ -24,6 +26,7 @@ struct TrayState {
   RevealFlag main_window_revealed;
   bool fullscreen = false;
   WindowInputs windows;  // what "tray_new_window" opens a window from
+  std::shared_ptr<shell::WindowStateService> window_state;  // what "quit" saves with
 };
 
 void handle_tray_menu_event(const TrayState& state, shell::App& app, const std::string& item_id);
@@ -36,6 +39,7 @@ struct TraySetup {
   bool multi_window = false;
   RevealFlag main_window_revealed;
   WindowInputs windows;
+  std::shared_ptr<shell::WindowStateService> window_state;
 };
 
 // The set-up hook's tray step: removes the configured tray and, when the

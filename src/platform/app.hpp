@@ -186,14 +186,6 @@ class App : public std::enable_shared_from_this<App> {
   std::optional<WindowHandle> get_window(const std::string& label) const;
   std::vector<WindowHandle> windows() const;
 
-  // The first registered service of type S (an interface such as
-  // WindowStateService), or null.
-  template <class S>
-  std::shared_ptr<S> service() const {
-    for (auto& s : services())
-      if (auto p = std::dynamic_pointer_cast<S>(s)) return p;
-    return nullptr;
-  }
   // A copy of the service list; services may be added from any thread.
   std::vector<std::shared_ptr<Service>> services() const;
   // Adds a service after the build: initialises it on the main thread and

@@ -88,8 +88,8 @@ std::uint32_t quit_save_flags(const Configuration& config) {
   return flags;
 }
 
-void quit_app(shell::App& app, const Configuration& config) {
-  if (auto service = app.service<shell::WindowStateService>()) (void)service->save(app, quit_save_flags(config));
+void quit_app(shell::App& app, const Configuration& config, shell::WindowStateService& window_state) {
+  (void)window_state.save(app, quit_save_flags(config));
   app.exit(0);
 }
 

@@ -8,6 +8,7 @@
 #include "core/configuration.hpp"
 #include "core/downloads/last_download.hpp"
 #include "platform/app.hpp"
+#include "platform/services/services.hpp"
 
 namespace zorv {
 
@@ -22,7 +23,7 @@ Result<void> set_zoom(const shell::WindowHandle& window, double percent);
 Result<void> webview_navigate(const Configuration& config, const shell::WindowHandle& window,
                               const std::string& action);
 void update_theme_mode(shell::App& app, const std::string& mode);
-void quit_app(shell::App& app, const Configuration& config);
+void quit_app(shell::App& app, const Configuration& config, shell::WindowStateService& window_state);
 // Shows the last finished download in the file manager.
 Result<void> reveal_download(const LastDownload& last);
 

@@ -37,22 +37,21 @@ Result<void> validate_notification_id(std::string_view id) {
   return {};
 }
 
-void send_notification(const shell::CommandCall& call, const page_commands::SendNotification& args) {
+void send_notification(shell::NotificationService& service, const shell::CommandCall& call,
+                       const page_commands::SendNotification& args) {
   const NotificationParams& p = args.params;
   if (auto valid = validate_notification_id(p.id); !valid) return call.reject(valid.error().message);
-  auto service = call.app().service<shell::NotificationService>();
-  if (!service) return call.reject("Failed to show notification: no notification service");
   shell::PageNotification n{p.title, p.body, p.icon, p.silent};
-  service->show(call.app(), call.window(), p.id, n, [call](Result<void> shown) {
+  service.show(call.app(), call.window(), p.id, n, [call](Result<void> shown) {
     if (!shown) return call.reject("Failed to show notification: " + shown.error().message);
     call.resolve({{"nativeClick", false}, {"suppressed", false}});
   });
 }
 
-void close_notification(const shell::CommandCall& call, const page_commands::CloseNotification& args) {
+void close_notification(shell::NotificationService& service, const shell::CommandCall& call,
+                        const page_commands::CloseNotification& args) {
   if (auto valid = validate_notification_id(args.id); !valid) return call.reject(valid.error().message);
-  if (auto service = call.app().service<shell::NotificationService>())
-    service->close(call.app(), call.window(), args.id);
+  service.close(call.app(), call.window(), args.id);
   call.resolve(nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "base/result.hpp"
 #include "core/commands/page_commands.hpp"
 #include "platform/page_command.hpp"
+#include "platform/services/services.hpp"
 
 namespace zorv {
 
@@ -15,10 +16,12 @@ Result<void> validate_notification_id(std::string_view id);
 
 // Shows the page's notification on the desktop; its answer tells the page
 // that clicks are not reported natively and nothing was suppressed.
-void send_notification(const shell::CommandCall& call, const page_commands::SendNotification& args);
+void send_notification(shell::NotificationService& service, const shell::CommandCall& call,
+                       const page_commands::SendNotification& args);
 // Withdraws the calling page's notification with that id, if it is still
 // shown.
-void close_notification(const shell::CommandCall& call, const page_commands::CloseNotification& args);
+void close_notification(shell::NotificationService& service, const shell::CommandCall& call,
+                        const page_commands::CloseNotification& args);
 
 void increment_dock_badge(const shell::CommandCall& call);
 void set_dock_badge(const shell::CommandCall& call, const page_commands::SetDockBadge& args);
