@@ -27,8 +27,7 @@
 
 namespace {
 
-constexpr const char* kMark =
-    "(window.__BENCH_MARKS__ = window.__BENCH_MARKS__ || []).push(performance.now());";
+constexpr const char* kMark = "(window.__BENCH_MARKS__ = window.__BENCH_MARKS__ || []).push(performance.now());";
 
 struct Script {
   bool all_frames;
@@ -36,8 +35,10 @@ struct Script {
 };
 
 [[noreturn]] void usage(const char* why) {
-  std::fprintf(stderr, "zorv-floor: %s\nusage: zorv-floor [--proxy URL] [--size WxH] "
-                       "[--script all|top:FILE]... [--marks] [--extension DIR] URL\n", why);
+  std::fprintf(stderr,
+               "zorv-floor: %s\nusage: zorv-floor [--proxy URL] [--size WxH] "
+               "[--script all|top:FILE]... [--marks] [--extension DIR] URL\n",
+               why);
   std::exit(2);
 }
 
@@ -111,8 +112,8 @@ int main(int argc, char** argv) {
     add_script(ucm, s.source, s.all_frames);
     if (marks) add_script(ucm, kMark, true);
   }
-  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                            "user-content-manager", ucm, nullptr));
+  GtkWidget* view =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", ucm, nullptr));
   g_object_unref(ucm);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

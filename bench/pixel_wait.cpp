@@ -10,7 +10,6 @@
 // the display cannot be opened. "ready" is printed once polling has begun.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
 #include <time.h>
 
 #include <cstdio>

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cstdio>
 
+#include "core/config.hpp"
 #include "core/context/app_context.hpp"
 #include "core/context/embedded.hpp"
-#include "core/config.hpp"
 #include "core/url.hpp"
 
 namespace {
@@ -29,15 +29,12 @@ int main() {
               per_call_us(200, [] { (void)create_app_context(embedded_asset_table()); }));
   AppContext ctx = create_app_context(embedded_asset_table());
   acl::Origin local{true, "zorv://localhost/cli.js"};
-  std::printf("access check (admitted):  %8.2f us\n", per_call_us(100000, [&] {
-                (void)ctx.authority->check("set_zoom", "zorv", "zorv", local);
-              }));
+  std::printf("access check (admitted):  %8.2f us\n",
+              per_call_us(100000, [&] { (void)ctx.authority->check("set_zoom", "zorv", "zorv", local); }));
   acl::Origin remote{false, "https://other.example/page"};
-  std::printf("access check (refused):   %8.2f us\n", per_call_us(100000, [&] {
-                (void)ctx.authority->check("set_zoom", "zorv", "zorv", remote);
-              }));
-  std::printf("parse a page address:     %8.2f us\n", per_call_us(100000, [] {
-                (void)Url::parse("https://www.example.com/mine/path?query=1#frag");
-              }));
+  std::printf("access check (refused):   %8.2f us\n",
+              per_call_us(100000, [&] { (void)ctx.authority->check("set_zoom", "zorv", "zorv", remote); }));
+  std::printf("parse a page address:     %8.2f us\n",
+              per_call_us(100000, [] { (void)Url::parse("https://www.example.com/mine/path?query=1#frag"); }));
   return 0;
 }

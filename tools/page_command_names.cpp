@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
       "  var names = Object.assign(Object.create(null), {\n" +
       body +
       "  });\n"
-      "  Object.defineProperty(window, '__ZORV_PAGE_COMMANDS__', { value: Object.freeze(names), configurable: true });\n"
+      "  Object.defineProperty(window, '__ZORV_PAGE_COMMANDS__', { value: Object.freeze(names), configurable: true "
+      "});\n"
       "})();\n";
   std::string tmp = std::string(argv[1]) + ".tmp";
   {

@@ -48,8 +48,7 @@ struct Handlers {
   void operator()(const CommandCall& c, const pc::RevealDownload&) const {
     // Asking the file manager is a D-Bus round trip that may wait for its
     // time-out: it must not hold up the main loop.
-    shell::Runtime::get().spawn_blocking(
-        [c, last = in.downloads.last_download] { c.answer(reveal_download(*last)); });
+    shell::Runtime::get().spawn_blocking([c, last = in.downloads.last_download] { c.answer(reveal_download(*last)); });
   }
 };
 

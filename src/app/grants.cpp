@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "core/acl/acl.hpp"
-#include "core/context/embedded.hpp"
 #include "core/acl/patterns.hpp"
+#include "core/context/embedded.hpp"
 #include "core/url.hpp"
 
 namespace zorv {

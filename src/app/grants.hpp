@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.hpp"
 #include "core/acl/authority.hpp"
 #include "core/config.hpp"
-#include "base/result.hpp"
 
 namespace zorv {
 

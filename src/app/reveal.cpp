@@ -24,7 +24,8 @@ void handle_page_load(const PageLoadState& state, shell::App& app, const shell::
   const std::string& label = webview.label();
   if (label == kMainWindowLabel) {
     if (state.start_hidden) return;
-    if (auto main = app.get_window(kMainWindowLabel)) reveal_main_window(*main, state.fullscreen, state.main_window_revealed);
+    if (auto main = app.get_window(kMainWindowLabel))
+      reveal_main_window(*main, state.fullscreen, state.main_window_revealed);
   } else if (label.rfind(kWindowLabelPrefix, 0) == 0) {
     if (auto w = app.get_window(label)) show_if_hidden(*w);
   }
@@ -44,9 +45,9 @@ void reveal_main_window(shell::WindowHandle window, bool fullscreen, const Revea
 }
 
 void fallback_reveal(shell::WindowHandle window, bool fullscreen, RevealFlag main_window_revealed) {
-  shell::Runtime::get().spawn_after(std::chrono::seconds(3), [window, fullscreen, flag = std::move(main_window_revealed)] {
-    reveal_main_window(window, fullscreen, flag);
-  });
+  shell::Runtime::get().spawn_after(
+      std::chrono::seconds(3),
+      [window, fullscreen, flag = std::move(main_window_revealed)] { reveal_main_window(window, fullscreen, flag); });
 }
 
 }  // namespace zorv

@@ -1,26 +1,26 @@
 #include "app/run.hpp"
-#include "base/log.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/context/app_context.hpp"
+#include "app/dispatch.hpp"
 #include "app/lifecycle.hpp"
 #include "app/reveal.hpp"
 #include "app/setup.hpp"
+#include "base/log.hpp"
+#include "core/context/app_context.hpp"
+#include "core/display_env.hpp"
+#include "core/downloads/last_download.hpp"
+#include "core/windows.hpp"
 #include "features/downloads/download_handler.hpp"
 #include "features/media/prompt.hpp"
 #include "features/recovery/recovery.hpp"
 #include "features/windows/configured.hpp"
 #include "features/windows/popups.hpp"
-#include "core/downloads/last_download.hpp"
-#include "core/windows.hpp"
-#include "app/dispatch.hpp"
 #include "platform/app.hpp"
+#include "platform/engine.hpp"
 #include "platform/services/services.hpp"
 #include "platform/shell_commands.hpp"
-#include "core/display_env.hpp"
-#include "platform/engine.hpp"
 
 namespace zorv {
 
@@ -76,8 +76,8 @@ void register_handlers(shell::AppBuilder& builder, const StartupValues& v, const
   });
   builder.invoke_handler(make_command_dispatcher(CommandInputs{config, downloads, window_state, notifications}));
   builder.shell_commands(shell::make_shell_command_handler(notifications));
-  builder.setup([state = SetupState{windows, window_state, v.activation_shortcut, revealed, v.tray_enabled, v.fullscreen,
-                                    v.multi_window, v.start_hidden}](shell::App& app) mutable {
+  builder.setup([state = SetupState{windows, window_state, v.activation_shortcut, revealed, v.tray_enabled,
+                                    v.fullscreen, v.multi_window, v.start_hidden}](shell::App& app) mutable {
     return setup_app(app, std::move(state));
   });
   builder.on_window_event(make_window_event_handler(revealed, v.keep_last_url, v.hide_on_close));
@@ -90,10 +90,10 @@ void register_handlers(shell::AppBuilder& builder, const StartupValues& v, const
     attach_download_handler(setup, downloads, refusal_reports);
   });
   // Windows that pages ask for.
-  builder.on_popup([windows, rate = std::make_shared<PopupRate>()](shell::App& app,
-                                                                   const shell::PopupRequest& request) {
-    return handle_new_window_request(app, *windows.config, *windows.numbers, *rate, request);
-  });
+  builder.on_popup(
+      [windows, rate = std::make_shared<PopupRate>()](shell::App& app, const shell::PopupRequest& request) {
+        return handle_new_window_request(app, *windows.config, *windows.numbers, *rate, request);
+      });
 }
 
 void run(const RunOptions& options) {

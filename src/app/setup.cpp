@@ -1,10 +1,10 @@
 #include "app/setup.hpp"
 
-#include "features/windows/configured.hpp"
 #include "app/color_scheme.hpp"
 #include "app/grants.hpp"
 #include "app/shortcut.hpp"
 #include "app/tray.hpp"
+#include "features/windows/configured.hpp"
 #include "platform/desktop.hpp"
 #include "platform/theme.hpp"
 
@@ -29,9 +29,9 @@ Result<void> setup_app(shell::App& app, SetupState state) {
   // configuration.
   if (!config.app.windows.front().dark_mode) start_color_scheme_follower(app.handle());
 
-  if (auto tray = setup_tray(app, TraySetup{state.tray_enabled, config.app.system_tray_path, state.fullscreen,
-                                            state.multi_window, state.main_window_revealed, state.windows,
-                                            state.window_state});
+  if (auto tray =
+          setup_tray(app, TraySetup{state.tray_enabled, config.app.system_tray_path, state.fullscreen,
+                                    state.multi_window, state.main_window_revealed, state.windows, state.window_state});
       !tray)
     return tray;
   setup_activation_shortcut(app, state.activation_shortcut, state.main_window_revealed, state.fullscreen);

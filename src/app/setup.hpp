@@ -13,7 +13,7 @@
 namespace zorv {
 
 struct SetupState {
-  WindowInputs windows;  // the configuration and the window numbers
+  WindowInputs windows;                                     // the configuration and the window numbers
   std::shared_ptr<shell::WindowStateService> window_state;  // the tray's "quit" saves with it
   std::string activation_shortcut;
   RevealFlag main_window_revealed;

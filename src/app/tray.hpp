@@ -25,7 +25,7 @@ shell::TrayMenu tray_menu(UiLanguage language, bool multi_window);
 struct TrayState {
   RevealFlag main_window_revealed;
   bool fullscreen = false;
-  WindowInputs windows;  // what "tray_new_window" opens a window from
+  WindowInputs windows;                                     // what "tray_new_window" opens a window from
   std::shared_ptr<shell::WindowStateService> window_state;  // what "quit" saves with
 };
 

@@ -7,12 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "base/glib_ptr.hpp"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+
+#include "base/glib_ptr.hpp"
 
 namespace zorv {
 
@@ -28,13 +28,9 @@ static_assert(temp_random_length() == 6, "mkstemp replaces exactly six X's");
 
 bool is_ascii_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-std::string dirname_of(const std::string& path) {
-  return to_string(GCharPtr(g_path_get_dirname(path.c_str())));
-}
+std::string dirname_of(const std::string& path) { return to_string(GCharPtr(g_path_get_dirname(path.c_str()))); }
 
-std::string basename_of(const std::string& path) {
-  return to_string(GCharPtr(g_path_get_basename(path.c_str())));
-}
+std::string basename_of(const std::string& path) { return to_string(GCharPtr(g_path_get_basename(path.c_str()))); }
 
 Error larger_than(std::size_t max_size) {
   return Error(ErrorKind::InvalidData, "file is larger than " + std::to_string(max_size) + " bytes");

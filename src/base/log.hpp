@@ -23,8 +23,10 @@ inline std::string text_of(const std::string& s) { return s; }
 inline std::string text_of(const Error& e) { return e.message; }
 template <std::integral T>
 std::string text_of(T n) {
-  if constexpr (std::same_as<T, bool>) return n ? "true" : "false";
-  else return std::to_string(n);
+  if constexpr (std::same_as<T, bool>)
+    return n ? "true" : "false";
+  else
+    return std::to_string(n);
 }
 
 // Replaces the first "{}" at or after `pos` with `arg`; returns the new position.

@@ -35,10 +35,10 @@ struct Node {
   std::uint64_t unsigned_integer = 0;  // other whole numbers
   double floating = 0.0;               // numbers with a fraction or exponent
   std::string string;
-  std::vector<Node> items;  // array elements, or object members (duplicates kept)
-  std::string key;          // as an object member: its key ...
-  std::size_t key_end = 0;  // ... and the offset just after the key
-  std::size_t begin = 0;    // containers: the offset just after the opening bracket
+  std::vector<Node> items;           // array elements, or object members (duplicates kept)
+  std::string key;                   // as an object member: its key ...
+  std::size_t key_end = 0;           // ... and the offset just after the key
+  std::size_t begin = 0;             // containers: the offset just after the opening bracket
   std::size_t end = kUnknownOffset;  // just after the value; unknown when a syntax error cut it off
 
   Node() = default;
@@ -236,8 +236,7 @@ std::string unexpected(const Node& node) {
     case Node::Kind::Integer: return "integer `" + std::to_string(node.integer) + "`";
     case Node::Kind::Unsigned: return "integer `" + std::to_string(node.unsigned_integer) + "`";
     case Node::Kind::Float: return "floating point `" + json(node.floating).dump() + "`";
-    case Node::Kind::String:
-      return "string " + json(node.string).dump(-1, ' ', false, json::error_handler_t::replace);
+    case Node::Kind::String: return "string " + json(node.string).dump(-1, ' ', false, json::error_handler_t::replace);
     case Node::Kind::Array: return "sequence";
     case Node::Kind::Object: return "map";
   }
@@ -372,7 +371,8 @@ bool read_record(const Node& node, Record& out, std::string_view name, const std
   if (node.kind == Node::Kind::Object) {
     std::vector<bool> seen(fields.size(), false);
     for (const Node& member : node.items) {
-      auto it = std::find_if(fields.begin(), fields.end(), [&](const Field<Record>& f) { return f.name == member.key; });
+      auto it =
+          std::find_if(fields.begin(), fields.end(), [&](const Field<Record>& f) { return f.name == member.key; });
       if (it == fields.end()) continue;  // undeclared keys are skipped
       auto index = static_cast<std::size_t>(it - fields.begin());
       if (seen[index]) return fail(failure, member.key_end, "duplicate field `" + member.key + "`");
@@ -389,8 +389,8 @@ bool read_record(const Node& node, Record& out, std::string_view name, const std
 
   if (node.kind == Node::Kind::Array) {
     const std::size_t count = node.items.size();
-    const std::string length_error =
-        "invalid length " + std::to_string(count) + ", expected " + record + " with " + std::to_string(fields.size()) + " elements";
+    const std::string length_error = "invalid length " + std::to_string(count) + ", expected " + record + " with " +
+                                     std::to_string(fields.size()) + " elements";
     for (std::size_t i = 0; i < count; ++i) {
       if (i == fields.size()) return fail(failure, where(node.items[i]), length_error);
       if (!fields[i].read(node.items[i], out, failure)) return false;

@@ -18,12 +18,11 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "base/result.hpp"
 
@@ -64,21 +63,21 @@ struct WindowConfig {
   std::string activation_shortcut;  // empty: none
   bool hide_on_close = false;
   bool incognito = false;
-  bool restore_last_url = true;          // default true
-  bool password_autosave = false;        // default false
-  std::optional<std::string> title;      // default absent; null reads as absent
+  bool restore_last_url = true;      // default true
+  bool password_autosave = false;    // default false
+  std::optional<std::string> title;  // default absent; null reads as absent
   bool enable_wasm = false;
-  bool new_window = false;               // default false
+  bool new_window = false;  // default false
   bool start_to_tray = false;
   bool force_internal_navigation = false;  // default false
-  std::string internal_url_regex;        // default empty
-  bool enable_find = false;              // default false
-  bool navigation_buttons = false;       // default false
-  bool hide_dock_icon = false;           // default false
-  bool site_styles = true;               // default true
-  std::uint32_t zoom = 100;              // default 100 (percent)
-  double min_width = 0.0;                // default 0
-  double min_height = 0.0;               // default 0
+  std::string internal_url_regex;          // default empty
+  bool enable_find = false;                // default false
+  bool navigation_buttons = false;         // default false
+  bool hide_dock_icon = false;             // default false
+  bool site_styles = true;                 // default true
+  std::uint32_t zoom = 100;                // default 100 (percent)
+  double min_width = 0.0;                  // default 0
+  double min_height = 0.0;                 // default 0
   bool ignore_certificate_errors = false;  // default false
 
   friend bool operator==(const WindowConfig&, const WindowConfig&) = default;
@@ -92,11 +91,11 @@ struct ZorvConfig {
   PlatformSpecific<bool> system_tray;
   std::string system_tray_path;
   std::string proxy_url;
-  std::string download_dir;               // default empty: the user's download directory
-  bool basic_auth = false;                // default false; no effect
-  bool multi_instance = false;            // default false
-  bool multi_window = false;              // default false
-  bool launch_at_login = false;           // default false; no effect
+  std::string download_dir;                   // default empty: the user's download directory
+  bool basic_auth = false;                    // default false; no effect
+  bool multi_instance = false;                // default false
+  bool multi_window = false;                  // default false
+  bool launch_at_login = false;               // default false; no effect
   std::vector<std::string> content_blocking;  // default empty; no effect
 
   friend bool operator==(const ZorvConfig&, const ZorvConfig&) = default;

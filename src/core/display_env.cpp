@@ -1,10 +1,10 @@
 #include "core/display_env.hpp"
 
-#include "base/utf8.hpp"
-
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+
+#include "base/utf8.hpp"
 
 namespace zorv {
 

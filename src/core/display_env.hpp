@@ -51,5 +51,4 @@ bool is_niri_session(const std::optional<std::string>& niri_socket,
 // process, given the run-time WebKitGTK version.
 void configure_display_environment(EnvAccess& env, int webkit_major, int webkit_minor);
 
-
 }  // namespace zorv

@@ -120,7 +120,8 @@ std::vector<std::shared_ptr<Service>> App::services() const {
 Result<void> App::add_service(std::shared_ptr<Service> service) {
   auto self = shared_from_this();
   return call_on_main([self, service]() -> Result<void> {
-    if (auto r = service->initialize(*self); !r) return Error(r.error().kind, service->name() + ": " + r.error().message);
+    if (auto r = service->initialize(*self); !r)
+      return Error(r.error().kind, service->name() + ": " + r.error().message);
     std::lock_guard lock(self->services_mutex_);
     self->services_.push_back(service);
     return {};

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "base/result.hpp"
 #include "core/context/app_context.hpp"
 #include "platform/desktop.hpp"
 #include "platform/downloads.hpp"
 #include "platform/webview_hooks.hpp"
 #include "platform/window.hpp"
-#include "base/result.hpp"
 
 namespace zorv::shell {
 

@@ -1,5 +1,4 @@
 #include "platform/bridge.hpp"
-#include "base/log.hpp"
 
 #include <brotli/decode.h>
 #include <webkit2/webkit2.h>
@@ -10,14 +9,15 @@
 #include <vector>
 
 #include "base/glib_ptr.hpp"
+#include "base/log.hpp"
+#include "base/text.hpp"
+#include "core/url.hpp"
 #include "platform/asset_scheme.hpp"
 #include "platform/error_documents.hpp"
 #include "platform/invoke.hpp"
 #include "platform/runtime.hpp"
 #include "platform/shell_commands.hpp"
 #include "protocol/bridge_protocol.hpp"
-#include "base/text.hpp"
-#include "core/url.hpp"
 
 namespace zorv::shell {
 
@@ -77,9 +77,7 @@ acl::Origin origin_of(const AppContext& context, const std::string& frame_uri, c
 }
 
 // The refusal text never carries more than a short piece of what the page sent.
-std::string refusal(const std::string& command) {
-  return acl::refusal_text(short_prefix(command));
-}
+std::string refusal(const std::string& command) { return acl::refusal_text(short_prefix(command)); }
 
 // At most this many subframe activations are kept per window: enough for
 // the few frames a user clicks within the time an activation counts.
@@ -143,10 +141,12 @@ bool note_frame_message(WindowCore& core, const char* name, GVariant* params) {
 gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpointer data) {
   auto* bridge = static_cast<BridgeData*>(data);
   const char* name = webkit_user_message_get_name(message);
-  if (auto core = bridge->window.core(); core && note_frame_message(*core, name, webkit_user_message_get_parameters(message)))
+  if (auto core = bridge->window.core();
+      core && note_frame_message(*core, name, webkit_user_message_get_parameters(message)))
     return TRUE;
   if (g_strcmp0(name, proto::kLabelMessage) == 0) {
-    WebKitUserMessage* r = webkit_user_message_new(proto::kLabelMessage, g_variant_new_string(bridge->window.label().c_str()));
+    WebKitUserMessage* r =
+        webkit_user_message_new(proto::kLabelMessage, g_variant_new_string(bridge->window.label().c_str()));
     webkit_user_message_send_reply(message, r);
     return TRUE;
   }
@@ -311,8 +311,9 @@ void attach_page_bridge(App& app, const WindowHandle& window) {
   // The web process asks for the page's label itself (also after a crash,
   // from the new process), and sends the page's calls.
   auto* data = new BridgeData{app.handle(), window};
-  g_signal_connect_data(view, "user-message-received", G_CALLBACK(on_user_message), data,
-                        [](gpointer d, GClosure*) { delete static_cast<BridgeData*>(d); }, G_CONNECT_DEFAULT);
+  g_signal_connect_data(
+      view, "user-message-received", G_CALLBACK(on_user_message), data,
+      [](gpointer d, GClosure*) { delete static_cast<BridgeData*>(d); }, G_CONNECT_DEFAULT);
 }
 
 }  // namespace zorv::shell

@@ -19,10 +19,9 @@ Result<void> show_item_in_folder(const std::string& path) {
   GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, out_ptr(err)));
   if (bus) {
     const gchar* uris[] = {uri.get(), nullptr};
-    GVariantPtr shown(g_dbus_connection_call_sync(bus.get(), "org.freedesktop.FileManager1",
-                                                  "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-                                                  "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
-                                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr));
+    GVariantPtr shown(g_dbus_connection_call_sync(
+        bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+        "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr));
     if (shown) return {};
   }
   err.reset();
@@ -81,8 +80,9 @@ Result<TrayImage> load_image_file(const std::string& path) {
   GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_file(path.c_str(), out_ptr(err)));
   if (!pixbuf) return Error(ErrorKind::InvalidData, err ? err->message : "cannot read " + path);
   // Four 8-bit channels whatever the file had.
-  GObjectPtr<GdkPixbuf> rgba(gdk_pixbuf_get_has_alpha(pixbuf.get()) ? ref_object(pixbuf.get()).release()
-                                                                     : gdk_pixbuf_add_alpha(pixbuf.get(), FALSE, 0, 0, 0));
+  GObjectPtr<GdkPixbuf> rgba(gdk_pixbuf_get_has_alpha(pixbuf.get())
+                                 ? ref_object(pixbuf.get()).release()
+                                 : gdk_pixbuf_add_alpha(pixbuf.get(), FALSE, 0, 0, 0));
   if (!rgba || gdk_pixbuf_get_bits_per_sample(rgba.get()) != 8 || gdk_pixbuf_get_n_channels(rgba.get()) != 4)
     return Error(ErrorKind::InvalidData, "unsupported pixel format in " + path);
   TrayImage image;

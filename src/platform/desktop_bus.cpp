@@ -133,13 +133,12 @@ class FreedesktopNotifications final : public NotificationBackend,
     // Every sender is heard, and each signal is checked against the unique
     // name that showed the notification: a well-known name in a match rule
     // does not stop another peer from sending us a signal directly.
-    signals_ = g_dbus_connection_signal_subscribe(bus_.get(), nullptr, kNotifyInterface, nullptr, kNotifyPath,
-                                                  nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-                                                  &FreedesktopNotifications::on_signal, this, nullptr);
-    owner_ = g_dbus_connection_signal_subscribe(bus_.get(), "org.freedesktop.DBus", "org.freedesktop.DBus",
-                                                "NameOwnerChanged", "/org/freedesktop/DBus", kNotifyName,
-                                                G_DBUS_SIGNAL_FLAGS_NONE, &FreedesktopNotifications::on_owner_changed,
-                                                this, nullptr);
+    signals_ = g_dbus_connection_signal_subscribe(bus_.get(), nullptr, kNotifyInterface, nullptr, kNotifyPath, nullptr,
+                                                  G_DBUS_SIGNAL_FLAGS_NONE, &FreedesktopNotifications::on_signal, this,
+                                                  nullptr);
+    owner_ = g_dbus_connection_signal_subscribe(
+        bus_.get(), "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus",
+        kNotifyName, G_DBUS_SIGNAL_FLAGS_NONE, &FreedesktopNotifications::on_owner_changed, this, nullptr);
     return true;
   }
 
@@ -158,8 +157,7 @@ class FreedesktopNotifications final : public NotificationBackend,
       if (left.count() <= 0) {
         Call late = std::move(next);
         queue_.pop_front();
-        if (late.request)
-          late.request->done(Error(ErrorKind::Other, "the notification server did not answer"));
+        if (late.request) late.request->done(Error(ErrorKind::Other, "the notification server did not answer"));
         continue;
       }
       if (next.request && !markup_) {
@@ -169,8 +167,10 @@ class FreedesktopNotifications final : public NotificationBackend,
       Call call = std::move(next);
       queue_.pop_front();
       ++at_server_;
-      if (call.request) notify(std::move(call.request), static_cast<int>(left.count()));
-      else close_at_server(call.id, call.server, static_cast<int>(left.count()));
+      if (call.request)
+        notify(std::move(call.request), static_cast<int>(left.count()));
+      else
+        close_at_server(call.id, call.server, static_cast<int>(left.count()));
     }
   }
 
@@ -180,8 +180,10 @@ class FreedesktopNotifications final : public NotificationBackend,
     std::deque<Call> kept;
     std::vector<std::shared_ptr<Request>> failed;
     for (auto& call : queue_) {
-      if (call.request) failed.push_back(std::move(call.request));
-      else kept.push_back(std::move(call));
+      if (call.request)
+        failed.push_back(std::move(call.request));
+      else
+        kept.push_back(std::move(call));
     }
     queue_ = std::move(kept);
     for (auto& request : failed) request->done(describe(err));
@@ -254,9 +256,8 @@ class FreedesktopNotifications final : public NotificationBackend,
     if (!n.desktop_entry.empty())
       g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(valid(n.desktop_entry).c_str()));
     if (n.silent) g_variant_builder_add(&hints, "{sv}", "suppress-sound", g_variant_new_boolean(TRUE));
-    GVariant* body_args =
-        g_variant_new("(susssasa{sv}i)", valid(n.app_name).c_str(), 0u, valid(n.icon).c_str(), valid(n.title).c_str(),
-                      body.c_str(), &actions, &hints, -1);
+    GVariant* body_args = g_variant_new("(susssasa{sv}i)", valid(n.app_name).c_str(), 0u, valid(n.icon).c_str(),
+                                        valid(n.title).c_str(), body.c_str(), &actions, &hints, -1);
 
     // Sent as a message, so that the answer tells which peer showed it.
     GObjectPtr<GDBusMessage> message(
@@ -317,9 +318,12 @@ class FreedesktopNotifications final : public NotificationBackend,
     auto& self = *static_cast<FreedesktopNotifications*>(data);
     guint32 id = 0;
     const gchar* text = nullptr;
-    if (g_variant_is_of_type(params, G_VARIANT_TYPE("(us)"))) g_variant_get(params, "(u&s)", &id, &text);
-    else if (g_variant_is_of_type(params, G_VARIANT_TYPE("(uu)"))) g_variant_get(params, "(uu)", &id, nullptr);
-    else return;
+    if (g_variant_is_of_type(params, G_VARIANT_TYPE("(us)")))
+      g_variant_get(params, "(u&s)", &id, &text);
+    else if (g_variant_is_of_type(params, G_VARIANT_TYPE("(uu)")))
+      g_variant_get(params, "(uu)", &id, nullptr);
+    else
+      return;
     auto it = self.shown_.find(id);
     if (it == self.shown_.end() || g_strcmp0(sender, it->second.server.c_str()) != 0) return;
     if (g_strcmp0(member, "ActivationToken") == 0 && text) {
@@ -371,8 +375,8 @@ class LauncherEntryBadge final : public LauncherBadge {
     g_variant_builder_init(&props, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&props, "{sv}", "count", g_variant_new_int64(count.value_or(0)));
     g_variant_builder_add(&props, "{sv}", "count-visible", g_variant_new_boolean(count.has_value()));
-    if (!g_dbus_connection_emit_signal(bus, nullptr, path_.c_str(), "com.canonical.Unity.LauncherEntry",
-                                       "Update", g_variant_new("(sa{sv})", uri_.c_str(), &props), out_ptr(err)))
+    if (!g_dbus_connection_emit_signal(bus, nullptr, path_.c_str(), "com.canonical.Unity.LauncherEntry", "Update",
+                                       g_variant_new("(sa{sv})", uri_.c_str(), &props), out_ptr(err)))
       return Error(ErrorKind::Other, err ? err->message : "the signal was not sent");
     return {};
   }

@@ -132,7 +132,8 @@ std::optional<std::string> initiating_frame(const WindowHandle& webview, WebKitD
     referrer = origin_of_address(value);
   if (foreign(referrer)) return referrer;
   // A blob: address carries the origin of the document that made it.
-  if (parsed && parsed->scheme() == "blob" && foreign(origin_of_address(parsed->path()))) return origin_of_address(parsed->path());
+  if (parsed && parsed->scheme() == "blob" && foreign(origin_of_address(parsed->path())))
+    return origin_of_address(parsed->path());
   // A subframe's load turned out to be this download.
   if (!referrer && std::find(core->subframe_download_responses.begin(), core->subframe_download_responses.end(), key) !=
                        core->subframe_download_responses.end())
@@ -159,8 +160,7 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
     });
   };
   const std::string url = download_url(download);
-  DownloadEvent ev{DownloadEvent::Kind::Requested, url, std::move(proposed), std::nullopt, false,
-                   std::move(decide)};
+  DownloadEvent ev{DownloadEvent::Kind::Requested, url, std::move(proposed), std::nullopt, false, std::move(decide)};
   ev.frame_origin = initiating_frame(t->webview, download, url);
   t->hook(t->webview, ev);
   return TRUE;
@@ -177,8 +177,9 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
   auto* t = new Tracked{std::move(found->first), std::move(found->second)};
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), t);
   g_signal_connect(download, "failed", G_CALLBACK(on_failed), t);
-  g_signal_connect_data(download, "finished", G_CALLBACK(on_finished), t,
-                        [](gpointer d, GClosure*) { delete static_cast<Tracked*>(d); }, G_CONNECT_DEFAULT);
+  g_signal_connect_data(
+      download, "finished", G_CALLBACK(on_finished), t, [](gpointer d, GClosure*) { delete static_cast<Tracked*>(d); },
+      G_CONNECT_DEFAULT);
 }
 
 }  // namespace
@@ -202,8 +203,7 @@ std::optional<std::pair<WindowHandle, DownloadHook>> DownloadHooks::find(const W
 }
 
 void watch_downloads(WebKitWebContext* context, const DownloadHooks& hooks) {
-  g_signal_connect(context, "download-started", G_CALLBACK(on_download_started),
-                   const_cast<DownloadHooks*>(&hooks));
+  g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), const_cast<DownloadHooks*>(&hooks));
 }
 
 }  // namespace zorv::shell

@@ -43,8 +43,9 @@ void install_wayland_header_bar(GtkWindow* window) {
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
   if (!GDK_IS_WAYLAND_DISPLAY(display)) return;
   if (!gtk_window_get_decorated(window) || gtk_window_get_titlebar(window)) return;
-  GtkWidget* bar = GTK_WIDGET(g_object_new(gtk_header_bar_get_type(), "show-close-button", TRUE, "decoration-layout",
-                                           gtk_window_get_resizable(window) ? kLayoutResizable : kLayoutFixed, nullptr));
+  GtkWidget* bar =
+      GTK_WIDGET(g_object_new(gtk_header_bar_get_type(), "show-close-button", TRUE, "decoration-layout",
+                              gtk_window_get_resizable(window) ? kLayoutResizable : kLayoutFixed, nullptr));
   gtk_header_bar_set_title(GTK_HEADER_BAR(bar), gtk_window_get_title(window));
   gtk_widget_show(bar);
   gtk_window_set_titlebar(window, bar);

@@ -4,9 +4,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "core/commands/args.hpp"
 #include "platform/app.hpp"
@@ -15,9 +14,9 @@ namespace zorv::shell {
 
 struct Invoke {
   std::string command;
-  nlohmann::json args;  // the arguments object as the page sent it
+  nlohmann::json args;         // the arguments object as the page sent it
   RepeatedKeys repeated_keys;  // keys the page named twice in a record argument
-  WindowHandle window;  // the calling window and its web view
+  WindowHandle window;         // the calling window and its web view
   AppHandle app;
   // Delivers the answer to the page (ok + JSON text); set by the bridge.
   std::function<void(bool ok, std::string json)> respond;

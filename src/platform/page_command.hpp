@@ -7,10 +7,9 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
-
-#include <nlohmann/json.hpp>
 
 #include "core/commands/page_commands.hpp"
 #include "platform/invoke.hpp"
@@ -31,8 +30,10 @@ class CommandCall {
   void reject(const std::string& text) const { invoke_->reject(text); }
   // null on success, the error's text otherwise.
   void answer(const Result<void>& r) const {
-    if (r) resolve(nullptr);
-    else reject(r.error().message);
+    if (r)
+      resolve(nullptr);
+    else
+      reject(r.error().message);
   }
 
  private:
@@ -57,8 +58,10 @@ void run_row(const std::shared_ptr<Invoke>& invoke, const Handlers& handlers) {
     }
     handlers(CommandCall(invoke), *args);
   };
-  if constexpr (Row::kRuns == page_commands::RunsOn::Task) Runtime::get().spawn(std::move(body));
-  else body();
+  if constexpr (Row::kRuns == page_commands::RunsOn::Task)
+    Runtime::get().spawn(std::move(body));
+  else
+    body();
 }
 
 template <class Handlers, class... Rows>

@@ -77,8 +77,8 @@ Result<GVariantPtr> PortalSettings::read(const char* method, const std::string& 
   GErrorPtr err;
   GVariantPtr reply(g_dbus_connection_call_sync(bus_.get(), kPortalName, kPortalPath, kSettingsInterface, method,
                                                 g_variant_new("(ss)", name_space.c_str(), key.c_str()),
-                                                G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs,
-                                                nullptr, out_ptr(err)));
+                                                G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr,
+                                                out_ptr(err)));
   if (!reply) return error_of(err.get(), "no answer");
   // The value inside the reply's one variant (itself a variant for Read).
   GVariant* value = nullptr;
@@ -95,13 +95,12 @@ Result<std::optional<SettingChange>> PortalSettings::next_change() {
   return std::optional<SettingChange>(std::move(*c));
 }
 
-void PortalSettings::on_signal(GDBusConnection*, const char*, const char*, const char*, const char*,
-                               GVariant* params, void* data) {
+void PortalSettings::on_signal(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* params,
+                               void* data) {
   auto* self = static_cast<PortalSettings*>(data);
   if (!g_variant_is_of_type(params, G_VARIANT_TYPE("(ssv)"))) {
     self->changes_.push_back(Error(ErrorKind::InvalidData, std::string("SettingChanged with the body type ") +
-                                                               g_variant_get_type_string(params) +
-                                                               ", expected (ssv)"));
+                                                               g_variant_get_type_string(params) + ", expected (ssv)"));
     return;
   }
   const char* ns = nullptr;

@@ -75,9 +75,9 @@ Result<Row> decode_ids(const nlohmann::json& args) {
     if (it != args.end()) ids = &*it;
   }
   auto bad = [] {
-    return Error(ErrorKind::InvalidInput, "invalid args `notifications` for command `" +
-                                              std::string(operation<Row>()) + "`: expected at most " +
-                                              std::to_string(kMaxIdsPerCall) + " notification ids");
+    return Error(ErrorKind::InvalidInput, "invalid args `notifications` for command `" + std::string(operation<Row>()) +
+                                              "`: expected at most " + std::to_string(kMaxIdsPerCall) +
+                                              " notification ids");
   };
   if (!ids || !ids->is_array() || ids->size() > kMaxIdsPerCall) return bad();
   Row row;
@@ -204,8 +204,10 @@ class Handlers {
   }
   void operator()(const CommandCall& c, const sc::WindowIsFullscreen&) const {
     auto fs = c.window().is_fullscreen();
-    if (fs) c.resolve(*fs);
-    else c.reject(fs.error().message);
+    if (fs)
+      c.resolve(*fs);
+    else
+      c.reject(fs.error().message);
   }
   void operator()(const CommandCall& c, const sc::WindowSetFullscreen& a) const {
     c.answer(c.window().set_fullscreen(a.value));
@@ -235,9 +237,7 @@ class Handlers {
       if (key.starts_with(kShellKeyPrefix)) out.push_back({{"id", std::stoll(key.substr(kShellKeyPrefix.size()))}});
     c.resolve(out);
   }
-  void operator()(const CommandCall& c, const sc::NotificationGetPending&) const {
-    c.resolve(nlohmann::json::array());
-  }
+  void operator()(const CommandCall& c, const sc::NotificationGetPending&) const { c.resolve(nlohmann::json::array()); }
 
  private:
   static void start_dragging(const CommandCall& c) {
@@ -275,8 +275,10 @@ class Handlers {
     // for its click.
     std::string key = o.id ? shell_key(*o.id) : "shell-anonymous:" + std::to_string(++*anonymous_);
     notifications_->show(c.app(), c.window(), key, n, [c](Result<void> r) {
-      if (r) c.resolve(nullptr);
-      else c.reject("Failed to show notification: " + r.error().message);
+      if (r)
+        c.resolve(nullptr);
+      else
+        c.reject("Failed to show notification: " + r.error().message);
     });
   }
 

@@ -54,8 +54,10 @@ std::optional<std::string> dark_theme_repair(const std::string& name,
                                              const std::function<bool(const std::string&)>& installed) {
   if (installed(name)) return std::nullopt;
   std::string base;
-  if (name.ends_with("-dark") || name.ends_with("-Dark")) base = name.substr(0, name.size() - 5);
-  else return std::nullopt;
+  if (name.ends_with("-dark") || name.ends_with("-Dark"))
+    base = name.substr(0, name.size() - 5);
+  else
+    return std::nullopt;
   if (base.empty() || !installed(base)) return std::nullopt;
   return base;
 }

@@ -35,7 +35,7 @@ constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
 // What one call of the menu may ask: a host asks about the few items it
 // shows and sends the events of one gesture. A call beyond these is
 // refused whole (InvalidArgs), before anything is looked at.
-constexpr gsize kMaxIdsPerCall = 256;    // ids, and property names
+constexpr gsize kMaxIdsPerCall = 256;  // ids, and property names
 constexpr gsize kMaxEventsPerGroup = 32;
 // A menu item acts at most once in this time, however many clicks arrive:
 // no more than a person clicking the menu could ask for (at most four new
@@ -183,7 +183,8 @@ class SniTray final : public Tray, public std::enable_shared_from_this<SniTray> 
   void deliver_icon_event(TrayIconEvent event);
   void register_with_watcher();
   void emit(const char* path, const char* interface, const char* signal, GVariant* params) {
-    if (bus_) g_dbus_connection_emit_signal(bus_.get(), nullptr, path, interface, signal, params, nullptr);
+    if (bus_)
+      g_dbus_connection_emit_signal(bus_.get(), nullptr, path, interface, signal, params, nullptr);
     else if (params) {
       GVariantPtr dropped(g_variant_ref_sink(params));  // consumed, as emitting would
     }
@@ -195,10 +196,9 @@ class SniTray final : public Tray, public std::enable_shared_from_this<SniTray> 
     if (!bus_name_.empty()) {
       // Giving the name up is what tells the watcher (and the host) that
       // the item is gone.
-      GVariantPtr r(g_dbus_connection_call_sync(bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "ReleaseName",
-                                                g_variant_new("(s)", bus_name_.c_str()), nullptr,
-                                                G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr));
+      GVariantPtr r(g_dbus_connection_call_sync(
+          bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName",
+          g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr));
     }
     watch_ = 0;
     registrations_.clear();
@@ -240,11 +240,10 @@ Result<void> SniTray::start() {
   // The name a StatusNotifierItem goes by: org.kde.StatusNotifierItem-PID-N.
   static std::atomic<unsigned> counter{0};
   bus_name_ = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-  GVariantPtr owned(g_dbus_connection_call_sync(bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "RequestName",
-                                                g_variant_new("(su)", bus_name_.c_str(), 4u /* do not queue */),
-                                                G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
-                                                out_ptr(err)));
+  GVariantPtr owned(
+      g_dbus_connection_call_sync(bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                  "RequestName", g_variant_new("(su)", bus_name_.c_str(), 4u /* do not queue */),
+                                  G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, out_ptr(err)));
   guint32 answer = 0;
   if (owned) g_variant_get(owned.get(), "(u)", &answer);
   if (answer != 1 /* primary owner */) {
@@ -256,10 +255,9 @@ Result<void> SniTray::start() {
   // Whether a tray host is there now; the registration itself goes out
   // without waiting, since a watcher may ask for our properties before it
   // answers.
-  GVariantPtr has_owner(g_dbus_connection_call_sync(bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                    "org.freedesktop.DBus", "NameHasOwner",
-                                                    g_variant_new("(s)", kWatcherName), G_VARIANT_TYPE("(b)"),
-                                                    G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr));
+  GVariantPtr has_owner(g_dbus_connection_call_sync(
+      bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      g_variant_new("(s)", kWatcherName), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr));
   gboolean present = FALSE;
   if (has_owner) g_variant_get(has_owner.get(), "(b)", &present);
   hosted_ = present;
@@ -314,8 +312,10 @@ void SniTray::activate_item(int id) {
 void SniTray::method_call(GDBusConnection*, const char*, const char*, const char* interface, const char* method,
                           GVariant* params, GDBusMethodInvocation* invocation, gpointer data) {
   auto* self = static_cast<SniTray*>(data);
-  if (g_strcmp0(interface, "com.canonical.dbusmenu") == 0) self->menu_call(method, params, invocation);
-  else self->item_call(method, params, invocation);
+  if (g_strcmp0(interface, "com.canonical.dbusmenu") == 0)
+    self->menu_call(method, params, invocation);
+  else
+    self->item_call(method, params, invocation);
 }
 
 void SniTray::item_call(const char* method, GVariant*, GDBusMethodInvocation* invocation) {
@@ -343,7 +343,8 @@ GVariant* SniTray::item_properties(int id, GVariant* wanted) {
     return false;
   };
   if (id == 0) {
-    if (want("children-display")) g_variant_builder_add(&props, "{sv}", "children-display", g_variant_new_string("submenu"));
+    if (want("children-display"))
+      g_variant_builder_add(&props, "{sv}", "children-display", g_variant_new_string("submenu"));
   } else if (const TrayMenuItem* item = item_of(id)) {
     if (item->separator) {
       if (want("type")) g_variant_builder_add(&props, "{sv}", "type", g_variant_new_string("separator"));
@@ -434,8 +435,10 @@ void SniTray::menu_call(const char* method, GVariant* params, GDBusMethodInvocat
       gint32 id = 0;
       const char* event = nullptr;
       g_variant_get_child(events, i, "(i&svu)", &id, &event, nullptr, nullptr);
-      if (id != 0 && !item_of(id)) g_variant_builder_add(&errors, "i", id);
-      else if (g_strcmp0(event, "clicked") == 0) activate_item(id);
+      if (id != 0 && !item_of(id))
+        g_variant_builder_add(&errors, "i", id);
+      else if (g_strcmp0(event, "clicked") == 0)
+        activate_item(id);
     }
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(ai)", &errors));
   } else if (m == "AboutToShow") {
@@ -493,8 +496,8 @@ GVariant* SniTray::menu_property(const char* property) {
   return nullptr;
 }
 
-GVariant* SniTray::get_property(GDBusConnection*, const char*, const char*, const char* interface,
-                                const char* property, GError** error, gpointer data) {
+GVariant* SniTray::get_property(GDBusConnection*, const char*, const char*, const char* interface, const char* property,
+                                GError** error, gpointer data) {
   auto* self = static_cast<SniTray*>(data);
   GVariant* value = g_strcmp0(interface, "com.canonical.dbusmenu") == 0 ? self->menu_property(property)
                                                                         : self->item_property(property);

@@ -26,8 +26,8 @@ WebKitWebContext* web_context_for(App& app, const WebContextKey& key) {
     manager.reset(webkit_website_data_manager_new_ephemeral());
   } else {
     std::string cache = key.data_dir + "/cache";
-    manager.reset(webkit_website_data_manager_new("base-data-directory", key.data_dir.c_str(),
-                                                  "base-cache-directory", cache.c_str(), nullptr));
+    manager.reset(webkit_website_data_manager_new("base-data-directory", key.data_dir.c_str(), "base-cache-directory",
+                                                  cache.c_str(), nullptr));
   }
   if (!key.incognito && !key.data_dir.empty()) {
     // Without this the engine keeps cookies in memory only, and every start

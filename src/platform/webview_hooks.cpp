@@ -4,7 +4,6 @@
 
 #include "base/glib_ptr.hpp"
 
-
 namespace zorv::shell {
 
 namespace {
@@ -17,9 +16,9 @@ struct Connection {
 
 template <class Handler>
 void connect(WebKitWebView* view, const char* signal, GCallback callback, WindowHandle window, Handler handler) {
-  g_signal_connect_data(view, signal, callback, new Connection<Handler>{std::move(window), std::move(handler)},
-                        [](gpointer data, GClosure*) { delete static_cast<Connection<Handler>*>(data); },
-                        G_CONNECT_DEFAULT);
+  g_signal_connect_data(
+      view, signal, callback, new Connection<Handler>{std::move(window), std::move(handler)},
+      [](gpointer data, GClosure*) { delete static_cast<Connection<Handler>*>(data); }, G_CONNECT_DEFAULT);
 }
 
 gboolean load_failed_cb(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {

@@ -84,8 +84,10 @@ Result<void> WindowHandle::unmaximize() const {
 
 Result<void> WindowHandle::toggle_maximize() const {
   return on_main<void>([](WindowCore& c) -> Result<void> {
-    if (gtk_window_is_maximized(c.window)) gtk_window_unmaximize(c.window);
-    else gtk_window_maximize(c.window);
+    if (gtk_window_is_maximized(c.window))
+      gtk_window_unmaximize(c.window);
+    else
+      gtk_window_maximize(c.window);
     return {};
   });
 }
@@ -93,8 +95,10 @@ Result<void> WindowHandle::toggle_maximize() const {
 Result<void> WindowHandle::set_fullscreen(bool on) const {
   return on_main<void>([on](WindowCore& c) -> Result<void> {
     c.pending_fullscreen = on;
-    if (on) gtk_window_fullscreen(c.window);
-    else gtk_window_unfullscreen(c.window);
+    if (on)
+      gtk_window_fullscreen(c.window);
+    else
+      gtk_window_unfullscreen(c.window);
     return {};
   });
 }
@@ -143,8 +147,10 @@ Result<void> WindowHandle::set_position(WindowPosition pos) const {
 
 Result<void> WindowHandle::set_inner_size(WindowSize size) const {
   return on_main<void>([size](WindowCore& c) -> Result<void> {
-    if (gtk_widget_get_realized(GTK_WIDGET(c.window))) gtk_window_resize(c.window, size.width, size.height);
-    else gtk_window_set_default_size(c.window, size.width, size.height);
+    if (gtk_widget_get_realized(GTK_WIDGET(c.window)))
+      gtk_window_resize(c.window, size.width, size.height);
+    else
+      gtk_window_set_default_size(c.window, size.width, size.height);
     return {};
   });
 }
@@ -275,8 +281,8 @@ void WindowHandle::cookies_for(const std::string& url, StrictCookies strict,
 Result<void> WindowHandle::eval(const std::string& script) const {
   return on_main<void>([script](WindowCore& c) -> Result<void> {
     if (!c.webview) return Error(ErrorKind::NotFound, "window has no web view");
-    webkit_web_view_evaluate_javascript(c.webview, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                        nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(c.webview, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
     return {};
   });
 }
@@ -294,8 +300,10 @@ namespace {
 Result<void> step_history(WindowCore& c, bool back) {
   if (!c.webview) return Error(ErrorKind::NotFound, "window has no web view");
   GObjectPtr<WebKitWebView> view = ref_object(c.webview);
-  if (back) webkit_web_view_go_back(view.get());
-  else webkit_web_view_go_forward(view.get());
+  if (back)
+    webkit_web_view_go_back(view.get());
+  else
+    webkit_web_view_go_forward(view.get());
   return {};
 }
 
@@ -354,10 +362,9 @@ Result<void> WindowHandle::ask(const Question& question, std::function<bool(Dial
                                GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", question.message.c_str());
     gtk_dialog_add_button(GTK_DIALOG(dialog), question.reject_label.c_str(), GTK_RESPONSE_REJECT);
     gtk_dialog_add_button(GTK_DIALOG(dialog), question.accept_label.c_str(), GTK_RESPONSE_ACCEPT);
-    g_signal_connect_data(dialog, "response", G_CALLBACK(on_dialog_response),
-                          new PendingQuestion{std::move(on_response)},
-                          [](gpointer data, GClosure*) { delete static_cast<PendingQuestion*>(data); },
-                          G_CONNECT_DEFAULT);
+    g_signal_connect_data(
+        dialog, "response", G_CALLBACK(on_dialog_response), new PendingQuestion{std::move(on_response)},
+        [](gpointer data, GClosure*) { delete static_cast<PendingQuestion*>(data); }, G_CONNECT_DEFAULT);
     gtk_widget_show(dialog);
     return {};
   });

@@ -41,8 +41,8 @@ struct FrameActivation {
 
 // A link download that a script of a subframe of another origin asked for.
 struct FrameDownload {
-  std::string origin;  // of the frame
-  std::string digest;  // SHA-256 of the link's address, lower-case hex
+  std::string origin;   // of the frame
+  std::string digest;   // SHA-256 of the link's address, lower-case hex
   std::int64_t at = 0;  // monotonic µs
 };
 

@@ -12,10 +12,10 @@
 
 #include "base/glib_ptr.hpp"
 #include "base/memory.hpp"
+#include "core/url.hpp"
 #include "platform/bridge.hpp"
 #include "platform/header_bar.hpp"
 #include "platform/runtime.hpp"
-#include "core/url.hpp"
 #include "platform/web_context.hpp"
 
 namespace zorv::shell {
@@ -147,8 +147,10 @@ struct PendingPopup {
     auto decisions = std::move(held);
     held.clear();
     for (auto& d : decisions) {
-      if (use) webkit_policy_decision_use(d.get());
-      else webkit_policy_decision_ignore(d.get());
+      if (use)
+        webkit_policy_decision_use(d.get());
+      else
+        webkit_policy_decision_ignore(d.get());
       d.reset();
     }
   }
@@ -181,19 +183,13 @@ gboolean end_popup_creation(gpointer view) {
   return G_SOURCE_REMOVE;
 }
 
-gboolean on_popup_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                         gpointer) {
+gboolean on_popup_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
   PendingPopup* p = pending_popup(view);
   if (!p || type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   switch (p->state) {
-    case PendingPopup::State::Shown:
-      return FALSE;
-    case PendingPopup::State::Refused:
-      webkit_policy_decision_ignore(decision);
-      return TRUE;
-    case PendingPopup::State::Pending:
-      p->held.push_back(ref_object(decision));
-      return TRUE;
+    case PendingPopup::State::Shown: return FALSE;
+    case PendingPopup::State::Refused: webkit_policy_decision_ignore(decision); return TRUE;
+    case PendingPopup::State::Pending: p->held.push_back(ref_object(decision)); return TRUE;
   }
   return FALSE;
 }
@@ -266,9 +262,7 @@ void on_popup_ready(WebKitWebView* view, gpointer) {
 }
 
 // The popup's page closed it (window.close).
-void on_popup_close(WebKitWebView*, gpointer data) {
-  (void)static_cast<Signals*>(data)->handle.close();
-}
+void on_popup_close(WebKitWebView*, gpointer data) { (void)static_cast<Signals*>(data)->handle.close(); }
 
 // How long after its opening message a frame's window.open is taken to be
 // the request the engine makes: the two follow each other at once.
@@ -369,29 +363,87 @@ WindowBuilder::WindowBuilder(AppHandle app, std::string label, WindowUrl url)
       label_(std::move(label)),
       url_(url.kind == WindowUrl::Kind::App ? resolve_app_url(url.value) : url.value) {}
 
-WindowBuilder& WindowBuilder::title(std::string t) { title_ = std::move(t); return *this; }
-WindowBuilder& WindowBuilder::visible(bool v) { visible_ = v; return *this; }
-WindowBuilder& WindowBuilder::user_agent(std::string ua) { user_agent_ = std::move(ua); return *this; }
-WindowBuilder& WindowBuilder::resizable(bool r) { resizable_ = r; return *this; }
-WindowBuilder& WindowBuilder::maximized(bool m) { maximized_ = m; return *this; }
-WindowBuilder& WindowBuilder::inner_size(double w, double h) { width_ = w; height_ = h; return *this; }
-WindowBuilder& WindowBuilder::always_on_top(bool a) { always_on_top_ = a; return *this; }
-WindowBuilder& WindowBuilder::incognito(bool i) { incognito_ = i; return *this; }
-WindowBuilder& WindowBuilder::min_inner_size(double w, double h) { min_size_ = {w, h}; return *this; }
-WindowBuilder& WindowBuilder::drag_drop(bool enabled) { drag_drop_ = enabled; return *this; }
+WindowBuilder& WindowBuilder::title(std::string t) {
+  title_ = std::move(t);
+  return *this;
+}
+WindowBuilder& WindowBuilder::visible(bool v) {
+  visible_ = v;
+  return *this;
+}
+WindowBuilder& WindowBuilder::user_agent(std::string ua) {
+  user_agent_ = std::move(ua);
+  return *this;
+}
+WindowBuilder& WindowBuilder::resizable(bool r) {
+  resizable_ = r;
+  return *this;
+}
+WindowBuilder& WindowBuilder::maximized(bool m) {
+  maximized_ = m;
+  return *this;
+}
+WindowBuilder& WindowBuilder::inner_size(double w, double h) {
+  width_ = w;
+  height_ = h;
+  return *this;
+}
+WindowBuilder& WindowBuilder::always_on_top(bool a) {
+  always_on_top_ = a;
+  return *this;
+}
+WindowBuilder& WindowBuilder::incognito(bool i) {
+  incognito_ = i;
+  return *this;
+}
+WindowBuilder& WindowBuilder::min_inner_size(double w, double h) {
+  min_size_ = {w, h};
+  return *this;
+}
+WindowBuilder& WindowBuilder::drag_drop(bool enabled) {
+  drag_drop_ = enabled;
+  return *this;
+}
 WindowBuilder& WindowBuilder::initialization_script(std::string source, bool all_frames) {
   scripts_.push_back({std::move(source), all_frames});
   return *this;
 }
-WindowBuilder& WindowBuilder::data_directory(std::string dir) { data_dir_ = std::move(dir); return *this; }
-WindowBuilder& WindowBuilder::theme(Theme t) { theme_ = t; return *this; }
-WindowBuilder& WindowBuilder::decorations(bool d) { decorations_ = d; return *this; }
-WindowBuilder& WindowBuilder::additional_browser_args(std::string args) { browser_args_ = std::move(args); return *this; }
-WindowBuilder& WindowBuilder::proxy_url(std::string url) { proxy_ = std::move(url); return *this; }
-WindowBuilder& WindowBuilder::focused(bool f) { focused_ = f; return *this; }
-WindowBuilder& WindowBuilder::wayland_header_bar(bool on) { header_bar_ = on; return *this; }
-WindowBuilder& WindowBuilder::related_to(WindowHandle opener) { related_ = std::move(opener); return *this; }
-WindowBuilder& WindowBuilder::on_document_title(TitleHook hook) { title_hook_ = std::move(hook); return *this; }
+WindowBuilder& WindowBuilder::data_directory(std::string dir) {
+  data_dir_ = std::move(dir);
+  return *this;
+}
+WindowBuilder& WindowBuilder::theme(Theme t) {
+  theme_ = t;
+  return *this;
+}
+WindowBuilder& WindowBuilder::decorations(bool d) {
+  decorations_ = d;
+  return *this;
+}
+WindowBuilder& WindowBuilder::additional_browser_args(std::string args) {
+  browser_args_ = std::move(args);
+  return *this;
+}
+WindowBuilder& WindowBuilder::proxy_url(std::string url) {
+  proxy_ = std::move(url);
+  return *this;
+}
+WindowBuilder& WindowBuilder::focused(bool f) {
+  focused_ = f;
+  return *this;
+}
+WindowBuilder& WindowBuilder::wayland_header_bar(bool on) {
+  header_bar_ = on;
+  return *this;
+}
+WindowBuilder& WindowBuilder::related_to(WindowHandle opener) {
+  related_ = std::move(opener);
+  return *this;
+}
+WindowBuilder& WindowBuilder::on_document_title(TitleHook hook) {
+  title_hook_ = std::move(hook);
+  return *this;
+}
 
 Result<WindowHandle> WindowBuilder::build() {
   if (on_main_thread()) return build_on_main();
@@ -399,7 +451,8 @@ Result<WindowHandle> WindowBuilder::build() {
 }
 
 Result<WindowHandle> WindowBuilder::build_on_main() {
-  if (app_->get_window(label_)) return Error(ErrorKind::AlreadyExists, "a window labelled '" + label_ + "' already exists");
+  if (app_->get_window(label_))
+    return Error(ErrorKind::AlreadyExists, "a window labelled '" + label_ + "' already exists");
 
   WebContextKey key{data_dir_, incognito_, proxy_,
                     browser_args_.find("--ignore-certificate-errors") != std::string::npos};
@@ -421,12 +474,11 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
 
   WebKitWebView* related = related_ ? related_.webkit_view() : nullptr;
-  auto* view = related ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
-                                                      "user-content-manager", ucm.get(), "settings",
-                                                      settings.get(), nullptr))
-                       : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                                      "user-content-manager", ucm.get(), "settings",
-                                                      settings.get(), nullptr));
+  auto* view = related
+                   ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
+                                                  ucm.get(), "settings", settings.get(), nullptr))
+                   : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                                  ucm.get(), "settings", settings.get(), nullptr));
 
   GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* w = GTK_WINDOW(win);
@@ -459,8 +511,9 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
   g_signal_connect(win, "delete-event", G_CALLBACK(on_delete), sig);
   g_signal_connect(win, "window-state-event", G_CALLBACK(on_state), sig);
   g_signal_connect(win, "configure-event", G_CALLBACK(on_configure), sig);
-  g_signal_connect_data(win, "destroy", G_CALLBACK(on_destroy), sig,
-                        [](gpointer data, GClosure*) { delete static_cast<Signals*>(data); }, G_CONNECT_DEFAULT);
+  g_signal_connect_data(
+      win, "destroy", G_CALLBACK(on_destroy), sig, [](gpointer data, GClosure*) { delete static_cast<Signals*>(data); },
+      G_CONNECT_DEFAULT);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), sig);
 
   if (app_->popup_handler()) g_signal_connect(view, "create", G_CALLBACK(on_create), sig);
@@ -481,8 +534,9 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
     g_signal_connect(view, "close", G_CALLBACK(on_popup_close), sig);
   }
   if (title_hook_)
-    g_signal_connect_data(view, "notify::title", G_CALLBACK(on_title_changed), new TitleHookData{title_hook_, handle},
-                          [](gpointer d, GClosure*) { delete static_cast<TitleHookData*>(d); }, G_CONNECT_DEFAULT);
+    g_signal_connect_data(
+        view, "notify::title", G_CALLBACK(on_title_changed), new TitleHookData{title_hook_, handle},
+        [](gpointer d, GClosure*) { delete static_cast<TitleHookData*>(d); }, G_CONNECT_DEFAULT);
 
   attach_page_bridge(*app_, handle);
   WebViewSetup setup(*app_, handle, app_->download_hooks(), app_->mock_capture_devices());

@@ -48,7 +48,6 @@ using proto::kRefusedTooLarge;
 
 WebKitWebExtension* g_extension = nullptr;
 
-
 // The bridge of one top-frame window object. Owned by the script functions
 // that were handed to it, freed when the window's script objects go.
 struct DocumentBridge {
@@ -91,10 +90,6 @@ bool is_shown(guint64 page_id, JSCContext* global) {
   return current == global;
 }
 
-// Installs the bridge object in the page's main world; answers false when the
-// window object already has one (see glue.js). It is given the largest
-// argument text and the refusal for a larger one (bridge_protocol.hpp). Built-ins are taken before any script of the page runs, so a page that
-// replaces them later does not change how its calls are made.
 // Holds one strong reference of a GObject (the extension links no owner
 // library of its own; locals use g_autoptr).
 struct ObjectUnref {
@@ -183,6 +178,12 @@ gboolean take_activation(JSCValue* window, gpointer data) {
 
 void free_bridge_ref(gpointer data) { delete static_cast<BridgeRef*>(data); }
 
+// The glue (glue.js) installs the bridge object in the page's main world and
+// answers false when the window object already has one. It is given the
+// largest argument text and the refusal for a larger one
+// (bridge_protocol.hpp). Built-ins are taken before any script of the page
+// runs, so a page that replaces them later does not change how its calls are
+// made.
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
   {
     g_autoptr(JSCContext) ctx = webkit_frame_get_js_context_for_script_world(frame, world);
@@ -196,24 +197,20 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 
   auto bridge = std::make_shared<DocumentBridge>(DocumentBridge{page_id, uri ? uri : ""});
   g_autoptr(JSCContext) ctx = webkit_frame_get_js_context_for_script_world(frame, world);
-  g_autoptr(JSCValue) post_fn = jsc_value_new_function(ctx, nullptr, G_CALLBACK(post), new BridgeRef(bridge),
-                                                       free_bridge_ref, G_TYPE_STRING, 3, JSC_TYPE_VALUE,
-                                                       JSC_TYPE_VALUE, JSC_TYPE_VALUE);
-  g_autoptr(JSCValue) label_fn = jsc_value_new_function(ctx, nullptr, G_CALLBACK(current_label),
-                                                        new BridgeRef(bridge), free_bridge_ref, G_TYPE_STRING, 0,
-                                                        G_TYPE_NONE);
-  g_autoptr(JSCValue) take_fn = jsc_value_new_function(ctx, nullptr, G_CALLBACK(take_activation),
-                                                       new BridgeRef(bridge), free_bridge_ref, G_TYPE_BOOLEAN, 1,
-                                                       JSC_TYPE_VALUE);
+  g_autoptr(JSCValue) post_fn =
+      jsc_value_new_function(ctx, nullptr, G_CALLBACK(post), new BridgeRef(bridge), free_bridge_ref, G_TYPE_STRING, 3,
+                             JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
+  g_autoptr(JSCValue) label_fn = jsc_value_new_function(ctx, nullptr, G_CALLBACK(current_label), new BridgeRef(bridge),
+                                                        free_bridge_ref, G_TYPE_STRING, 0, G_TYPE_NONE);
+  g_autoptr(JSCValue) take_fn = jsc_value_new_function(ctx, nullptr, G_CALLBACK(take_activation), new BridgeRef(bridge),
+                                                       free_bridge_ref, G_TYPE_BOOLEAN, 1, JSC_TYPE_VALUE);
   const std::string_view glue_source = files::glue_js();
-  g_autoptr(JSCValue) glue =
-      jsc_context_evaluate(ctx, glue_source.data(), static_cast<gssize>(glue_source.size()));
+  g_autoptr(JSCValue) glue = jsc_context_evaluate(ctx, glue_source.data(), static_cast<gssize>(glue_source.size()));
   bool installed = false;
   if (glue && jsc_value_is_function(glue)) {
-    g_autoptr(JSCValue) r = jsc_value_function_call(glue, JSC_TYPE_VALUE, post_fn, JSC_TYPE_VALUE, label_fn,
-                                                    JSC_TYPE_VALUE, take_fn, G_TYPE_DOUBLE,
-                                                    static_cast<double>(proto::kMaxArgumentBytes), G_TYPE_STRING,
-                                                    proto::kRefusedTooLarge, G_TYPE_NONE);
+    g_autoptr(JSCValue) r = jsc_value_function_call(
+        glue, JSC_TYPE_VALUE, post_fn, JSC_TYPE_VALUE, label_fn, JSC_TYPE_VALUE, take_fn, G_TYPE_DOUBLE,
+        static_cast<double>(proto::kMaxArgumentBytes), G_TYPE_STRING, proto::kRefusedTooLarge, G_TYPE_NONE);
     installed = r && jsc_value_is_boolean(r) && jsc_value_to_boolean(r);
   }
   jsc_context_clear_exception(ctx);
@@ -251,8 +248,8 @@ void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
   // process took over (after a crash, say) still knows its window.
   auto* key = static_cast<guint64*>(g_malloc(sizeof(guint64)));
   *key = id;
-  webkit_web_page_send_message_to_view(page, webkit_user_message_new(proto::kLabelMessage, nullptr), nullptr,
-                                       on_label, key);
+  webkit_web_page_send_message_to_view(page, webkit_user_message_new(proto::kLabelMessage, nullptr), nullptr, on_label,
+                                       key);
 }
 
 }  // namespace

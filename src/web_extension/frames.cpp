@@ -80,15 +80,18 @@ bool has_unused_activation(const FrameState& state) {
 bool called_from_current_document(const FrameState& state) {
   g_autoptr(WebKitFrame) frame = static_cast<WebKitFrame*>(g_weak_ref_get(&const_cast<FrameState&>(state).frame));
   if (!frame) return false;
-  g_autoptr(JSCContext) current = webkit_frame_get_js_context_for_script_world(frame, webkit_script_world_get_default());
+  g_autoptr(JSCContext) current =
+      webkit_frame_get_js_context_for_script_world(frame, webkit_script_world_get_default());
   return current && current == jsc_context_get_current();
 }
 
 void send_to_view(guint64 page_id, const char* name, GVariant* params) {
   WebKitWebPage* page = webkit_web_extension_get_page(extension(), page_id);
   // Floating: the message takes the parameters, and sending takes the message.
-  if (page) webkit_web_page_send_message_to_view(page, webkit_user_message_new(name, params), nullptr, nullptr, nullptr);
-  else if (params) g_variant_unref(g_variant_ref_sink(params));
+  if (page)
+    webkit_web_page_send_message_to_view(page, webkit_user_message_new(name, params), nullptr, nullptr, nullptr);
+  else if (params)
+    g_variant_unref(g_variant_ref_sink(params));
 }
 
 guint64 frame_id_of(gpointer data) { return static_cast<guint64>(GPOINTER_TO_SIZE(data)); }
@@ -150,8 +153,7 @@ void on_downloading(JSCValue* address, gpointer data) {
 }
 
 void on_opened(gpointer data) {
-  if (FrameState* state = frame_state(frame_id_of(data)))
-    send_to_view(state->page_id, proto::kOpenedMessage, nullptr);
+  if (FrameState* state = frame_state(frame_id_of(data))) send_to_view(state->page_id, proto::kOpenedMessage, nullptr);
 }
 
 JSCValue* native_function(JSCContext* ctx, GCallback callback, guint64 frame_id, GType result = G_TYPE_NONE) {
@@ -180,11 +182,10 @@ void install_frame_glue(WebKitWebPage* page, WebKitFrame* frame, JSCContext* mai
   g_autoptr(JSCValue) activated = native_function(main_world, G_CALLBACK(on_activated), id);
   g_autoptr(JSCValue) opening = native_function(main_world, G_CALLBACK(on_opening), id, G_TYPE_BOOLEAN);
   g_autoptr(JSCValue) opened = native_function(main_world, G_CALLBACK(on_opened), id);
-  g_autoptr(JSCValue) foreign = jsc_value_new_function(main_world, nullptr, G_CALLBACK(on_foreign), GSIZE_TO_POINTER(id),
-                                                       nullptr, G_TYPE_BOOLEAN, 1, JSC_TYPE_VALUE);
-  g_autoptr(JSCValue) downloading = jsc_value_new_function(main_world, nullptr, G_CALLBACK(on_downloading),
-                                                           GSIZE_TO_POINTER(id), nullptr, G_TYPE_NONE, 1,
-                                                           JSC_TYPE_VALUE);
+  g_autoptr(JSCValue) foreign = jsc_value_new_function(
+      main_world, nullptr, G_CALLBACK(on_foreign), GSIZE_TO_POINTER(id), nullptr, G_TYPE_BOOLEAN, 1, JSC_TYPE_VALUE);
+  g_autoptr(JSCValue) downloading = jsc_value_new_function(
+      main_world, nullptr, G_CALLBACK(on_downloading), GSIZE_TO_POINTER(id), nullptr, G_TYPE_NONE, 1, JSC_TYPE_VALUE);
   g_autoptr(JSCValue) origin =
       jsc_value_function_call(glue, JSC_TYPE_VALUE, activated, JSC_TYPE_VALUE, opening, JSC_TYPE_VALUE, opened,
                               JSC_TYPE_VALUE, foreign, JSC_TYPE_VALUE, downloading, G_TYPE_NONE);
@@ -211,8 +212,8 @@ bool take_frame_activation(guint64 page_id, JSCContext* caller, JSCValue* window
     g_autoptr(JSCContext) ctx = webkit_frame_get_js_context_for_script_world(frame, webkit_script_world_get_default());
     g_autoptr(JSCValue) global = ctx ? jsc_context_get_global_object(ctx) : nullptr;
     if (!global) continue;
-    g_autoptr(JSCValue) match = jsc_value_function_call(same, JSC_TYPE_VALUE, global, JSC_TYPE_VALUE, window,
-                                                        G_TYPE_NONE);
+    g_autoptr(JSCValue) match =
+        jsc_value_function_call(same, JSC_TYPE_VALUE, global, JSC_TYPE_VALUE, window, G_TYPE_NONE);
     if (!match || !jsc_value_to_boolean(match)) continue;
     if (!has_unused_activation(state)) return false;
     state.activation_used = true;

@@ -1,6 +1,6 @@
 // Tests of the access-control tables: the manifests, the resolution of the
 // embedded capability into grants, and the check of page calls.
-#include "core/acl/authority.hpp"
+#include "core/acl/acl.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <tuple>
 #include <vector>
 
-#include "core/acl/acl.hpp"
-#include "core/context/embedded.hpp"
+#include "core/acl/authority.hpp"
 #include "core/acl/manifests.hpp"
+#include "core/context/embedded.hpp"
 
 namespace zorv::acl {
 namespace {
@@ -122,15 +122,32 @@ Capability capability(std::vector<std::string> permissions) {
 
 TEST(AclManifests, AppManifestHasAllowAndDenyPerPageCommand) {
   const std::vector<std::string> ids = {
-      "allow-clear-dock-badge",   "allow-close-notification",  "allow-download-file",
-      "allow-increment-dock-badge", "allow-quit-app",          "allow-reveal-download",
-      "allow-send-notification",  "allow-set-dock-badge",      "allow-set-dock-badge-label",
-      "allow-set-title-bar-color", "allow-set-zoom",           "allow-update-theme-mode",
-      "allow-webview-navigate",   "deny-clear-dock-badge",     "deny-close-notification",
-      "deny-download-file",       "deny-increment-dock-badge", "deny-quit-app",
-      "deny-reveal-download",     "deny-send-notification",    "deny-set-dock-badge",
-      "deny-set-dock-badge-label", "deny-set-title-bar-color", "deny-set-zoom",
-      "deny-update-theme-mode",   "deny-webview-navigate",
+      "allow-clear-dock-badge",
+      "allow-close-notification",
+      "allow-download-file",
+      "allow-increment-dock-badge",
+      "allow-quit-app",
+      "allow-reveal-download",
+      "allow-send-notification",
+      "allow-set-dock-badge",
+      "allow-set-dock-badge-label",
+      "allow-set-title-bar-color",
+      "allow-set-zoom",
+      "allow-update-theme-mode",
+      "allow-webview-navigate",
+      "deny-clear-dock-badge",
+      "deny-close-notification",
+      "deny-download-file",
+      "deny-increment-dock-badge",
+      "deny-quit-app",
+      "deny-reveal-download",
+      "deny-send-notification",
+      "deny-set-dock-badge",
+      "deny-set-dock-badge-label",
+      "deny-set-title-bar-color",
+      "deny-set-zoom",
+      "deny-update-theme-mode",
+      "deny-webview-navigate",
   };
   Manifest m = app_manifest();
   EXPECT_EQ(m.key, "__app-acl__");
@@ -158,11 +175,10 @@ TEST(AclManifests, ShellManifestsCarryTheirKeysAndDefaultSets) {
   EXPECT_EQ(notification.default_set->description, "");
   EXPECT_EQ(notification.default_set->permissions,
             (std::vector<std::string>{"allow-is-permission-granted", "allow-request-permission", "allow-notify",
-                                      "allow-register-action-types", "allow-register-listener",
-                                      "allow-remove-listener", "allow-cancel", "allow-get-pending",
-                                      "allow-remove-active", "allow-get-active", "allow-check-permissions",
-                                      "allow-show", "allow-batch", "allow-list-channels", "allow-delete-channel",
-                                      "allow-create-channel", "allow-permission-state"}));
+                                      "allow-register-action-types", "allow-register-listener", "allow-remove-listener",
+                                      "allow-cancel", "allow-get-pending", "allow-remove-active", "allow-get-active",
+                                      "allow-check-permissions", "allow-show", "allow-batch", "allow-list-channels",
+                                      "allow-delete-channel", "allow-create-channel", "allow-permission-state"}));
   const Manifest& path = all.at("core:path");
   ASSERT_TRUE(path.default_set);
   EXPECT_EQ(path.default_set->permissions,
@@ -170,11 +186,10 @@ TEST(AclManifests, ShellManifestsCarryTheirKeysAndDefaultSets) {
                                       "allow-dirname", "allow-extname", "allow-basename", "allow-is-absolute"}));
 
   // Commands that exist but that no capability grants.
-  for (auto [key, id, command] : {std::tuple{"core:window", "allow-hide", "hide"},
-                                  std::tuple{"core:window", "allow-show", "show"},
-                                  std::tuple{"core:window", "allow-set-title", "set_title"},
-                                  std::tuple{"opener", "allow-open-url", "open_url"},
-                                  std::tuple{"shell", "deny-open", ""}}) {
+  for (auto [key, id, command] :
+       {std::tuple{"core:window", "allow-hide", "hide"}, std::tuple{"core:window", "allow-show", "show"},
+        std::tuple{"core:window", "allow-set-title", "set_title"}, std::tuple{"opener", "allow-open-url", "open_url"},
+        std::tuple{"shell", "deny-open", ""}}) {
     SCOPED_TRACE(std::string(key) + " " + id);
     const auto& perms = all.at(key).permissions;
     ASSERT_TRUE(perms.contains(id));
@@ -226,11 +241,12 @@ TEST(AclCapability, ReadsTheEmbeddedDocument) {
 TEST(AclCapability, EmbeddedTextIsTheDocumentAsGiven) {
   const std::string_view text = embedded::capability_json();
   EXPECT_EQ(text.size(), 1277u);
-  EXPECT_TRUE(text.starts_with("{\n  \"$schema\": \"../gen/schemas/desktop-schema.json\",\n"
-                               "  \"identifier\": \"zorv-capability\",\n"
-                               "  \"description\": \"Capability for the zorv app.\",\n"
-                               "  \"webviews\": [\"zorv\", \"zorv-*\"],\n"
-                               "  \"permissions\": [\n    \"allow-download-file\",\n"))
+  EXPECT_TRUE(
+      text.starts_with("{\n  \"$schema\": \"../gen/schemas/desktop-schema.json\",\n"
+                       "  \"identifier\": \"zorv-capability\",\n"
+                       "  \"description\": \"Capability for the zorv app.\",\n"
+                       "  \"webviews\": [\"zorv\", \"zorv-*\"],\n"
+                       "  \"permissions\": [\n    \"allow-download-file\",\n"))
       << text.substr(0, 200);
   EXPECT_TRUE(text.ends_with("    \"core:path:default\"\n  ]\n}\n"));
 }
@@ -390,9 +406,9 @@ TEST(AclCheck, UngrantedAndUnknownCommandsAreRefused) {
   auto authority = compiled();
   ASSERT_TRUE(authority->add_capability(remote_copy({"https://app.example.com/*"})).ok());
   for (const Origin& origin : {kLocal, kService}) {
-    for (const char* command : {"plugin:window|hide", "plugin:window|show", "plugin:opener|open_url",
-                                "plugin:shell|execute", "no_such_command", "", "Download_file",
-                                "plugin:core:window|close", "window|close"}) {
+    for (const char* command :
+         {"plugin:window|hide", "plugin:window|show", "plugin:opener|open_url", "plugin:shell|execute",
+          "no_such_command", "", "Download_file", "plugin:core:window|close", "window|close"}) {
       auto r = authority->check(command, "zorv", "zorv", origin);
       ASSERT_FALSE(r.ok()) << command;
       EXPECT_EQ(r.error().message, std::string("Command ") + command + " not allowed by ACL");

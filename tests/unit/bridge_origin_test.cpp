@@ -22,18 +22,17 @@ TEST_P(CallOrigin, LocalOnlyForServedAssets) {
   EXPECT_EQ(origin.url, c.uri);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CallOrigin,
-    ::testing::Values(OriginCase{"served_asset", "zorv://localhost/cli.js", true},
-                      OriginCase{"served_asset_with_query", "zorv://localhost/cli.js?x=1#y", true},
-                      // The error page of a failed local load stands under an address
-                      // that names no asset: it is not local content.
-                      OriginCase{"missing_asset", "zorv://localhost/missing-page", false},
-                      OriginCase{"other_host", "zorv://evil/cli.js", false},
-                      OriginCase{"web_page", "http://app.test/cli.js", false},
-                      OriginCase{"about_blank", "about:blank", false},
-                      OriginCase{"not_an_address", "", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CallOrigin,
+                         ::testing::Values(OriginCase{"served_asset", "zorv://localhost/cli.js", true},
+                                           OriginCase{"served_asset_with_query", "zorv://localhost/cli.js?x=1#y", true},
+                                           // The error page of a failed local load stands under an address
+                                           // that names no asset: it is not local content.
+                                           OriginCase{"missing_asset", "zorv://localhost/missing-page", false},
+                                           OriginCase{"other_host", "zorv://evil/cli.js", false},
+                                           OriginCase{"web_page", "http://app.test/cli.js", false},
+                                           OriginCase{"about_blank", "about:blank", false},
+                                           OriginCase{"not_an_address", "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zorv

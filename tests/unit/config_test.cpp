@@ -19,10 +19,9 @@ constexpr std::string_view kWindowRequired =
     R"( "dark_mode": false, "disabled_web_shortcuts": false, "activation_shortcut": "",)"
     R"( "hide_on_close": false, "incognito": false, "enable_wasm": false, "start_to_tray": false)";
 
-constexpr std::string_view kTopRequired =
-    R"("user_agent": {"macos": "m", "linux": "l", "windows": "w"},)"
-    R"( "system_tray": {"macos": false, "linux": true, "windows": false},)"
-    R"( "system_tray_path": "tray.png", "proxy_url": "")";
+constexpr std::string_view kTopRequired = R"("user_agent": {"macos": "m", "linux": "l", "windows": "w"},)"
+                                          R"( "system_tray": {"macos": false, "linux": true, "windows": false},)"
+                                          R"( "system_tray_path": "tray.png", "proxy_url": "")";
 
 // A document with only the required keys, plus `window_extra` inside the
 // window object and `top_extra` inside the top-level object (each starting
@@ -164,10 +163,10 @@ TEST(ConfigRead, MissingOptionalKeysTakeTheirDefaults) {
 }
 
 TEST(ConfigRead, GivenOptionalKeysOverrideTheDefaults) {
-  Result<ZorvConfig> parsed = parse_zorv_config(document(
-      R"(, "restore_last_url": false, "site_styles": false, "zoom": 150, "title": "T", "min_width": 320.5,)"
-      R"( "internal_url_regex": "^https://", "new_window": true)",
-      R"(, "download_dir": "/tmp/d", "multi_window": true, "content_blocking": ["a", "b"])"));
+  Result<ZorvConfig> parsed = parse_zorv_config(
+      document(R"(, "restore_last_url": false, "site_styles": false, "zoom": 150, "title": "T", "min_width": 320.5,)"
+               R"( "internal_url_regex": "^https://", "new_window": true)",
+               R"(, "download_dir": "/tmp/d", "multi_window": true, "content_blocking": ["a", "b"])"));
   ASSERT_TRUE(parsed.ok()) << parsed.error().message;
   const WindowConfig& w = parsed->windows[0];
   EXPECT_FALSE(w.restore_last_url);
@@ -196,17 +195,13 @@ TEST(ConfigRead, NumbersThatRead) {
     std::uint32_t zoom;
   };
   const Case cases[] = {
-      {"1200", "100", 1200.0, 100},
-      {"1200.5", "100", 1200.5, 100},
-      {"-5", "100", -5.0, 100},
-      {"1.2e3", "100", 1200.0, 100},
-      {"800", "0", 800.0, 0},
-      {"800", "4294967295", 800.0, 4294967295u},
+      {"1200", "100", 1200.0, 100},  {"1200.5", "100", 1200.5, 100}, {"-5", "100", -5.0, 100},
+      {"1.2e3", "100", 1200.0, 100}, {"800", "0", 800.0, 0},         {"800", "4294967295", 800.0, 4294967295u},
       {"800", "-0", 800.0, 0},
   };
   for (const Case& c : cases) {
-    std::string text = replaced(document(std::string(R"(, "zoom": )") + std::string(c.zoom_text)),
-                                R"("width": 800)", R"("width": )" + std::string(c.width_text));
+    std::string text = replaced(document(std::string(R"(, "zoom": )") + std::string(c.zoom_text)), R"("width": 800)",
+                                R"("width": )" + std::string(c.width_text));
     Result<ZorvConfig> parsed = parse_zorv_config(text);
     ASSERT_TRUE(parsed.ok()) << text << ": " << parsed.error().message;
     EXPECT_EQ(parsed->windows[0].width, c.width) << c.width_text;
@@ -222,9 +217,9 @@ TEST(ConfigRead, EmptyWindowListReads) {
 }
 
 TEST(ConfigRead, UndeclaredKeysAreSkippedWhateverTheirValue) {
-  Result<ZorvConfig> parsed = parse_zorv_config(document(
-      R"(, "extra": {"url": 1, "url": null, "nested": [{"a": {}}]}, "extra": null, "URL": 5)",
-      R"(, "inject": [], "other": {"windows": "no"}, "other": 1.5)"));
+  Result<ZorvConfig> parsed = parse_zorv_config(
+      document(R"(, "extra": {"url": 1, "url": null, "nested": [{"a": {}}]}, "extra": null, "URL": 5)",
+               R"(, "inject": [], "other": {"windows": "no"}, "other": 1.5)"));
   ASSERT_TRUE(parsed.ok()) << parsed.error().message;
   EXPECT_EQ(parsed->windows[0].url, "https://a.example/");
 }
@@ -269,8 +264,8 @@ TEST(ConfigArrayForm, ElementsAreTakenInDeclarationOrder) {
   EXPECT_EQ(parsed->proxy_url, "http://proxy:1");
 
   // The whole document as an array, ending after its last required element.
-  Result<ZorvConfig> top = parse_zorv_config(
-      R"([[], {"macos": "m", "linux": "l", "windows": "w"}, [false, false, false], "p.png", ""])");
+  Result<ZorvConfig> top =
+      parse_zorv_config(R"([[], {"macos": "m", "linux": "l", "windows": "w"}, [false, false, false], "p.png", ""])");
   ASSERT_TRUE(top.ok()) << top.error().message;
   EXPECT_EQ(top->system_tray_path, "p.png");
   EXPECT_FALSE(top->multi_instance);
@@ -306,35 +301,41 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"FirstMissingRequiredKeyInDeclarationOrder",
                   R"({"windows": [], "system_tray": [true, true, true], "system_tray_path": ""})",
                   {"missing field `user_agent`"}},
-        ErrorCase{"MissingWindowKey", R"({"windows": [{"url": "x"}], )" + std::string(kTopRequired) + "}",
+        ErrorCase{"MissingWindowKey",
+                  R"({"windows": [{"url": "x"}], )" + std::string(kTopRequired) + "}",
                   {"missing field `hide_title_bar`"}},
         ErrorCase{"MissingWindows", "{" + std::string(kTopRequired) + "}", {"missing field `windows`"}},
-        ErrorCase{"DuplicateKeyWithTheSameValue", document(R"(, "url": "https://a.example/")"),
-                  {"duplicate field `url`"}},
+        ErrorCase{
+            "DuplicateKeyWithTheSameValue", document(R"(, "url": "https://a.example/")"), {"duplicate field `url`"}},
         ErrorCase{"DuplicateTopLevelKey", document("", R"(, "proxy_url": "")"), {"duplicate field `proxy_url`"}},
         ErrorCase{"DuplicateOptionalKey", document(R"(, "zoom": 100, "zoom": 100)"), {"duplicate field `zoom`"}},
         ErrorCase{"DuplicatePlatformKey",
                   R"({"windows": [], "user_agent": {"macos": "m", "linux": "l", "linux": "l", "windows": "w"}})",
                   {"duplicate field `linux`"}},
         ErrorCase{"SiteStylesNull", document(R"(, "site_styles": null)"), {"invalid type: null", "a boolean"}},
-        ErrorCase{"RequiredBoolNull", replaced(document(), R"("incognito": false)", R"("incognito": null)"),
+        ErrorCase{"RequiredBoolNull",
+                  replaced(document(), R"("incognito": false)", R"("incognito": null)"),
                   {"invalid type: null", "a boolean"}},
-        ErrorCase{"StringForBool", document(R"(, "enable_find": "x")"),
-                  {"invalid type: string \"x\"", "expected a boolean"}},
+        ErrorCase{
+            "StringForBool", document(R"(, "enable_find": "x")"), {"invalid type: string \"x\"", "expected a boolean"}},
         ErrorCase{"NumberForString", document("", R"(, "download_dir": 5)"), {"integer `5`", "a string"}},
         ErrorCase{"BoolForNumber", document(R"(, "min_width": true)"), {"boolean `true`"}},
         ErrorCase{"ObjectForTitle", document(R"(, "title": {})"), {"invalid type: map"}},
         ErrorCase{"ZoomWithFraction", document(R"(, "zoom": 100.0)"), {"floating point `100.0`"}},
         ErrorCase{"NegativeZoom", document(R"(, "zoom": -1)"), {"integer `-1`"}},
         ErrorCase{"ZoomBeyond32Bits", document(R"(, "zoom": 4294967296)"), {"integer `4294967296`"}},
-        ErrorCase{"WindowsNotAList", R"({"windows": {}, )" + std::string(kTopRequired) + "}",
+        ErrorCase{"WindowsNotAList",
+                  R"({"windows": {}, )" + std::string(kTopRequired) + "}",
                   {"invalid type: map", "a sequence"}},
         ErrorCase{"ContentBlockingElement", document("", R"(, "content_blocking": ["a", 1])"), {"integer `1`"}},
-        ErrorCase{"ShortPlatformArray", R"({"windows": [], "user_agent": ["m", "l"]})",
+        ErrorCase{"ShortPlatformArray",
+                  R"({"windows": [], "user_agent": ["m", "l"]})",
                   {"invalid length 2, expected struct PlatformSpecific with 3 elements"}},
-        ErrorCase{"LongPlatformArray", R"({"windows": [], "user_agent": ["m", "l", "w", "x"]})",
+        ErrorCase{"LongPlatformArray",
+                  R"({"windows": [], "user_agent": ["m", "l", "w", "x"]})",
                   {"expected struct PlatformSpecific with 3 elements"}},
-        ErrorCase{"ShortWindowArray", R"({"windows": [["https://a.example/", false, false]]})",
+        ErrorCase{"ShortWindowArray",
+                  R"({"windows": [["https://a.example/", false, false]]})",
                   {"invalid length 3, expected struct WindowConfig with 32 elements"}},
         ErrorCase{"WindowArrayEndingJustBeforeItsLastRequiredElement",
                   R"({"windows": [["u", false, false, false, false, false, 1, 1, false, "web", false, false,)"
@@ -345,28 +346,29 @@ INSTANTIATE_TEST_SUITE_P(
                   R"( false, "", false, false, true, false, null, false, false, false, false, "", false,)"
                   R"( false, false, true, 100, 0, 0, false, "extra"]]})",
                   {"expected struct WindowConfig with 32 elements"}},
-        ErrorCase{"ShortTopArray", R"([[], ["m", "l", "w"]])",
+        ErrorCase{"ShortTopArray",
+                  R"([[], ["m", "l", "w"]])",
                   {"invalid length 2, expected struct ZorvConfig with 11 elements"}},
-        ErrorCase{"LongTopArray", R"([[], ["m", "l", "w"], [true, true, true], "", "", "", false, false, false,)"
-                                  R"( false, [], 0])",
+        ErrorCase{"LongTopArray",
+                  R"([[], ["m", "l", "w"], [true, true, true], "", "", "", false, false, false,)"
+                  R"( false, [], 0])",
                   {"expected struct ZorvConfig with 11 elements"}},
         ErrorCase{"StringDocument", R"("x")", {"invalid type: string \"x\"", "expected struct ZorvConfig"}},
         ErrorCase{"NullDocument", "null", {"invalid type: null", "expected struct ZorvConfig"}},
         ErrorCase{"NumberDocument", "12", {"integer `12`", "expected struct ZorvConfig"}},
         ErrorCase{"NumberWindow", R"({"windows": [1.5]})", {"floating point `1.5`", "expected struct WindowConfig"}},
-        ErrorCase{"BoolPlatform", R"({"windows": [], "system_tray": true})",
+        ErrorCase{"BoolPlatform",
+                  R"({"windows": [], "system_tray": true})",
                   {"boolean `true`", "expected struct PlatformSpecific"}},
         ErrorCase{"TrailingGarbage", document() + " x", {"trailing characters"}},
-        ErrorCase{"SecondDocument", document() + " {}", {"trailing characters"}},
-        ErrorCase{"EmptyText", "", {}},
+        ErrorCase{"SecondDocument", document() + " {}", {"trailing characters"}}, ErrorCase{"EmptyText", "", {}},
         ErrorCase{"UnclosedObject", R"({"windows": [])", {}},
         ErrorCase{"SyntaxErrorInsideSkippedValue", document("", R"(, "inject": [1,])"), {}}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(ConfigErrorDetail, ReportsTheLineAndColumnWhereFound) {
   // Positions point just after the offending token.
-  EXPECT_EQ(error_of("{\n  \"windows\": [],\n  \"windows\": []\n}"),
-            "duplicate field `windows` at line 3 column 11");
+  EXPECT_EQ(error_of("{\n  \"windows\": [],\n  \"windows\": []\n}"), "duplicate field `windows` at line 3 column 11");
   EXPECT_EQ(error_of("{\"windows\": [], \"user_agent\": {\"macos\": \"a\", \"linux\": 7}}"),
             "invalid type: integer `7`, expected a string at line 1 column 55");
   EXPECT_EQ(error_of("{\"windows\": [],\n\"user_agent\": [\"a\", \"b\"]\n}"),
@@ -394,13 +396,38 @@ TEST(ConfigJson, EmbeddedWindowInByteOrderOfKeys) {
   ZorvConfig config = load_zorv_config();
   nlohmann::json form = window_config_to_json(config.windows[0]);
 
-  const std::vector<std::string> expected_keys{
-      "activation_shortcut", "always_on_top", "dark_mode", "disabled_web_shortcuts", "enable_find",
-      "enable_wasm", "force_internal_navigation", "fullscreen", "height", "hide_dock_icon", "hide_on_close",
-      "hide_title_bar", "hide_window_decorations", "ignore_certificate_errors", "incognito", "internal_url_regex",
-      "maximize", "min_height", "min_width", "navigation_buttons", "new_window", "password_autosave", "resizable",
-      "restore_last_url", "site_styles", "start_to_tray", "title", "transparent_title_bar", "url", "url_type",
-      "width", "zoom"};
+  const std::vector<std::string> expected_keys{"activation_shortcut",
+                                               "always_on_top",
+                                               "dark_mode",
+                                               "disabled_web_shortcuts",
+                                               "enable_find",
+                                               "enable_wasm",
+                                               "force_internal_navigation",
+                                               "fullscreen",
+                                               "height",
+                                               "hide_dock_icon",
+                                               "hide_on_close",
+                                               "hide_title_bar",
+                                               "hide_window_decorations",
+                                               "ignore_certificate_errors",
+                                               "incognito",
+                                               "internal_url_regex",
+                                               "maximize",
+                                               "min_height",
+                                               "min_width",
+                                               "navigation_buttons",
+                                               "new_window",
+                                               "password_autosave",
+                                               "resizable",
+                                               "restore_last_url",
+                                               "site_styles",
+                                               "start_to_tray",
+                                               "title",
+                                               "transparent_title_bar",
+                                               "url",
+                                               "url_type",
+                                               "width",
+                                               "zoom"};
   std::vector<std::string> keys;
   for (const auto& item : form.items()) keys.push_back(item.key());
   EXPECT_EQ(keys, expected_keys);
@@ -448,8 +475,8 @@ TEST(ConfigKeepLastUrl, OnlyForWebWindowsThatAreNotIncognito) {
     bool keep;
   };
   const Case cases[] = {
-      {true, "web", false, true},    {false, "web", false, false}, {true, "local", false, false},
-      {true, "web", true, false},    {true, "Web", false, false},
+      {true, "web", false, true}, {false, "web", false, false}, {true, "local", false, false},
+      {true, "web", true, false}, {true, "Web", false, false},
   };
   for (const Case& c : cases) {
     WindowConfig w;

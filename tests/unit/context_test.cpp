@@ -2,9 +2,8 @@
 
 #include "core/context/app_context.hpp"
 #include "core/context/embedded.hpp"
-#include "platform/services/single_instance.hpp"
 #include "core/context/shell_config.hpp"
-#include "core/context/embedded.hpp"
+#include "platform/services/single_instance.hpp"
 
 namespace zorv {
 namespace {
@@ -35,8 +34,8 @@ TEST(Context, IconsAreDistinct512SquareRgba) {
     EXPECT_EQ(icon->height, 512);
     EXPECT_EQ(icon->rgba.size(), 1048576u);
   }
-  EXPECT_FALSE(std::equal(ctx.default_window_icon.rgba.begin(), ctx.default_window_icon.rgba.end(),
-                          ctx.tray_icon.rgba.begin()));
+  EXPECT_FALSE(
+      std::equal(ctx.default_window_icon.rgba.begin(), ctx.default_window_icon.rgba.end(), ctx.tray_icon.rgba.begin()));
   // Pixels stay in the program's constant data.
   EXPECT_EQ(ctx.default_window_icon.rgba.data(), embedded::window_icon_rgba().data());
 }
@@ -64,8 +63,8 @@ TEST(Context, SemverTable) {
   struct Case {
     const char* text;
     bool ok;
-  } cases[] = {{"1.0.0", true}, {"10.20.30", true}, {"1.0.0-rc.1+b5", true}, {"1.0", false},
-               {"01.0.0", false}, {"1.0.0-", false}, {"a.b.c", false}, {"1.0.0.0", false}};
+  } cases[] = {{"1.0.0", true},   {"10.20.30", true}, {"1.0.0-rc.1+b5", true}, {"1.0", false},
+               {"01.0.0", false}, {"1.0.0-", false},  {"a.b.c", false},        {"1.0.0.0", false}};
   for (auto& c : cases) EXPECT_EQ(parse_semver(c.text).ok(), c.ok) << c.text;
   auto v = parse_semver("1.2.3-rc.1+b5");
   ASSERT_TRUE(v.ok());
@@ -109,7 +108,8 @@ TEST(ContextFromShellDocument, IdentifierProductAndVersionComeFromTheDocument) {
   EXPECT_EQ(package->version.major, 2u);
   EXPECT_EQ(package->version.patch, 4u);
   EXPECT_EQ(shell::single_instance_bus_name(cfg.identifier), shell::single_instance_bus_name("org.example.other"));
-  EXPECT_FALSE(package_info(context_shell_config(*parse_shell_config(R"({"identifier": "x", "version": "1.0"})"))).ok());
+  EXPECT_FALSE(
+      package_info(context_shell_config(*parse_shell_config(R"({"identifier": "x", "version": "1.0"})"))).ok());
 }
 
 // The asset's hash is computed when the program is built, from the asset.

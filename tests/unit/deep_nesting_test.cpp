@@ -4,9 +4,8 @@
 // thread with a 1 MiB stack, so that a reader that spends a call per level
 // fails here at a depth well within what a document can hold (a recursive
 // teardown needs about 32 bytes of stack per level).
-#include <pthread.h>
-
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <functional>
 #include <string>
@@ -69,7 +68,8 @@ TEST(DeepNesting, ConfigurationDocument) {
   const Case cases[] = {
       {"nested arrays as the whole document", arrays(kDepth), "invalid type: sequence, expected a string"},
       {"unclosed arrays as the whole document", arrays(kDepth, false), "invalid type: sequence, expected a string"},
-      {"unclosed arrays under an undeclared key", zorv_document(arrays(kDepth, false)), "syntax error while parsing value"},
+      {"unclosed arrays under an undeclared key", zorv_document(arrays(kDepth, false)),
+       "syntax error while parsing value"},
       {"nested arrays under an undeclared key", zorv_document(arrays(kDepth)), nullptr},
       {"nested objects under an undeclared key", zorv_document(objects(kDepth)), nullptr},
   };
@@ -97,7 +97,8 @@ TEST(DeepNesting, ShellConfigurationAndCapabilityDocuments) {
     EXPECT_FALSE(parse_shell_config(arrays(kDepth, false)).ok());
 
     auto capability = acl::parse_capability(R"({"identifier": "x", "windows": ["zorv"], "permissions": [],)"
-                                            R"( "extra": )" + objects(kDepth) + "}");
+                                            R"( "extra": )" +
+                                            objects(kDepth) + "}");
     ASSERT_TRUE(capability.ok()) << capability.error().message;
     EXPECT_EQ(capability->identifier, "x");
     EXPECT_FALSE(acl::parse_capability(arrays(kDepth)).ok());

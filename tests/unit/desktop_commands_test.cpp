@@ -1,13 +1,13 @@
 // Notification ids and the launcher badge's counter and labels.
+#include "features/desktop/desktop_commands.hpp"
+
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "features/desktop/badge.hpp"
-#include "features/desktop/desktop_commands.hpp"
-
-#include <nlohmann/json.hpp>
 
 namespace zorv {
 namespace {
@@ -79,13 +79,15 @@ TEST(NotificationParamsRecord, Decoding) {
       {json{{"id", "i"}, {"title", ""}, {"body", ""}, {"icon", ""}, {"silent", nullptr}},
        "invalid type: null, expected a boolean"},
       {json::array({"i", "t", "b"}), "invalid length 3, expected struct NotificationParams with 5 elements"},
-      {json::array({"i", "t", "b", "", false, 1}), "invalid length 6, expected struct NotificationParams with 5 elements"},
+      {json::array({"i", "t", "b", "", false, 1}),
+       "invalid length 6, expected struct NotificationParams with 5 elements"},
       {json("i"), "invalid type: a string, expected struct NotificationParams"},
   };
   for (const auto& c : errors) {
     auto r = decode(c.params);
     ASSERT_FALSE(r) << c.params.dump();
-    EXPECT_EQ(r.error().message, "invalid args `params` for command `send_notification`: " + c.reason) << c.params.dump();
+    EXPECT_EQ(r.error().message, "invalid args `params` for command `send_notification`: " + c.reason)
+        << c.params.dump();
   }
 }
 
@@ -144,7 +146,9 @@ TEST(Badge, Labels) {
   };
   const std::vector<Case> cases = {
       {" 12\t", 12},
-      {"\xE3\x80\x80" "12\xC2\xA0", 12},  // ideographic space, no-break space
+      {"\xE3\x80\x80"
+       "12\xC2\xA0",
+       12},  // ideographic space, no-break space
       {"+7", 7},
       {"-3", -3},
       {"007", 7},

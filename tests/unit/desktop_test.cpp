@@ -5,14 +5,14 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "app/tray.hpp"
-#include "core/context/shell_config.hpp"
 #include "core/context/app_context.hpp"
+#include "core/context/shell_config.hpp"
 #include "core/desktop/color_scheme.hpp"
 #include "core/desktop/shortcut.hpp"
 #include "platform/services/global_shortcut.hpp"
@@ -86,8 +86,7 @@ TEST(ShortcutParse, RefusedForms) {
   for (const auto& c : cases) {
     auto parsed = parse_shortcut(c.text);
     ASSERT_FALSE(parsed) << c.text << " parsed as " << parsed->to_string();
-    EXPECT_NE(parsed.error().message.find(c.error_part), std::string::npos) << c.text << ": "
-                                                                             << parsed.error().message;
+    EXPECT_NE(parsed.error().message.find(c.error_part), std::string::npos) << c.text << ": " << parsed.error().message;
   }
 }
 
@@ -189,14 +188,9 @@ TEST(ColorScheme, WhatEachValueDoes) {
     std::optional<ThemeChoice> theme;
   } cases[] = {
       {0, true, std::nullopt},  // no preference at start leaves the theme alone
-      {0, false, ThemeChoice::System},
-      {1, true, ThemeChoice::Dark},
-      {1, false, ThemeChoice::Dark},
-      {2, true, ThemeChoice::Light},
-      {2, false, ThemeChoice::Light},
-      {3, true, std::nullopt},
-      {3, false, std::nullopt},
-      {std::nullopt, false, std::nullopt},
+      {0, false, ThemeChoice::System}, {1, true, ThemeChoice::Dark},        {1, false, ThemeChoice::Dark},
+      {2, true, ThemeChoice::Light},   {2, false, ThemeChoice::Light},      {3, true, std::nullopt},
+      {3, false, std::nullopt},        {std::nullopt, false, std::nullopt},
   };
   for (const auto& c : cases)
     EXPECT_EQ(color_scheme_theme(c.value, c.first_read), c.theme)
@@ -229,7 +223,7 @@ class ThemeDirs : public ::testing::Test {
 TEST_F(ThemeDirs, AThemeNeedsAGtk3FolderWithAGtkCssFile) {
   const std::string a = dir("a"), b = dir("b");
   file("a/Plain/gtk-3.0/gtk.css");
-  file("b/Later/gtk-3.24/gtk.css");          // found in the second directory
+  file("b/Later/gtk-3.24/gtk.css");  // found in the second directory
   file("a/OnlyGtk2/gtk-2.0/gtkrc");
   dir("a/NoCss/gtk-3.0");
   dir("a/CssIsAFolder/gtk-3.0/gtk.css");
@@ -245,9 +239,8 @@ TEST_F(ThemeDirs, AThemeNeedsAGtk3FolderWithAGtkCssFile) {
     const char* name;
     bool installed;
   } cases[] = {
-      {"Plain", true},       {"Later", true},          {"OnlyGtk2", false}, {"NoCss", false},
-      {"CssIsAFolder", false}, {"WrongPrefix", false}, {"Linked", true},    {"Dangling", false},
-      {"NotADir", false},    {"Absent", false},
+      {"Plain", true},        {"Later", true},  {"OnlyGtk2", false}, {"NoCss", false},   {"CssIsAFolder", false},
+      {"WrongPrefix", false}, {"Linked", true}, {"Dangling", false}, {"NotADir", false}, {"Absent", false},
   };
   for (const auto& c : cases) EXPECT_EQ(shell::theme_in_directories(c.name, dirs), c.installed) << c.name;
 }
@@ -261,12 +254,12 @@ TEST(DarkThemeRepair, OnlyAnUninstalledDarkNameWithAnInstalledBase) {
   } cases[] = {
       {"Arc-dark", "Arc"},
       {"Arc-Dark", "Arc"},
-      {"Arc-DARK", std::nullopt},       // only the two spellings
-      {"Nordic-dark", std::nullopt},    // installed itself
-      {"Arc", std::nullopt},            // installed, nothing to do
+      {"Arc-DARK", std::nullopt},          // only the two spellings
+      {"Nordic-dark", std::nullopt},       // installed itself
+      {"Arc", std::nullopt},               // installed, nothing to do
       {"Mint-Y-dark-dark", std::nullopt},  // one suffix only: "Mint-Y-dark" is not installed
-      {"-dark", std::nullopt},          // empty base
-      {"Missing-dark", std::nullopt},   // base not installed either
+      {"-dark", std::nullopt},             // empty base
+      {"Missing-dark", std::nullopt},      // base not installed either
       {"Arcdark", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(shell::dark_theme_repair(c.name, is_installed), c.base) << c.name;

@@ -35,7 +35,7 @@ struct EnvCase {
   Vars before;
   int major;
   int minor;
-  Vars added;                      // variables expected on top of `before` (overwrites included)
+  Vars added;                             // variables expected on top of `before` (overwrites included)
   std::vector<std::string> removed = {};  // variables expected gone
 };
 
@@ -68,17 +68,26 @@ std::vector<EnvCase> env_cases() {
        with(kWaylandBackend, {{kDmabuf, "1"}, {kCompositing, "1"}})},
       {"safe_mode_on_keeps_user_values", with(kX11, {{kSafe, "on"}, {kDmabuf, "0"}}), 2, 50, {{kCompositing, "1"}}},
       {"safe_mode_off_removes_both",
-       with(kX11, {{kSafe, "off"}, {kDmabuf, "1"}, {kCompositing, "1"}, {kShm, "1"}}), 2, 52, {}, {kDmabuf, kCompositing}},
+       with(kX11, {{kSafe, "off"}, {kDmabuf, "1"}, {kCompositing, "1"}, {kShm, "1"}}),
+       2,
+       52,
+       {},
+       {kDmabuf, kCompositing}},
       {"safe_mode_off_wayland_still_sets_backend", with(kWayland, {{kSafe, "0"}}), 2, 50, kWaylandBackend},
 
       // Edge cases.
-      {"blank_backend_overwritten", with(kWayland, {{"GDK_BACKEND", " \t "}}), 2, 52, with(kWaylandBackend, {{kShm, "1"}})},
+      {"blank_backend_overwritten", with(kWayland, {{"GDK_BACKEND", " \t "}}), 2, 52,
+       with(kWaylandBackend, {{kShm, "1"}})},
       {"unicode_blank_backend_overwritten", with(kWayland, {{"GDK_BACKEND", "\u3000\u00a0"}}), 2, 52,
        with(kWaylandBackend, {{kShm, "1"}})},
-      {"blank_display_counts_as_absent", with(kWayland, {{"DISPLAY", " "}}), 2, 52, with(kWaylandBackend, {{kShm, "1"}})},
+      {"blank_display_counts_as_absent", with(kWayland, {{"DISPLAY", " "}}), 2, 52,
+       with(kWaylandBackend, {{kShm, "1"}})},
       {"blank_wayland_display", {{"WAYLAND_DISPLAY", "\u2003"}}, 2, 50, {{kDmabuf, "1"}}},
       {"safe_mode_native_capitals_spaced",
-       with(kX11, {{kSafe, "  NATIVE  "}, {kDmabuf, "x"}, {kCompositing, "y"}, {kShm, "z"}}), 2, 52, {},
+       with(kX11, {{kSafe, "  NATIVE  "}, {kDmabuf, "x"}, {kCompositing, "y"}, {kShm, "z"}}),
+       2,
+       52,
+       {},
        {kDmabuf, kCompositing}},
       {"safe_mode_white_space_only", with(kX11, {{kSafe, " \t"}}), 2, 50, {{kDmabuf, "1"}}},
       {"safe_mode_unicode_white_space_only", with(kWayland, {{kSafe, "\u00a0\u3000\u2028"}}), 2, 50,
@@ -98,7 +107,10 @@ std::vector<EnvCase> env_cases() {
        with(kWaylandBackend, {{kDmabuf, "1"}, {kCompositing, "1"}})},
       {"backend_x11_capitals_spaced", with(kWayland, {{"GDK_BACKEND", "  X11 "}}), 2, 50, {{kDmabuf, "1"}}},
       {"backend_x11_unicode_spaced", with(kWayland, {{"GDK_BACKEND", "\u205fx11\u0085"}}), 2, 50, {{kDmabuf, "1"}}},
-      {"backend_x11_list_not_x11", with(kWayland, {{"GDK_BACKEND", "x11,wayland"}}), 2, 50,
+      {"backend_x11_list_not_x11",
+       with(kWayland, {{"GDK_BACKEND", "x11,wayland"}}),
+       2,
+       50,
        {{kDmabuf, "1"}, {kCompositing, "1"}}},
       {"new_engine_user_compositing_set", with(kWayland, {{kCompositing, "0"}}), 2, 52,
        with(kWaylandBackend, {{kDmabuf, "1"}})},
@@ -135,20 +147,20 @@ TEST(DisplayEnvUtf8, Validation) {
   const Case cases[] = {
       {"", true},
       {"plain", true},
-      {"\xc3\xa9", true},                  // é
-      {"\xe4\xb8\xad", true},              // 中
-      {"\xf0\x9f\x98\x80", true},          // U+1F600
-      {"\xf4\x8f\xbf\xbf", true},          // U+10FFFF
+      {"\xc3\xa9", true},          // é
+      {"\xe4\xb8\xad", true},      // 中
+      {"\xf0\x9f\x98\x80", true},  // U+1F600
+      {"\xf4\x8f\xbf\xbf", true},  // U+10FFFF
       {"\xff", false},
-      {"\xc3", false},                     // truncated
-      {"\xe4\xb8", false},                 // truncated
-      {"\xc0\xaf", false},                 // overlong '/'
-      {"\xe0\x80\xaf", false},             // overlong
-      {"\xf0\x80\x80\xaf", false},         // overlong
-      {"\xed\xa0\x80", false},             // surrogate U+D800
-      {"\xf4\x90\x80\x80", false},         // above U+10FFFF
-      {"\x80", false},                     // lone continuation
-      {"a\xc3(", false},                   // bad continuation
+      {"\xc3", false},              // truncated
+      {"\xe4\xb8", false},          // truncated
+      {"\xc0\xaf", false},          // overlong '/'
+      {"\xe0\x80\xaf", false},      // overlong
+      {"\xf0\x80\x80\xaf", false},  // overlong
+      {"\xed\xa0\x80", false},      // surrogate U+D800
+      {"\xf4\x90\x80\x80", false},  // above U+10FFFF
+      {"\x80", false},              // lone continuation
+      {"a\xc3(", false},            // bad continuation
   };
   for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
 }

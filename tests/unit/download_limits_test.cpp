@@ -46,8 +46,8 @@ TEST(DownloadAllowance, ABurstThenTwoASecondWithOneLinePerFlood) {
        burst + "yyyy"},
       {"ten seconds later twenty more", times(kDownloadBurst + 1, 0) + times(21, 10000),
        burst + "N" + std::string(20, 'y') + "n"},
-      {"once full again, a new flood writes again",
-       times(kDownloadBurst + 1, 0) + times(kDownloadBurst + 1, 100000), burst + "N" + burst + "N"},
+      {"once full again, a new flood writes again", times(kDownloadBurst + 1, 0) + times(kDownloadBurst + 1, 100000),
+       burst + "N" + burst + "N"},
       {"a flood that goes on writes one line",
        times(kDownloadBurst + 1, 0) + std::vector<int>{100, 200, 300, 400, 500, 600}, burst + "Nnnnnyn"},
   };

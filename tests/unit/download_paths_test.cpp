@@ -1,10 +1,9 @@
 #include "features/downloads/download_paths.hpp"
 
+#include <fcntl.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -167,7 +166,7 @@ TEST(DownloadFileName, KeepsTheLastNonBlankPiece) {
       {"x/..", "download"},
       {".", "download"},
       {"x/ . ", "download"},  // the last non-blank piece decides; x is not reached
-      {"...", "..."},  // an ordinary (hidden) name
+      {"...", "..."},         // an ordinary (hidden) name
       {" .. ", "download"},
       {". .", ". ."},
       {"a/. . .", ". . ."},
@@ -224,10 +223,26 @@ TEST(DownloadFileName, ShortensNamesTooLongForTheFileSystem) {
       {std::string(300, 'x') + ".txt", x251 + ".txt"},
       {std::string(251, 'x') + ".txt", x251 + ".txt"},
       {"dir/" + std::string(300, 'x') + ".tar.gz", std::string(252, 'x') + ".gz"},
-      {[] { std::string e; for (int i = 0; i < 200; ++i) e += "\u00e9"; return e + ".pdf"; }(),
-       [] { std::string e; for (int i = 0; i < 125; ++i) e += "\u00e9"; return e + ".pdf"; }()},
-      {[] { std::string e; for (int i = 0; i < 100; ++i) e += "\u62a5"; return e; }(),
-       [] { std::string e; for (int i = 0; i < 85; ++i) e += "\u62a5"; return e; }()},
+      {[] {
+         std::string e;
+         for (int i = 0; i < 200; ++i) e += "\u00e9";
+         return e + ".pdf";
+       }(),
+       [] {
+         std::string e;
+         for (int i = 0; i < 125; ++i) e += "\u00e9";
+         return e + ".pdf";
+       }()},
+      {[] {
+         std::string e;
+         for (int i = 0; i < 100; ++i) e += "\u62a5";
+         return e;
+       }(),
+       [] {
+         std::string e;
+         for (int i = 0; i < 85; ++i) e += "\u62a5";
+         return e;
+       }()},
       {"." + std::string(300, 'h'), "." + std::string(254, 'h')},
       // An "extension" of over 64 bytes is cut like the rest of the name.
       {"a." + std::string(300, 'b'), "a." + std::string(253, 'b')},
@@ -377,8 +392,10 @@ TEST(DownloadNameSequence, FindingAFreeNameTakesFewChecks) {
       return std::stoull(name.substr(7, name.size() - 11)) < run;  // report-<k>.pdf
     };
     auto place = find_free_download_path("/d/report.pdf", 0, taken);
-    if (run == kAll) EXPECT_EQ(place, std::nullopt);
-    else EXPECT_EQ(place, run);
+    if (run == kAll)
+      EXPECT_EQ(place, std::nullopt);
+    else
+      EXPECT_EQ(place, run);
     EXPECT_LE(checks, 90) << run;
   }
   // Gaps in the run: a free place is found, though not always the first.
@@ -518,8 +535,7 @@ TEST_F(DownloadCreate, AfterThousandsOfTheSameName) {
 // A name of the full length gets its counter inside the length.
 TEST_F(DownloadCreate, LongNamesStayWithinTheFileSystemsLimit) {
   const std::string name = std::string(251, 'x') + ".txt";
-  for (const std::string& expected :
-       {name, std::string(249, 'x') + "-1.txt", std::string(249, 'x') + "-2.txt"}) {
+  for (const std::string& expected : {name, std::string(249, 'x') + "-1.txt", std::string(249, 'x') + "-2.txt"}) {
     auto r = create_download_file(at(name));
     ASSERT_TRUE(r.ok()) << r.error().message;
     EXPECT_EQ(r->path, at(expected));

@@ -22,9 +22,8 @@ TEST(DownloadReferer, StrictOriginWhenCrossOrigin) {
     std::optional<std::string> expected;
   };
   const Case cases[] = {
-      {"same origin: whole address without fragment and credentials",
-       "https://user:pw@app.test/inbox/list?q=1#msg-7", "https://app.test/files/a.pdf",
-       "https://app.test/inbox/list?q=1"},
+      {"same origin: whole address without fragment and credentials", "https://user:pw@app.test/inbox/list?q=1#msg-7",
+       "https://app.test/files/a.pdf", "https://app.test/inbox/list?q=1"},
       {"same origin with the default port written out", "https://app.test:443/x", "https://app.test/a.pdf",
        "https://app.test/x"},
       {"cross origin: origin and slash", "https://app.test/inbox?q=1#f", "https://cdn.test/a.pdf", "https://app.test/"},
@@ -76,8 +75,8 @@ TEST(DownloadHeaders, InvalidValuesAreLeftOutNeverSent) {
   EXPECT_EQ(h, (DownloadRequestHeaders{"a=1; b=2", "Agent/1.0 (X11; Linux)", "https://app.test/page"}));
 
   using namespace std::string_literals;
-  for (const std::string& agent : {"Agent\r\nX-Injected: 1"s, "Agent\nX: 1"s, "Agent\rX"s, "Agent\0X"s, "Agent\x7f"s,
-                                   "Agent\x01"s}) {
+  for (const std::string& agent :
+       {"Agent\r\nX-Injected: 1"s, "Agent\nX: 1"s, "Agent\rX"s, "Agent\0X"s, "Agent\x7f"s, "Agent\x01"s}) {
     SCOPED_TRACE(agent);
     EXPECT_EQ(download_request_headers(std::nullopt, agent, std::nullopt, target).user_agent, std::nullopt);
   }

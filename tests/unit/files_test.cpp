@@ -1,7 +1,7 @@
 #include "base/files.hpp"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -205,7 +205,7 @@ TEST_F(PrivateDirectory, MadeWithItsParentsOrTakenOnlyWhenARealDirectory) {
       {"new/and/deeper", true, 0700},
       {"open", true, 0755},  // the user's own: taken as it is
       {"file", false, 0},
-      {"link", false, 0},    // never followed to somewhere else
+      {"link", false, 0},  // never followed to somewhere else
       {"file/below", false, 0},
   };
   const mode_t old_mask = ::umask(0);
@@ -231,17 +231,12 @@ TEST(AtomicWriteTempName, OnlyOurPatternForThatFile) {
     const char* entry;
     bool ours;
   } cases[] = {
-      {".window-state.json.tmp-Ab12Cd", true},
-      {".window-state.json.tmp-zzzzzz", true},
-      {".window-state.json.tmp-000000", true},
-      {".window-state.json.tmp-Ab12C", false},    // five random characters
-      {".window-state.json.tmp-Ab12Cde", false},  // seven
-      {".window-state.json.tmp-Ab.2Cd", false},
-      {".window-state.json.tmp-Ab/2Cd", false},
-      {".window-state.json.tmp-", false},
-      {".window-state.json", false},
-      {"x.window-state.json.tmp-Ab12Cd", false},
-      {"last-url.txt.tmp-Ab12Cd", false},
+      {".window-state.json.tmp-Ab12Cd", true},   {".window-state.json.tmp-zzzzzz", true},
+      {".window-state.json.tmp-000000", true},   {".window-state.json.tmp-Ab12C", false},  // five random characters
+      {".window-state.json.tmp-Ab12Cde", false},                                           // seven
+      {".window-state.json.tmp-Ab.2Cd", false},  {".window-state.json.tmp-Ab/2Cd", false},
+      {".window-state.json.tmp-", false},        {".window-state.json", false},
+      {"x.window-state.json.tmp-Ab12Cd", false}, {"last-url.txt.tmp-Ab12Cd", false},
       {".window-state.json.TMP-Ab12Cd", false},
   };
   for (auto& c : cases) EXPECT_EQ(is_atomic_write_temp_name(c.entry, ".window-state.json"), c.ours) << c.entry;
@@ -261,9 +256,9 @@ TEST_F(StaleTemps, RemovesOnlyOldRegularFilesOfOurPattern) {
   } table[] = {
       {"last-url.txt.tmp-Ab12Cd", [&](const std::string& n) { put(n, "x"); }, hour, true},
       {"last-url.txt.tmp-Zz99Yy", [&](const std::string& n) { put(n, "x"); }, -hour, true},  // far in the future
-      {"last-url.txt.tmp-Fresh1", [&](const std::string& n) { put(n, "x"); }, 0, false},   // may be a save in flight
-      {"last-url.txt.tmp-Link12", [&](const std::string& n) { ASSERT_EQ(::symlink(at("outside").c_str(), at(n).c_str()), 0); },
-       hour, false},
+      {"last-url.txt.tmp-Fresh1", [&](const std::string& n) { put(n, "x"); }, 0, false},     // may be a save in flight
+      {"last-url.txt.tmp-Link12",
+       [&](const std::string& n) { ASSERT_EQ(::symlink(at("outside").c_str(), at(n).c_str()), 0); }, hour, false},
       {"last-url.txt.tmp-Dir123", [&](const std::string& n) { ::mkdir(at(n).c_str(), 0700); }, hour, false},
       {"last-url.txt.tmp-Fifo12", [&](const std::string& n) { ::mkfifo(at(n).c_str(), 0600); }, hour, false},
       {"last-url.txt.tmp-short", [&](const std::string& n) { put(n, "x"); }, hour, false},

@@ -13,8 +13,9 @@ struct Watched {
   int freed = 0;
   GVariant* make() {
     static const guint32 number = 7;
-    return g_variant_new_from_data(G_VARIANT_TYPE_UINT32, &number, sizeof number, TRUE,
-                                   [](gpointer self) { ++static_cast<Watched*>(self)->freed; }, this);
+    return g_variant_new_from_data(
+        G_VARIANT_TYPE_UINT32, &number, sizeof number, TRUE,
+        [](gpointer self) { ++static_cast<Watched*>(self)->freed; }, this);
   }
 };
 

@@ -62,7 +62,9 @@ TEST(GrantsPatterns, Table) {
     std::vector<Win> windows;
     std::vector<std::string> patterns;
   } cases[] = {
-      {"one origin, two paths", {{"https://app.test/inbox"}, {"https://app.test/settings?x#y"}}, {"https://app.test/*"}},
+      {"one origin, two paths",
+       {{"https://app.test/inbox"}, {"https://app.test/settings?x#y"}},
+       {"https://app.test/*"}},
       {"order of first appearance",
        {{"https://b.test/"}, {"https://a.test/"}, {"https://b.test/other"}},
        {"https://b.test/*", "https://a.test/*"}},
@@ -98,14 +100,10 @@ TEST(GrantsPatterns, Failures) {
     const char* url;
     std::string message;
   } cases[] = {
-      {"https://a*b.test/", kNotLiteral},
-      {"https://a(b).test/", kNotLiteral},
-      {"https://{a}.test/", kNotLiteral},
-      {"https://*.test/", kNotLiteral},
-      {"ftp://files.test/pub", kNotLiteral},
-      {"ws://app.test/", kNotLiteral},
-      {"file:///home/user/index.html", kNoHost},
-      {"mailto:someone@app.test", kNoHost},
+      {"https://a*b.test/", kNotLiteral},        {"https://a(b).test/", kNotLiteral},
+      {"https://{a}.test/", kNotLiteral},        {"https://*.test/", kNotLiteral},
+      {"ftp://files.test/pub", kNotLiteral},     {"ws://app.test/", kNotLiteral},
+      {"file:///home/user/index.html", kNoHost}, {"mailto:someone@app.test", kNoHost},
       {"not a url", unparsable.error().message},
   };
   for (const Case& c : cases) {
@@ -141,8 +139,7 @@ TEST(GrantsAdd, ConfiguredOriginsMayCallTheGrantedCommands) {
       {"https://other.test/", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(authority->check("download_file", "zorv", "zorv-2", acl::Origin{false, c.url}).ok(), c.admitted)
-        << c.url;
+    EXPECT_EQ(authority->check("download_file", "zorv", "zorv-2", acl::Origin{false, c.url}).ok(), c.admitted) << c.url;
   EXPECT_TRUE(authority->check("download_file", "zorv", "zorv", acl::Origin{true, "zorv://localhost/"}).ok());
   EXPECT_FALSE(authority->check("plugin:window|hide", "zorv", "zorv", acl::Origin{false, "https://app.test/"}).ok());
 }
@@ -162,7 +159,9 @@ TEST(GrantsAdd, AnyFailureAddsNothing) {
     std::string document;
     const char* message_part;
   } cases[] = {
-      {"second window fails", {{"https://app.test/"}, {"ftp://files.test/"}}, std::string(embedded::capability_json()),
+      {"second window fails",
+       {{"https://app.test/"}, {"ftp://files.test/"}},
+       std::string(embedded::capability_json()),
        kNotLiteral},
       {"document unreadable", {{"https://app.test/"}}, "{\"identifier\": ", "parse error"},
       {"document names an unknown permission",
@@ -176,8 +175,7 @@ TEST(GrantsAdd, AnyFailureAddsNothing) {
     ASSERT_FALSE(r.ok()) << c.name;
     EXPECT_NE(r.error().message.find(c.message_part), std::string::npos) << c.name << ": " << r.error().message;
     EXPECT_EQ(grant_count(*authority), 55u) << c.name;
-    EXPECT_FALSE(authority->check("set_zoom", "zorv", "zorv", acl::Origin{false, "https://app.test/"}).ok())
-        << c.name;
+    EXPECT_FALSE(authority->check("set_zoom", "zorv", "zorv", acl::Origin{false, "https://app.test/"}).ok()) << c.name;
   }
 }
 

@@ -1,9 +1,9 @@
-#include "features/media/decisions.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
+
+#include "features/media/decisions.hpp"
 
 namespace zorv {
 namespace {

@@ -1,7 +1,8 @@
+#include "core/commands/page_commands.hpp"
+
 #include <gtest/gtest.h>
 
 #include "core/acl/manifests.hpp"
-#include "core/commands/page_commands.hpp"
 
 namespace zorv::page_commands {
 namespace {
@@ -10,10 +11,9 @@ using nlohmann::json;
 
 TEST(PageCommandTable, NamesAndWhereTheyRunInDispatchOrder) {
   EXPECT_EQ(names(), (std::vector<std::string>{"download_file", "send_notification", "close_notification",
-                                                "increment_dock_badge", "set_dock_badge", "set_dock_badge_label",
-                                                "clear_dock_badge", "update_theme_mode", "set_zoom",
-                                                "webview_navigate", "set_title_bar_color", "quit_app",
-                                                "reveal_download"}));
+                                               "increment_dock_badge", "set_dock_badge", "set_dock_badge_label",
+                                               "clear_dock_badge", "update_theme_mode", "set_zoom", "webview_navigate",
+                                               "set_title_bar_color", "quit_app", "reveal_download"}));
   EXPECT_EQ(DownloadFile::kRuns, RunsOn::Task);
   EXPECT_EQ(UpdateThemeMode::kRuns, RunsOn::Task);
   EXPECT_EQ(SetZoom::kRuns, RunsOn::Thread);
@@ -55,7 +55,8 @@ TEST(PageCommandTable, DecodingErrorsNameTheKeyAndTheCommand) {
        "invalid args `count` for command `set_dock_badge`: invalid type: a floating point number, expected i64"},
       {error_of<SendNotification>(json::object()),
        "invalid args `params` for command `send_notification`: missing required key params"},
-      {error_of<WebviewNavigate>(json()), "invalid args `action` for command `webview_navigate`: missing required key action"},
+      {error_of<WebviewNavigate>(json()),
+       "invalid args `action` for command `webview_navigate`: missing required key action"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
@@ -88,15 +89,19 @@ TEST(PageArguments, RepeatedRecordFields) {
        prefix + "duplicate field `url`"},
       {"optional field twice", R"({"params": {"url": "u", "filename": "f", "page_url": null, "page_url": "p"}})",
        prefix + "duplicate field `page_url`"},
-      {"first repeated field is named", R"({"params": {"x": 1, "x": 2, "filename": "a", "filename": "b", "url": "u", "url": "v"}})",
+      {"first repeated field is named",
+       R"({"params": {"x": 1, "x": 2, "filename": "a", "filename": "b", "url": "u", "url": "v"}})",
        prefix + "duplicate field `filename`"},
       {"unknown keys may repeat", R"({"params": {"url": "u", "filename": "f", "x": 1, "x": 2}})", ""},
-      {"a top-level key given twice keeps its last value", R"({"params": {"url": "u", "url": "v"}, "params": {"url": "u", "filename": "f"}})", ""},
+      {"a top-level key given twice keeps its last value",
+       R"({"params": {"url": "u", "url": "v"}, "params": {"url": "u", "filename": "f"}})", ""},
       {"and the last value's repeats count",
        R"({"params": {"url": "u", "filename": "f"}, "params": {"url": "u", "filename": "f", "filename": "g"}})",
        prefix + "duplicate field `filename`"},
-      {"a nested object's repeats are its own", R"({"params": {"url": "u", "filename": "f", "x": {"url": 1, "url": 2}}})", ""},
-      {"another argument's repeats are not the record's", R"({"other": {"url": 1, "url": 2}, "params": {"url": "u", "filename": "f"}})", ""},
+      {"a nested object's repeats are its own",
+       R"({"params": {"url": "u", "filename": "f", "x": {"url": 1, "url": 2}}})", ""},
+      {"another argument's repeats are not the record's",
+       R"({"other": {"url": 1, "url": 2}, "params": {"url": "u", "filename": "f"}})", ""},
       {"array form has no keys", R"({"params": ["u", "f", null, null, null]})", ""},
   };
   for (const auto& c : cases) {
@@ -110,7 +115,8 @@ TEST(PageArguments, RepeatedRecordFields) {
       EXPECT_EQ(r.error().message, c.error);
     }
   }
-  auto last = parse_page_arguments(R"({"params": {"url": "u1", "filename": "f"}, "params": {"url": "u2", "filename": "f"}})");
+  auto last =
+      parse_page_arguments(R"({"params": {"url": "u1", "filename": "f"}, "params": {"url": "u2", "filename": "f"}})");
   EXPECT_EQ(DownloadFile::decode(last.value, last.repeated)->params.url, "u2");
   // Other commands read the same value; a repeated key keeps its last value.
   auto zoom = parse_page_arguments(R"({"percent": 50, "percent": 150})");

@@ -195,7 +195,7 @@ TEST(PatternsUrl, MatchTable) {
       {"https://app.test/\\*", "https://app.test/a", false},
       // Other schemes.
       {"foo://h/*", "foo://h/x", true},
-      {"foo://H/*", "foo://h/x", false},  // an opaque host keeps its case
+      {"foo://H/*", "foo://h/x", false},      // an opaque host keeps its case
       {"mailto:*", "mailto:a@b.test", true},  // its hostname is empty, like the URL's
       {"mailto:*", "https://a.test/", false},
       {"file:///foo/bar", "file:///foo/bar", true},
@@ -269,7 +269,8 @@ TEST(PatternsUrl, GrantTextsOfConfiguredAddressesMatchTheirOrigin) {
     const char* other_origin_page;
   };
   const Case cases[] = {
-      {"https://Example.COM/app?x=1#y", "https://example.com/*", "https://example.com/other?z", "https://example.com:8443/"},
+      {"https://Example.COM/app?x=1#y", "https://example.com/*", "https://example.com/other?z",
+       "https://example.com:8443/"},
       {"https://app.test:443/", "https://app.test/*", "https://app.test/x", "http://app.test/x"},
       {"https://app.test:8443/start", "https://app.test:8443/*", "https://app.test:8443/", "https://app.test/"},
       {"http://127.0.0.1:80/", "http://127.0.0.1/*", "http://127.0.0.1/a", "http://127.0.0.2/a"},

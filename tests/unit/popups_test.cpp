@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
+#include "features/windows/popups.hpp"
 
 #include <glib.h>
+#include <gtest/gtest.h>
 
 #include <string>
-
-#include "features/windows/popups.hpp"
 
 namespace zorv {
 namespace {
@@ -15,17 +14,12 @@ TEST(Popups, WhichRequestsNeedARequestedSize) {
     bool without_size;  // admitted without new_window whatever the features
   };
   const Case cases[] = {
-      {"about:blank", true},
-      {"about:blank?step=1", true},
-      {"about:blank#top", true},
-      {"ABOUT:blank", true},  // the scheme's case does not matter
-      {"about:BLANK", false},  // the path is exactly "blank"
-      {"about:srcdoc", false},
-      {"about:blank/x", false},
-      {"http://app.test/mine", false},
-      {"https://other.test/login", false},
-      {"javascript:void(0)", false},
-      {"", false},
+      {"about:blank", true},           {"about:blank?step=1", true},
+      {"about:blank#top", true},       {"ABOUT:blank", true},  // the scheme's case does not matter
+      {"about:BLANK", false},                                  // the path is exactly "blank"
+      {"about:srcdoc", false},         {"about:blank/x", false},
+      {"http://app.test/mine", false}, {"https://other.test/login", false},
+      {"javascript:void(0)", false},   {"", false},
       {"not an address", false},
   };
   for (const Case& c : cases) {
@@ -71,13 +65,12 @@ TEST(Popups, WhoMayHaveAWindow) {
     bool admitted;
   };
   const Case cases[] = {
-      {R::OwnOrigin, 0, true},     // the service's page, after an await too
-      {R::OwnOrigin, 1, true},
-      {R::Activated, 0, true},     // a frame the user clicked
-      {R::Unactivated, 0, false},  // a frame nobody clicked
-      {R::Unactivated, 1, false},  // a button number cannot stand for its own activation
-      {R::Unknown, 0, false},      // a link or form clicked by script
-      {R::Unknown, 1, true},       // a link or form clicked by the user
+      {R::OwnOrigin, 0, true},                              // the service's page, after an await too
+      {R::OwnOrigin, 1, true},    {R::Activated, 0, true},  // a frame the user clicked
+      {R::Unactivated, 0, false},                           // a frame nobody clicked
+      {R::Unactivated, 1, false},                           // a button number cannot stand for its own activation
+      {R::Unknown, 0, false},                               // a link or form clicked by script
+      {R::Unknown, 1, true},                                // a link or form clicked by the user
       {R::Unknown, 2, true},
   };
   for (const Case& c : cases) {

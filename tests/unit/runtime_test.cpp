@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "platform/runtime.hpp"
+
 #include <glib.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
-
-#include "platform/runtime.hpp"
 
 namespace zorv::shell {
 namespace {

@@ -21,16 +21,15 @@ TEST_P(ShortPrefix, CutsAtCharacterBoundaries) {
   EXPECT_EQ(short_prefix(c.text, c.max), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ShortPrefix,
-    ::testing::Values(PrefixCase{"short_text_stays", "reload", 64, "reload"},
-                      PrefixCase{"exact_length_stays", "abcd", 4, "abcd"},
-                      PrefixCase{"long_text_is_cut", "abcdef", 4, "abcd\xE2\x80\xA6"},
-                      // "é" is two bytes: a cut inside it steps back before it.
-                      PrefixCase{"no_split_sequence", "ab\xC3\xA9", 3, "ab\xE2\x80\xA6"},
-                      PrefixCase{"four_byte_sequence", "a\xF0\x9F\x98\x80z", 3, "a\xE2\x80\xA6"},
-                      PrefixCase{"empty", "", 0, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ShortPrefix,
+                         ::testing::Values(PrefixCase{"short_text_stays", "reload", 64, "reload"},
+                                           PrefixCase{"exact_length_stays", "abcd", 4, "abcd"},
+                                           PrefixCase{"long_text_is_cut", "abcdef", 4, "abcd\xE2\x80\xA6"},
+                                           // "é" is two bytes: a cut inside it steps back before it.
+                                           PrefixCase{"no_split_sequence", "ab\xC3\xA9", 3, "ab\xE2\x80\xA6"},
+                                           PrefixCase{"four_byte_sequence", "a\xF0\x9F\x98\x80z", 3, "a\xE2\x80\xA6"},
+                                           PrefixCase{"empty", "", 0, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandNames, PrintableShortNamesOnly) {
   namespace proto = bridge_protocol;

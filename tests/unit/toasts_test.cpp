@@ -1,3 +1,5 @@
+#include "features/downloads/toasts.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +11,6 @@
 #include "core/commands/args.hpp"
 #include "features/downloads/download_handler.hpp"
 #include "features/downloads/download_paths.hpp"
-#include "features/downloads/toasts.hpp"
 
 namespace zorv {
 namespace {
@@ -26,7 +27,7 @@ TEST_F(ToastLocale, LanguageTextDecides) {
   struct Case {
     std::optional<std::string> language;
     bool chinese;
-  } cases[] = {{"zh-TW", true}, {"en-HK", true}, {"en-CN", true}, {"ZH-cn", false},
+  } cases[] = {{"zh-TW", true}, {"en-HK", true},  {"en-CN", true}, {"ZH-cn", false},
                {"", false},     {"en-US", false}, {"zh", true}};
   setenv("LANG", "zh_CN.UTF-8", 1);
   for (auto& c : cases)
@@ -96,7 +97,6 @@ TEST(CommandRecords, DownloadFileParams) {
 
 }  // namespace
 }  // namespace zorv
-
 
 namespace zorv {
 namespace {

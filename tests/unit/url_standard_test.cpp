@@ -5,14 +5,14 @@
 // one. The data's searchParams field belongs to URLSearchParams, which this
 // module does not offer; relativeTo only tells other suites which documents
 // the failing input would still parse in.
-#include "core/url.hpp"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+
+#include "core/url.hpp"
 
 namespace zorv {
 namespace {

@@ -25,20 +25,17 @@ nlohmann::json load_cases() {
   return nlohmann::json::parse(text.str());
 }
 
-std::string search_of(const Url& url) {
-  return url.query() && !url.query()->empty() ? "?" + *url.query() : "";
-}
+std::string search_of(const Url& url) { return url.query() && !url.query()->empty() ? "?" + *url.query() : ""; }
 
-std::string hash_of(const Url& url) {
-  return url.fragment() && !url.fragment()->empty() ? "#" + *url.fragment() : "";
-}
+std::string hash_of(const Url& url) { return url.fragment() && !url.fragment()->empty() ? "#" + *url.fragment() : ""; }
 
 TEST(UrlOracle, ProjectTableMatches) {
   const nlohmann::json cases = load_cases();
   ASSERT_GT(cases.size(), 250u);
   for (const auto& c : cases) {
     const std::string input = c.at("input");
-    SCOPED_TRACE("input: " + nlohmann::json(input).dump() + (c.contains("base") ? " base: " + c.at("base").dump() : ""));
+    SCOPED_TRACE("input: " + nlohmann::json(input).dump() +
+                 (c.contains("base") ? " base: " + c.at("base").dump() : ""));
     std::optional<Url> base;
     if (c.contains("base")) {
       auto b = Url::parse(c.at("base").get<std::string>());
@@ -90,7 +87,9 @@ TEST(UrlErrors, MessagesNameTheFault) {
       {"http://:80/", "empty host"},
       {"sc://a b/", "invalid host character"},
       {"http://\xc3\xbc.xn--zz.com/", "invalid domain name"},
-      {"http://a\xe2\x92\x88" "com/", "invalid domain name"},
+      {"http://a\xe2\x92\x88"
+       "com/",
+       "invalid domain name"},
   };
   for (const auto& c : cases) {
     auto url = Url::parse(c.input);
@@ -231,7 +230,9 @@ TEST(UrlHost, ParseHostAlone) {
       {"", true, nullptr},
       {"", false, ""},
       {"a:b", true, nullptr},
-      {"b\xc3\xbc" "cher.de", true, "xn--bcher-kva.de"},
+      {"b\xc3\xbc"
+       "cher.de",
+       true, "xn--bcher-kva.de"},
   };
   for (const auto& c : cases) {
     auto host = Url::parse_host(c.input, c.special);
@@ -254,7 +255,9 @@ TEST(UrlHost, DocumentedIdnaLimits) {
   for (int i = 0; i < 100; ++i) long_label += "\xc3\xbc";
   EXPECT_FALSE(Url::parse("http://" + long_label + ".test/").ok());
   // Arabic letters mixed with Latin ones: browsers refuse, this parser converts.
-  auto mixed = Url::parse("http://\xd8\xa7" "a.test/");
+  auto mixed = Url::parse(
+      "http://\xd8\xa7"
+      "a.test/");
   ASSERT_TRUE(mixed.ok());
   EXPECT_EQ(mixed->host().substr(0, 4), "xn--");
 }
@@ -271,8 +274,7 @@ TEST(UrlPercentEncoding, SetsDifferWhereTheStandardSays) {
       {PercentEncodeSet::Query, "a%20~%22%23%3C%3E`?{}^'/:;=@[\\]|$%&+,%01%7F%C3%BC"},
       {PercentEncodeSet::SpecialQuery, "a%20~%22%23%3C%3E`?{}^%27/:;=@[\\]|$%&+,%01%7F%C3%BC"},
       {PercentEncodeSet::Path, "a%20~%22%23%3C%3E%60%3F%7B%7D%5E'/:;=@[\\]|$%&+,%01%7F%C3%BC"},
-      {PercentEncodeSet::Userinfo,
-       "a%20~%22%23%3C%3E%60%3F%7B%7D%5E'%2F%3A%3B%3D%40%5B%5C%5D%7C$%&+,%01%7F%C3%BC"},
+      {PercentEncodeSet::Userinfo, "a%20~%22%23%3C%3E%60%3F%7B%7D%5E'%2F%3A%3B%3D%40%5B%5C%5D%7C$%&+,%01%7F%C3%BC"},
       {PercentEncodeSet::Component,
        "a%20~%22%23%3C%3E%60%3F%7B%7D%5E'%2F%3A%3B%3D%40%5B%5C%5D%7C%24%25%26%2B%2C%01%7F%C3%BC"},
   };

@@ -9,18 +9,18 @@
 #include <limits>
 #include <set>
 
+#include "app/lifecycle.hpp"
+#include "app/run.hpp"
+#include "base/text.hpp"
+#include "core/acl/manifests.hpp"
 #include "core/commands/args.hpp"
 #include "features/commands/commands.hpp"
 #include "features/windows/build.hpp"
 #include "features/windows/configured.hpp"
 #include "features/windows/last_url.hpp"
-#include "app/lifecycle.hpp"
-#include "app/run.hpp"
+#include "platform/services/services.hpp"
 #include "platform/services/single_instance.hpp"
 #include "platform/services/window_state.hpp"
-#include "base/text.hpp"
-#include "core/acl/manifests.hpp"
-#include "platform/services/services.hpp"
 #include "platform/shell_commands.hpp"
 #include "platform/window_builder.hpp"
 
@@ -153,9 +153,7 @@ TEST(Startup, ValuesAndWindowStateFlags) {
   EXPECT_EQ(window_state_flags(true), 32u);
 }
 
-TEST(Startup, EmptyWindowListEndsTheProcess) {
-  EXPECT_DEATH(startup_values(ZorvConfig{}), "index 0");
-}
+TEST(Startup, EmptyWindowListEndsTheProcess) { EXPECT_DEATH(startup_values(ZorvConfig{}), "index 0"); }
 
 TEST(SingleInstance, NamesFromTheIdentifier) {
   EXPECT_EQ(shell::single_instance_bus_name("com.zorv.a7442af"), "com.zorv.a7442af.SingleInstance");
@@ -274,10 +272,12 @@ TEST_F(SpecialFiles, LastUrlIsReadOnlyFromARegularFileOfBoundedSize) {
       {"address of exactly the limit", [&] { write(address_of_size(limit)); }, address_of_size(limit), false},
       {"the same with a line end", [&] { write(address_of_size(limit) + "\n"); }, address_of_size(limit), false},
       {"one byte over the limit", [&] { write(address_of_size(limit + 1)); }, std::nullopt, false},
-      {"link to a regular file", [&] {
+      {"link to a regular file",
+       [&] {
          std::ofstream(path + ".target") << "https://app.example/linked";
          link_to(path + ".target");
-       }, "https://app.example/linked", false},
+       },
+       "https://app.example/linked", false},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -301,13 +301,20 @@ TEST_F(SpecialFiles, WindowStateIsReadOnlyFromARegularFileOfBoundedSize) {
   } cases[] = {
       {"FIFO", [&] { fifo(); }, false},
       {"link to /dev/zero", [&] { link_to("/dev/zero"); }, false},
-      {"directory", [&] { std::remove(path.c_str()); ::mkdir(path.c_str(), 0700); }, false},
+      {"directory",
+       [&] {
+         std::remove(path.c_str());
+         ::mkdir(path.c_str(), 0700);
+       },
+       false},
       {"one byte over the limit", [&] { write_padded(doc, limit + 1); }, false},
       {"exactly the limit", [&] { write_padded(doc, limit); }, true},
-      {"link to a regular file", [&] {
+      {"link to a regular file",
+       [&] {
          std::ofstream(path + ".target") << doc;
          link_to(path + ".target");
-       }, true},
+       },
+       true},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -327,8 +334,10 @@ TEST_F(SpecialFiles, SavingReplacesAFifoOrLinkInsteadOfWritingThroughIt) {
   std::ofstream(target) << "the user's own file";
   for (bool use_fifo : {true, false}) {
     SCOPED_TRACE(use_fifo ? "FIFO" : "link");
-    if (use_fifo) fifo();
-    else link_to(target);
+    if (use_fifo)
+      fifo();
+    else
+      link_to(target);
     ASSERT_TRUE(shell::merge_window_state_file(path, {{"zorv", shell::SavedWindowState{1, 2, 3, 4}}}).ok());
     struct stat st;
     ASSERT_EQ(::lstat(path.c_str(), &st), 0);
@@ -416,10 +425,10 @@ TEST(Commands, ShellOpenAcceptsOnlyWebMailAndPhoneAddresses) {
   EXPECT_EQ(shell::openable_address("https://example.org/x"), "https://example.org/x");
   EXPECT_EQ(shell::openable_address("mailto:a@example.org"), "mailto:a@example.org");
   EXPECT_TRUE(shell::openable_address("tel:+123"));
-  for (const char* bad : {"file:///etc/passwd", "/etc/passwd", "javascript:alert(1)", "ftp://x.example/",
-                          "smb://host/share", "relative/path", "", "  file:///etc/passwd", "FILE:///etc/passwd",
-                          "\tjava\nscript:alert(1)", "data:text/html,x", "blob:https://app.test/1",
-                          "about:blank", "x-scheme-handler:foo", "sms:+123"})
+  for (const char* bad :
+       {"file:///etc/passwd", "/etc/passwd", "javascript:alert(1)", "ftp://x.example/", "smb://host/share",
+        "relative/path", "", "  file:///etc/passwd", "FILE:///etc/passwd", "\tjava\nscript:alert(1)",
+        "data:text/html,x", "blob:https://app.test/1", "about:blank", "x-scheme-handler:foo", "sms:+123"})
     EXPECT_FALSE(shell::openable_address(bad)) << bad;
 }
 
@@ -490,7 +499,8 @@ TEST(ShellCommands, ArgumentsAndRefusals) {
       {"plugin:window|set_title", {{"label", 3}}, R"(error "window commands act only on the calling window")"},
       {"plugin:window|set_title", none, R"(error "plugin:window|set_title is not available in this application")"},
       {"plugin:window|close", {{"label", nullptr}}, R"(error "window is closed")"},
-      {"plugin:window|set_fullscreen", {{"value", "yes"}},
+      {"plugin:window|set_fullscreen",
+       {{"value", "yes"}},
        R"(error "invalid args `value` for command `set_fullscreen`: expected a boolean")"},
       {"plugin:window|set_resizable", none,
        R"(error "invalid args `value` for command `set_resizable`: expected a boolean")"},
@@ -501,15 +511,20 @@ TEST(ShellCommands, ArgumentsAndRefusals) {
       {"plugin:notification|request_permission", none, R"(ok "granted")"},
       {"plugin:notification|get_pending", none, "ok []"},
       {"plugin:notification|get_active", none, "ok []"},
-      {"plugin:notification|notify", {{"options", 1}},
+      {"plugin:notification|notify",
+       {{"options", 1}},
        R"(error "invalid args `options` for command `notify`: expected an object")"},
-      {"plugin:notification|show", {{"options", {{"title", 1}}}},
+      {"plugin:notification|show",
+       {{"options", {{"title", 1}}}},
        R"(error "invalid args `options` for command `show`: `title` must be a string")"},
-      {"plugin:notification|notify", {{"options", {{"body", ""}}}},
+      {"plugin:notification|notify",
+       {{"options", {{"body", ""}}}},
        R"(error "invalid args `options` for command `notify`: missing field `title`")"},
-      {"plugin:notification|notify", {{"options", {{"title", "t"}, {"id", -1}}}},
+      {"plugin:notification|notify",
+       {{"options", {{"title", "t"}, {"id", -1}}}},
        R"(error "invalid args `options` for command `notify`: `id` must be an integer from 0 to 2147483647")"},
-      {"plugin:notification|cancel", {{"notifications", {1, "x"}}},
+      {"plugin:notification|cancel",
+       {{"notifications", {1, "x"}}},
        R"(error "invalid args `notifications` for command `cancel`: expected at most 256 notification ids")"},
       {"plugin:notification|remove_active", {{"notifications", {{{"id", 1}}}}}, "ok null"},
       {"plugin:notification|register_listener", none,
@@ -535,14 +550,13 @@ TEST(Startup, ServicesAndHandlersInTheirFixedOrder) {
   register_handlers(single, v, revealed, config);
   EXPECT_EQ(single.registration_order(),
             (std::vector<std::string>{"service:window-state", "service:oauth", "service:http", "service:shell",
-                                      "service:notification", "service:opener", "service:single-instance",
-                                      "page-load", "invoke", "setup", "window-event"}));
+                                      "service:notification", "service:opener", "service:single-instance", "page-load",
+                                      "invoke", "setup", "window-event"}));
   v.multi_instance = true;
   shell::AppBuilder multi;
   register_handlers(multi, v, revealed, config);
   EXPECT_EQ(multi.registration_order().size(), 10u);
-  EXPECT_EQ(std::count(multi.registration_order().begin(), multi.registration_order().end(),
-                       "service:single-instance"),
+  EXPECT_EQ(std::count(multi.registration_order().begin(), multi.registration_order().end(), "service:single-instance"),
             0);
 }
 

@@ -1,19 +1,20 @@
 #include "core/acl/acl.hpp"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
-#include "core/context/embedded.hpp"
 #include "core/acl/patterns.hpp"
+#include "core/context/embedded.hpp"
 #include "core/url.hpp"
 
 namespace zorv::acl {
 
 namespace {
 
-Error invalid(std::string message) { return Error(ErrorKind::InvalidData, "invalid capability: " + std::move(message)); }
+Error invalid(std::string message) {
+  return Error(ErrorKind::InvalidData, "invalid capability: " + std::move(message));
+}
 
 Result<std::vector<std::string>> string_list(const nlohmann::json& value, std::string_view field) {
   if (!value.is_array()) return invalid("`" + std::string(field) + "` must be an array of strings");
@@ -40,8 +41,7 @@ PermissionRef split_permission(std::string_view id) {
 }
 
 bool glob_any(const std::vector<std::string>& patterns, std::string_view label) {
-  return std::any_of(patterns.begin(), patterns.end(),
-                     [&](const std::string& p) { return glob_match(p, label); });
+  return std::any_of(patterns.begin(), patterns.end(), [&](const std::string& p) { return glob_match(p, label); });
 }
 
 }  // namespace
@@ -136,9 +136,8 @@ std::string command_key(std::string_view manifest_key, std::string_view command)
 
 Result<ResolvedTables> resolve_capability(const Manifests& manifests, const Capability& capability) {
   ResolvedTables out;
-  if (capability.platforms &&
-      std::find(capability.platforms->begin(), capability.platforms->end(), kThisPlatform) ==
-          capability.platforms->end())
+  if (capability.platforms && std::find(capability.platforms->begin(), capability.platforms->end(), kThisPlatform) ==
+                                  capability.platforms->end())
     return out;
 
   // The grant template for each context: one local, one per remote pattern.
@@ -154,8 +153,8 @@ Result<ResolvedTables> resolve_capability(const Manifests& manifests, const Capa
     for (const std::string& text : capability.remote->urls) {
       auto pattern = UrlPattern::parse(text);
       if (!pattern)
-        return Error(ErrorKind::InvalidData, "capability `" + capability.identifier + "`: remote URL pattern `" +
-                                                 text + "`: " + pattern.error().message);
+        return Error(ErrorKind::InvalidData, "capability `" + capability.identifier + "`: remote URL pattern `" + text +
+                                                 "`: " + pattern.error().message);
       Grant g;
       g.local = false;
       g.remote_pattern = text;
@@ -191,8 +190,8 @@ Result<ResolvedTables> resolve_capability(const Manifests& manifests, const Capa
       for (const std::string& member : m.default_set->permissions) {
         auto p = m.permissions.find(member);
         if (p == m.permissions.end())
-          return Error(ErrorKind::NotFound, "manifest `" + m.key + "`: default set names an unknown permission `" +
-                                                member + "`");
+          return Error(ErrorKind::NotFound,
+                       "manifest `" + m.key + "`: default set names an unknown permission `" + member + "`");
         add(m.key, p->second);
       }
       continue;
@@ -213,8 +212,6 @@ Result<ResolvedTables> compiled_tables(const Manifests& manifests) {
   return resolve_capability(manifests, *capability);
 }
 
-std::string refusal_text(std::string_view command) {
-  return "Command " + std::string(command) + " not allowed by ACL";
-}
+std::string refusal_text(std::string_view command) { return "Command " + std::string(command) + " not allowed by ACL"; }
 
 }  // namespace zorv::acl

@@ -10,15 +10,14 @@
 
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
-#include "core/acl/manifests.hpp"
 #include "base/result.hpp"
+#include "core/acl/manifests.hpp"
 
 namespace zorv {
 class Url;
@@ -37,11 +36,11 @@ struct RemoteUrls {
 struct Capability {
   std::string identifier;
   std::string description;
-  bool local = true;                  // applies to the application's local content
-  std::optional<RemoteUrls> remote;   // remote origins it applies to
-  std::vector<std::string> windows;   // window label globs
-  std::vector<std::string> webviews;  // web-view label globs
-  std::vector<std::string> permissions;  // "allow-x", "key:allow-x", "key:default"
+  bool local = true;                                  // applies to the application's local content
+  std::optional<RemoteUrls> remote;                   // remote origins it applies to
+  std::vector<std::string> windows;                   // window label globs
+  std::vector<std::string> webviews;                  // web-view label globs
+  std::vector<std::string> permissions;               // "allow-x", "key:allow-x", "key:default"
   std::optional<std::vector<std::string>> platforms;  // absent: every platform
 
   friend bool operator==(const Capability&, const Capability&) = default;
@@ -60,8 +59,8 @@ inline constexpr std::string_view kThisPlatform = "linux";
 
 // One resolved permission entry for one command.
 struct Grant {
-  bool local = true;               // context: local content, or remote
-  std::string remote_pattern;      // when remote: the URL pattern text
+  bool local = true;                             // context: local content, or remote
+  std::string remote_pattern;                    // when remote: the URL pattern text
   std::shared_ptr<const UrlPattern> remote_url;  // when remote: the parsed pattern
   std::vector<std::string> windows;
   std::vector<std::string> webviews;

@@ -54,9 +54,8 @@ Result<void> Authority::check(const std::string& command, const std::string& win
   const Url* remote_page = page ? &*page : nullptr;
 
   std::lock_guard lock(mutex_);
-  bool refused =
-      any_match(tables_.denied, command, window_label, webview_label, origin.local, remote_page) ||
-      !any_match(tables_.allowed, command, window_label, webview_label, origin.local, remote_page);
+  bool refused = any_match(tables_.denied, command, window_label, webview_label, origin.local, remote_page) ||
+                 !any_match(tables_.allowed, command, window_label, webview_label, origin.local, remote_page);
   if (refused) return Error(ErrorKind::PermissionDenied, refusal_text(command));
   return {};
 }

@@ -10,9 +10,9 @@
 #include <mutex>
 #include <string>
 
+#include "base/result.hpp"
 #include "core/acl/acl.hpp"
 #include "core/acl/manifests.hpp"
-#include "base/result.hpp"
 
 namespace zorv::acl {
 
@@ -40,8 +40,8 @@ class Authority {
 
   // Checks one call. On refusal the error (kind PermissionDenied) carries the
   // text the page sees, "Command <command> not allowed by ACL".
-  Result<void> check(const std::string& command, const std::string& window_label,
-                     const std::string& webview_label, const Origin& origin) const;
+  Result<void> check(const std::string& command, const std::string& window_label, const std::string& webview_label,
+                     const Origin& origin) const;
 
   // Resolves `capability` against the manifests and adds its grants. On an
   // error nothing is added.

@@ -433,7 +433,9 @@ class PatternParser {
     Part::Modifier modifier = Part::Modifier::None;
     if (modifier_token) {
       const std::string& m = modifier_token->value;
-      modifier = m == "?" ? Part::Modifier::Optional : m == "*" ? Part::Modifier::ZeroOrMore : Part::Modifier::OneOrMore;
+      modifier = m == "?"   ? Part::Modifier::Optional
+                 : m == "*" ? Part::Modifier::ZeroOrMore
+                            : Part::Modifier::OneOrMore;
     }
     if (!name_token && !regexp_or_wildcard && modifier == Part::Modifier::None) {
       pending_ += prefix;
@@ -728,8 +730,7 @@ class ConstructorStringParser {
           if (is_hash_prefix()) change_state(State::Hash, 1);
           break;
         case State::Hash:
-        case State::Done:
-          break;
+        case State::Done: break;
       }
       index_ += increment_;
     }
@@ -799,13 +800,13 @@ class ConstructorStringParser {
           in(next, {State::Port, State::Pathname, State::Search, State::Hash}) && !result_[UrlPattern::Hostname]) {
         result_[UrlPattern::Hostname] = std::string();
       }
-      if (in(state_, {State::Protocol, State::Authority, State::Username, State::Password, State::Hostname,
-                      State::Port}) &&
+      if (in(state_,
+             {State::Protocol, State::Authority, State::Username, State::Password, State::Hostname, State::Port}) &&
           in(next, {State::Search, State::Hash}) && !result_[UrlPattern::Pathname]) {
         result_[UrlPattern::Pathname] = protocol_is_special_ ? "/" : "";
       }
-      if (in(state_, {State::Protocol, State::Authority, State::Username, State::Password, State::Hostname,
-                      State::Port, State::Pathname}) &&
+      if (in(state_, {State::Protocol, State::Authority, State::Username, State::Password, State::Hostname, State::Port,
+                      State::Pathname}) &&
           next == State::Hash && !result_[UrlPattern::Search]) {
         result_[UrlPattern::Search] = std::string();
       }
@@ -908,8 +909,8 @@ Result<UrlPattern> UrlPattern::parse(std::string_view text) {
     return pattern_error("empty host");
   }
   Encoder host_encoder = hostname_is_ipv6(comp[Hostname].pattern) ? encode_ipv6_host
-                         : special                               ? encode_special_host
-                                                                 : encode_opaque_host;
+                         : special                                ? encode_special_host
+                                                                  : encode_opaque_host;
   if (auto r = compile(Hostname, kHostnameOptions, host_encoder); !r) return r.error();
   if (auto r = compile(Port, kDefaultOptions, encode_port); !r) return r.error();
   if (special) {

@@ -44,9 +44,12 @@ bool nested_deeper_than(std::string_view text, std::size_t limit) {
   bool in_string = false, escaped = false;
   for (char c : text) {
     if (in_string) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') in_string = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        in_string = false;
     } else if (c == '"') {
       in_string = true;
     } else if (c == '[' || c == '{') {
@@ -89,8 +92,10 @@ PageArguments parse_page_arguments(std::string_view text) {
         // A key given twice at the top keeps its last value, and so the
         // repeats of that value.
         if (levels.size() == 1 && levels.back().object) {
-          if (level.object && !level.repeated.empty()) out.repeated[level.key_in_parent] = std::move(level.repeated);
-          else out.repeated.erase(level.key_in_parent);
+          if (level.object && !level.repeated.empty())
+            out.repeated[level.key_in_parent] = std::move(level.repeated);
+          else
+            out.repeated.erase(level.key_in_parent);
         }
         break;
       }

@@ -6,7 +6,8 @@ namespace {
 
 // Takes one argument; a failure carries the page's invalid-argument text.
 template <class Row, class T>
-Result<T> take(const nlohmann::json& args, const char* key, Result<T> (*taker)(const nlohmann::json&, const std::string&)) {
+Result<T> take(const nlohmann::json& args, const char* key,
+               Result<T> (*taker)(const nlohmann::json&, const std::string&)) {
   auto r = taker(args, key);
   if (!r) return Error(ErrorKind::InvalidInput, invalid_argument_text(std::string(Row::kName), key, r.error().message));
   return r;
@@ -70,7 +71,8 @@ Result<WebviewNavigate> WebviewNavigate::decode(const nlohmann::json& args) {
 
 Result<SetTitleBarColor> SetTitleBarColor::decode(const nlohmann::json& args) {
   SetTitleBarColor out;
-  for (auto [key, channel] : {std::pair{"red", &out.red}, std::pair{"green", &out.green}, std::pair{"blue", &out.blue}}) {
+  for (auto [key, channel] :
+       {std::pair{"red", &out.red}, std::pair{"green", &out.green}, std::pair{"blue", &out.blue}}) {
     auto value = take<SetTitleBarColor>(args, key, take_colour_channel);
     if (!value) return value.error();
     *channel = *value;

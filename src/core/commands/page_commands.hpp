@@ -11,13 +11,12 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "base/result.hpp"
 #include "core/commands/args.hpp"
@@ -107,9 +106,9 @@ struct RevealDownload {
 };
 
 // The table, in the order in which the dispatcher compares names.
-using Table = std::tuple<DownloadFile, SendNotification, CloseNotification, IncrementDockBadge, SetDockBadge,
-                         SetDockBadgeLabel, ClearDockBadge, UpdateThemeMode, SetZoom, WebviewNavigate,
-                         SetTitleBarColor, QuitApp, RevealDownload>;
+using Table =
+    std::tuple<DownloadFile, SendNotification, CloseNotification, IncrementDockBadge, SetDockBadge, SetDockBadgeLabel,
+               ClearDockBadge, UpdateThemeMode, SetZoom, WebviewNavigate, SetTitleBarColor, QuitApp, RevealDownload>;
 
 // The names, in the table's order.
 std::vector<std::string> names();

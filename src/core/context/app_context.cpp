@@ -108,7 +108,9 @@ Result<PackageInfo> package_info(const ShellConfig& shell) {
                      "The " + name + " web service in a window of its own"};
 }
 
-AppContext assemble_app_context(AssetTable assets) { return assemble_app_context(std::move(assets), load_shell_config()); }
+AppContext assemble_app_context(AssetTable assets) {
+  return assemble_app_context(std::move(assets), load_shell_config());
+}
 
 AppContext assemble_app_context(AssetTable assets, const ShellConfig& document) {
   AppContext ctx;

@@ -1,11 +1,11 @@
 #include "core/context/shell_config.hpp"
 
 #include <glib.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 #include "core/context/embedded.hpp"
 
@@ -72,8 +72,10 @@ std::string desktop_id(const ShellConfig& config) {
   std::string name = config.desktop_template;
   if (auto slash = name.find_last_of('/'); slash != std::string::npos) name.erase(0, slash + 1);
   constexpr std::string_view kSuffix = ".desktop";
-  if (name.size() > kSuffix.size() && name.ends_with(kSuffix)) name.resize(name.size() - kSuffix.size());
-  else name.clear();
+  if (name.size() > kSuffix.size() && name.ends_with(kSuffix))
+    name.resize(name.size() - kSuffix.size());
+  else
+    name.clear();
   // A desktop id is made of letters, digits, '_', '-' and '.'; anything
   // else falls back to the identifier.
   const bool valid = std::all_of(name.begin(), name.end(),

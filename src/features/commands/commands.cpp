@@ -1,17 +1,16 @@
 #include "features/commands/commands.hpp"
-#include "base/log.hpp"
-
 
 #include <algorithm>
 #include <cstdio>
 
+#include "base/log.hpp"
+#include "base/text.hpp"
+#include "core/url.hpp"
 #include "core/windows.hpp"
+#include "platform/asset_scheme.hpp"
 #include "platform/desktop.hpp"
 #include "platform/runtime.hpp"
 #include "platform/services/services.hpp"
-#include "platform/asset_scheme.hpp"
-#include "base/text.hpp"
-#include "core/url.hpp"
 
 namespace zorv {
 
@@ -38,7 +37,8 @@ void go_home(const Configuration& config, const shell::WindowHandle& window) {
   if (!config.app.windows.empty()) {
     const WindowConfig& cfg = config.app.windows.front();
     std::optional<Result<Url>> parsed;
-    if (cfg.url_type == "web") parsed = Url::parse(cfg.url);
+    if (cfg.url_type == "web")
+      parsed = Url::parse(cfg.url);
     else if (cfg.url_type == "local")
       parsed = Url::parse(std::string(shell::kAssetScheme) + "://" + shell::kAssetHost + "/" + cfg.url);
     if (parsed && *parsed) home = (*parsed)->href();
@@ -47,8 +47,7 @@ void go_home(const Configuration& config, const shell::WindowHandle& window) {
     (void)window.eval("window.location.href = window.zorvConfig.url");
     return;
   }
-  if (auto r = window.navigate(*home); !r)
-    log_line("Failed to navigate to home URL: {}", r.error());
+  if (auto r = window.navigate(*home); !r) log_line("Failed to navigate to home URL: {}", r.error());
 }
 
 }  // namespace

@@ -19,8 +19,10 @@ void show_windows(shell::App& app, bool fullscreen) {
     }
   }
   if (windows.empty()) return;
-  if (auto main = app.get_window(kMainWindowLabel)) (void)main->set_focus();
-  else (void)windows.front().set_focus();
+  if (auto main = app.get_window(kMainWindowLabel))
+    (void)main->set_focus();
+  else
+    (void)windows.front().set_focus();
 }
 
 void toggle_windows(shell::App& app, bool fullscreen) {

@@ -227,7 +227,8 @@ class Download : public std::enable_shared_from_this<Download> {
     // Written straight to the file, so nothing is left to flush but what
     // closing reports (a full disk on a network file system, say).
     if (::close(file_->fd) != 0 && !failure)
-      failure = fail(std::string("Failed to finish writing file: ") + std::strerror(errno), DownloadMessage::CannotSave);
+      failure =
+          fail(std::string("Failed to finish writing file: ") + std::strerror(errno), DownloadMessage::CannotSave);
     if (failure) {
       // Removed before it leaves the registry, so that the program's end
       // in between cannot leave it behind.
@@ -253,13 +254,13 @@ class Download : public std::enable_shared_from_this<Download> {
   shell::WindowHandle window_;
   InProgress in_progress_;
 
-  std::string output_;                      // directory and cleaned name
-  std::optional<std::string> initiator_;    // the address the window shows
-  std::optional<std::string> referrer_;     // the referrer source of the next hop
+  std::string output_;                    // directory and cleaned name
+  std::optional<std::string> initiator_;  // the address the window shows
+  std::optional<std::string> referrer_;   // the referrer source of the next hop
   DownloadHttpClient* client_ = nullptr;
-  std::optional<Url> current_;              // the current hop's address
-  std::string address_;                     // and as text, without fragment
-  int hops_ = 0;                            // redirects followed
+  std::optional<Url> current_;  // the current hop's address
+  std::string address_;         // and as text, without fragment
+  int hops_ = 0;                // redirects followed
   bool chain_on_site_ = true;
   // Set by judge_head on the client's thread, read by end_hop after it.
   HopDecision decision_;

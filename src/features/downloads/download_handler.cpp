@@ -1,10 +1,6 @@
 #include "features/downloads/download_handler.hpp"
-#include "base/log.hpp"
-#include "base/text.hpp"
-#include "base/utf8.hpp"
 
 #include <glib.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,11 +11,14 @@
 #include <iterator>
 #include <map>
 
+#include "base/log.hpp"
+#include "base/text.hpp"
+#include "base/utf8.hpp"
+#include "core/url.hpp"
+#include "core/windows.hpp"
 #include "features/downloads/download_paths.hpp"
 #include "features/downloads/partial_files.hpp"
 #include "features/downloads/toasts.hpp"
-#include "core/windows.hpp"
-#include "core/url.hpp"
 #include "platform/runtime.hpp"
 
 namespace zorv {
@@ -135,8 +134,8 @@ namespace {
 // directory and the free name cost file-system calls the main thread must
 // not wait for.
 void place_engine_download(const shell::AppHandle& app, const DownloadInputs& inputs,
-                           const std::shared_ptr<PendingDownloads>& pending,
-                           const shell::WindowHandle& webview, const std::string& url, const std::string& proposed,
+                           const std::shared_ptr<PendingDownloads>& pending, const shell::WindowHandle& webview,
+                           const std::string& url, const std::string& proposed,
                            const shell::DecideDestination& decide) {
   auto cannot_save = [&] {
     if (auto w = window_of(*app, webview)) show_toast(*w, download_message(DownloadMessage::CannotSave, std::nullopt));
@@ -179,9 +178,9 @@ void place_engine_download(const shell::AppHandle& app, const DownloadInputs& in
 
 }  // namespace
 
-void handle_download_event(const shell::AppHandle& app, const DownloadInputs& inputs,
-                           DownloadRefusalReports& reports, const std::shared_ptr<PendingDownloads>& pending,
-                           const shell::WindowHandle& webview, shell::DownloadEvent& event) {
+void handle_download_event(const shell::AppHandle& app, const DownloadInputs& inputs, DownloadRefusalReports& reports,
+                           const std::shared_ptr<PendingDownloads>& pending, const shell::WindowHandle& webview,
+                           shell::DownloadEvent& event) {
   if (event.kind == shell::DownloadEvent::Kind::Requested) {
     if (!admit_engine_download(inputs, reports, webview, event)) return event.decide(std::nullopt);
     shell::Runtime::get().spawn_blocking(
@@ -214,8 +213,10 @@ void handle_download_event(const shell::AppHandle& app, const DownloadInputs& in
   auto window = window_of(*app, webview);
   if (!window) window = app->get_window(kMainWindowLabel);
   if (!window) return;
-  if (event.success) notify_download_finished(*inputs.last_download, *window, path, std::nullopt);
-  else show_toast(*window, download_message(DownloadMessage::Failed, std::nullopt));
+  if (event.success)
+    notify_download_finished(*inputs.last_download, *window, path, std::nullopt);
+  else
+    show_toast(*window, download_message(DownloadMessage::Failed, std::nullopt));
 }
 
 shell::DownloadHook make_download_hook(shell::AppHandle app, DownloadInputs inputs,

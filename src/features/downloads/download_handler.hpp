@@ -45,9 +45,9 @@ class DownloadRefusalReports {
 // one let through gets its directory and free name on the runtime's pool,
 // which then gives the engine the decision. A finished one is reported in
 // its window.
-void handle_download_event(const shell::AppHandle& app, const DownloadInputs& inputs,
-                           DownloadRefusalReports& reports, const std::shared_ptr<PendingDownloads>& pending,
-                           const shell::WindowHandle& webview, shell::DownloadEvent& event);
+void handle_download_event(const shell::AppHandle& app, const DownloadInputs& inputs, DownloadRefusalReports& reports,
+                           const std::shared_ptr<PendingDownloads>& pending, const shell::WindowHandle& webview,
+                           shell::DownloadEvent& event);
 
 // The hook every web view gets, with a new, empty PendingDownloads.
 shell::DownloadHook make_download_hook(shell::AppHandle app, DownloadInputs inputs,

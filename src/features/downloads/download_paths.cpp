@@ -170,7 +170,8 @@ Result<std::string> resolve_download_dir(const std::optional<std::string>& confi
   } else {
     if (is_home_relative(text)) {
       if (!home_dir) return unknown_path();
-      const std::string_view rest = text == "~" ? std::string_view() : std::string_view(text).substr(kHomePrefix.size());
+      const std::string_view rest =
+          text == "~" ? std::string_view() : std::string_view(text).substr(kHomePrefix.size());
       if (rest.starts_with('/'))
         return Error(ErrorKind::InvalidInput, "Download directory after ~/ must be relative to the home directory");
       // For "~" this is the home directory with a trailing separator.
@@ -208,8 +209,10 @@ std::string replace_control_characters(std::string_view name) {
       continue;
     }
     const std::size_t len = static_cast<std::size_t>(g_utf8_next_char(p) - p);
-    if (is_control_or_bidi(c)) out += '_';
-    else out.append(p, len);
+    if (is_control_or_bidi(c))
+      out += '_';
+    else
+      out.append(p, len);
     i += len;
   }
   return out;
@@ -309,8 +312,10 @@ std::optional<std::uint64_t> find_free_download_path(const std::string& path, st
     // ...and the first free one between the last taken and that.
     while (hi - lo > 1) {
       const std::uint64_t mid = lo + (hi - lo) / 2;
-      if (taken(mid)) lo = mid;
-      else hi = mid;
+      if (taken(mid))
+        lo = mid;
+      else
+        hi = mid;
     }
     return hi;
   }

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/configuration.hpp"
 #include "base/result.hpp"
+#include "core/configuration.hpp"
 
 namespace zorv {
 

@@ -128,8 +128,7 @@ std::optional<std::string> referer_for(const std::optional<std::string>& source,
 
 DownloadRequestHeaders download_request_headers(const std::optional<std::string>& cookie,
                                                 const std::optional<std::string>& user_agent,
-                                                const std::optional<std::string>& referrer_source,
-                                                const Url& target) {
+                                                const std::optional<std::string>& referrer_source, const Url& target) {
   DownloadRequestHeaders headers;
   if (cookie && is_valid_header_value(*cookie)) headers.cookie = cookie;
   if (user_agent && is_valid_header_value(*user_agent)) headers.user_agent = user_agent;

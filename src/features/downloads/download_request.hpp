@@ -42,8 +42,7 @@ std::optional<std::string> referer_for(const std::optional<std::string>& source,
 
 DownloadRequestHeaders download_request_headers(const std::optional<std::string>& cookie,
                                                 const std::optional<std::string>& user_agent,
-                                                const std::optional<std::string>& referrer_source,
-                                                const Url& target);
+                                                const std::optional<std::string>& referrer_source, const Url& target);
 
 // The first hop's referrer source: the page's own address as the URL parser
 // writes it, when it is of the same origin as the http(s) address the window

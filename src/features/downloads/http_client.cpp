@@ -1,7 +1,5 @@
 #include "features/downloads/http_client.hpp"
 
-#include "features/downloads/curl_library.hpp"
-
 #include <pthread.h>
 #include <signal.h>
 
@@ -11,6 +9,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include "features/downloads/curl_library.hpp"
 
 namespace zorv {
 

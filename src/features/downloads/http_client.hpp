@@ -69,8 +69,7 @@ class DownloadHttpClient {
   // wait for long (for the main thread above all). `on_end` comes once,
   // last; when the exchange cannot even start, at once on the caller's
   // thread.
-  void start(const std::string& url, const std::vector<HttpHeader>& headers, HeadHandler on_head,
-             EndHandler on_end);
+  void start(const std::string& url, const std::vector<HttpHeader>& headers, HeadHandler on_head, EndHandler on_end);
 
  private:
   DownloadHttpClient() = default;

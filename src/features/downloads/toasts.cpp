@@ -1,13 +1,12 @@
 #include "features/downloads/toasts.hpp"
-#include "base/log.hpp"
 
 #include <glib.h>
 
 #include <cstdio>
 #include <cstdlib>
-
 #include <nlohmann/json.hpp>
 
+#include "base/log.hpp"
 #include "core/commands/page_commands.hpp"
 
 namespace zorv {
@@ -49,7 +48,8 @@ std::string download_message(DownloadMessage kind, const std::optional<std::stri
 
 std::string toast_script(const std::string& text, const std::optional<std::string>& action) {
   // Encoded, never pasted: the text can never end the string literal.
-  std::string script = "zorvToast(" + nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string script =
+      "zorvToast(" + nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   if (action) script += ", " + nlohmann::json(*action).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return script + ");";
 }

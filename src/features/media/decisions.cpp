@@ -49,14 +49,9 @@ std::optional<bool> resolve_media_prompt(PendingMediaPrompt& prompt, MediaDecisi
   if (prompt.answered) return std::nullopt;
   prompt.answered = true;
   switch (response) {
-    case MediaPromptResponse::Accept:
-      decisions.store(prompt.key, true);
-      return true;
-    case MediaPromptResponse::Reject:
-      decisions.store(prompt.key, false);
-      return false;
-    case MediaPromptResponse::Other:
-      break;
+    case MediaPromptResponse::Accept: decisions.store(prompt.key, true); return true;
+    case MediaPromptResponse::Reject: decisions.store(prompt.key, false); return false;
+    case MediaPromptResponse::Other: break;
   }
   return false;
 }

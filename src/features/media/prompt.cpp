@@ -9,8 +9,10 @@ namespace zorv {
 namespace {
 
 void answer(shell::PermissionRequest& request, bool allow) {
-  if (allow) request.allow();
-  else request.deny();
+  if (allow)
+    request.allow();
+  else
+    request.deny();
 }
 
 MediaPromptResponse prompt_response(shell::DialogResponse r) {

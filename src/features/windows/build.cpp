@@ -8,13 +8,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/glib_ptr.hpp"
+#include "base/xdg.hpp"
+#include "core/url.hpp"
 #include "features/windows/last_url.hpp"
 #include "features/windows/page_scripts.hpp"
 #include "features/windows/popups.hpp"
 #include "platform/runtime.hpp"
-#include "base/glib_ptr.hpp"
-#include "base/xdg.hpp"
-#include "core/url.hpp"
 
 // popup_marker.js, embedded at build time.
 #include "windows_files.hpp"

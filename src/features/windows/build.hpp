@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "core/config.hpp"
 #include "core/configuration.hpp"
 #include "core/context/shell_config.hpp"
 #include "core/windows.hpp"
 #include "platform/app.hpp"
 #include "platform/desktop.hpp"
 #include "platform/window_builder.hpp"
-#include "core/config.hpp"
 
 namespace zorv {
 

@@ -1,14 +1,14 @@
 #include "features/windows/last_url.hpp"
-#include "base/log.hpp"
 
 #include <glib.h>
 
 #include <cerrno>
 #include <cstdio>
 
-#include "features/windows/build.hpp"
 #include "base/files.hpp"
+#include "base/log.hpp"
 #include "core/url.hpp"
+#include "features/windows/build.hpp"
 
 namespace zorv {
 
@@ -53,15 +53,13 @@ void save_last_url(shell::App& app) {
   }
   // Through a temporary file and a rename: whatever is at the path (a link
   // somewhere else among them) is replaced, never written through.
-  if (auto r = write_file_atomically(path, *text, 0666); !r)
-    log_line("Could not save the last URL: {}", r.error());
+  if (auto r = write_file_atomically(path, *text, 0666); !r) log_line("Could not save the last URL: {}", r.error());
 }
 
 std::optional<std::string> restore_last_url_from(const std::string& path) {
   auto read = read_regular_file(path, kLastUrlFileLimit);
   if (!read) {
-    if (read.error().kind != ErrorKind::NotFound)
-      log_line("Could not read the last URL: {}", read.error());
+    if (read.error().kind != ErrorKind::NotFound) log_line("Could not read the last URL: {}", read.error());
     return std::nullopt;
   }
   const std::string& text = *read;

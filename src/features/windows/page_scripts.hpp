@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app.hpp"
 #include "core/config.hpp"
+#include "platform/app.hpp"
 
 namespace zorv {
 

@@ -44,9 +44,7 @@ bool is_about_blank(const std::string& url) {
   return parsed && parsed->scheme() == "about" && parsed->path() == "blank";
 }
 
-bool admits_popup_without_size(bool new_window, const std::string& url) {
-  return new_window || is_about_blank(url);
-}
+bool admits_popup_without_size(bool new_window, const std::string& url) { return new_window || is_about_blank(url); }
 
 std::optional<std::string> popup_title_from_document(const std::string& title) {
   if (is_blank(title)) return std::nullopt;
@@ -58,12 +56,9 @@ bool popup_requester_admitted(const shell::PopupRequest& request) {
   using R = shell::PopupRequest::Requester;
   switch (request.requester) {
     case R::OwnOrigin:
-    case R::Activated:
-      return true;
-    case R::Unactivated:
-      return false;
-    case R::Unknown:
-      return request.mouse_button != 0;
+    case R::Activated: return true;
+    case R::Unactivated: return false;
+    case R::Unknown: return request.mouse_button != 0;
   }
   return false;
 }

@@ -92,8 +92,7 @@ namespace {
 // sends events every few tens of milliseconds while a key is held.
 constexpr Time kLostReleaseMs = 2000;
 
-class X11GlobalShortcuts final : public GlobalShortcutService,
-                                 public std::enable_shared_from_this<X11GlobalShortcuts> {
+class X11GlobalShortcuts final : public GlobalShortcutService, public std::enable_shared_from_this<X11GlobalShortcuts> {
  public:
   explicit X11GlobalShortcuts(Handler handler) : handler_(std::move(handler)) {}
 
@@ -146,9 +145,7 @@ class X11GlobalShortcuts final : public GlobalShortcutService,
 
   // The grab with each combination of Caps Lock and Num Lock, which would
   // otherwise make the shortcut dead while either is on.
-  std::vector<unsigned> lock_variants() const {
-    return {0, LockMask, numlock_mask_, LockMask | numlock_mask_};
-  }
+  std::vector<unsigned> lock_variants() const { return {0, LockMask, numlock_mask_, LockMask | numlock_mask_}; }
 
   Result<void> bind_on_main(const Shortcut& shortcut) {
     Display* xdisplay = GDK_DISPLAY_XDISPLAY(display_);

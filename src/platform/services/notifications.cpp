@@ -63,7 +63,8 @@ Result<std::string> write_notification_icon(const Icon& icon, const std::string&
   if (!png) return png.error();
   auto dir = join_path(user_cache_dir(), identifier);
   if (!dir) return dir.error();
-  if (auto made = make_private_directory(*dir); !made) return Error(made.error().kind, *dir + ": " + made.error().message);
+  if (auto made = make_private_directory(*dir); !made)
+    return Error(made.error().kind, *dir + ": " + made.error().message);
   GCharPtr path(g_build_filename(dir->c_str(), kIconFileName, nullptr));
   auto old = read_regular_file(path.get(), kMaxIconFileBytes);
   if (!old || *old != *png) {
@@ -160,7 +161,9 @@ Result<void> NotificationService::initialize(App& app) {
   return {};
 }
 
-std::vector<InitScript> NotificationService::page_scripts() const { return {InitScript{std::string(files::notification_page_js()), false}}; }
+std::vector<InitScript> NotificationService::page_scripts() const {
+  return {InitScript{std::string(files::notification_page_js()), false}};
+}
 
 void NotificationService::on_window_event(App&, const WindowHandle& window, WindowEvent& event) {
   if (event.kind != WindowEvent::Kind::Destroyed) return;
@@ -179,8 +182,10 @@ void NotificationService::with_icon(App& app, std::function<void()> send) {
     post_to_main([weak, uri = std::move(uri)] {
       auto state = weak.lock();
       if (!state) return;
-      if (uri) state->icon_uri = *uri;
-      else log_line("Notifications go without the application's icon: {}", uri.error());
+      if (uri)
+        state->icon_uri = *uri;
+      else
+        log_line("Notifications go without the application's icon: {}", uri.error());
       state->icon_state = State::Icon::Made;
       auto waiting = std::move(state->waiting_for_icon);
       state->waiting_for_icon.clear();

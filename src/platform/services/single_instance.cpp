@@ -1,5 +1,4 @@
 #include "platform/services/single_instance.hpp"
-#include "base/log.hpp"
 
 #include <gio/gio.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <thread>
 
 #include "base/glib_ptr.hpp"
+#include "base/log.hpp"
 
 // The interface (resources/dbus/single_instance.xml), embedded at build time.
 #include "platform_files.hpp"
@@ -27,9 +27,7 @@ std::vector<std::string> own_arguments() {
   return args;
 }
 
-std::string current_dir() {
-  return to_string(GCharPtr(g_get_current_dir()));
-}
+std::string current_dir() { return to_string(GCharPtr(g_get_current_dir())); }
 
 struct Registration {
   std::shared_ptr<App> app;
@@ -111,10 +109,10 @@ Result<void> DBusSingleInstanceService::initialize(App& app) {
   }).detach();
   if (!registered_future.get()) return {};
 
-  GVariantPtr reply(g_dbus_connection_call_sync(
-      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-      g_variant_new("(su)", name.c_str(), 4u /* DO_NOT_QUEUE */), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1,
-      nullptr, out_ptr(err)));
+  GVariantPtr reply(
+      g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                  "RequestName", g_variant_new("(su)", name.c_str(), 4u /* DO_NOT_QUEUE */),
+                                  G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, out_ptr(err)));
   if (!reply) {
     log_line("Single instance is off: {}", err->message);
     return {};

@@ -1,14 +1,14 @@
 #include "platform/services/window_state.hpp"
-#include "base/log.hpp"
 
 #include <gtk/gtk.h>
 
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/runtime.hpp"
 #include "base/files.hpp"
 #include "base/glib_ptr.hpp"
+#include "base/log.hpp"
+#include "platform/runtime.hpp"
 
 namespace zorv::shell {
 
@@ -34,9 +34,14 @@ bool on_some_monitor(int x, int y, int w, int h) {
 }  // namespace
 
 nlohmann::json SavedWindowState::to_json() const {
-  return {{"width", width},         {"height", height},   {"x", x},
-          {"y", y},                 {"maximized", maximized}, {"visible", visible},
-          {"decorated", decorated}, {"fullscreen", fullscreen}};
+  return {{"width", width},
+          {"height", height},
+          {"x", x},
+          {"y", y},
+          {"maximized", maximized},
+          {"visible", visible},
+          {"decorated", decorated},
+          {"fullscreen", fullscreen}};
 }
 
 std::optional<SavedWindowState> SavedWindowState::from_json(const nlohmann::json& j) {
@@ -209,15 +214,13 @@ void DefaultWindowStateService::on_window_event(App& app, const WindowHandle& w,
     return;
   }
   if (ev.kind == WindowEvent::Kind::CloseRequested) {
-    if (auto r = save_window(app, w, flags_); !r)
-      log_line("Failed to save the window state: {}", r.error());
+    if (auto r = save_window(app, w, flags_); !r) log_line("Failed to save the window state: {}", r.error());
   }
 }
 
 void DefaultWindowStateService::on_run_event(App& app, RunEvent ev) {
   if (ev != RunEvent::Exit) return;
-  if (auto r = save(app, flags_); !r)
-    log_line("Failed to save the window state: {}", r.error());
+  if (auto r = save(app, flags_); !r) log_line("Failed to save the window state: {}", r.error());
 }
 
 }  // namespace zorv::shell
