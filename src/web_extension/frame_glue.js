@@ -1,6 +1,6 @@
 // Installed by the web-process extension in the main world of every frame,
 // the top one included, before any script of the page, and embedded into it
-// at build time (frame_glue_js.h). It is called with functions of the
+// at build time (extension_files.hpp). It is called with functions of the
 // extension, each bound to this frame:
 //
 //   activated()   the user gave this frame's document input (a trusted

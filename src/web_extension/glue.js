@@ -1,5 +1,5 @@
 // Installed by the web-process extension in the top frame's main world and
-// embedded into it at build time (glue_js.h). It is called with the
+// embedded into it at build time (extension_files.hpp). It is called with the
 // document's send, label and frame-activation functions, the largest
 // argument text and the refusal for a larger one (both from the bridge
 // protocol's header), and
