@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "features/windows/popup_title.hpp"
+
 namespace zorv {
 namespace {
 

@@ -13,7 +13,7 @@
 #include "core/url.hpp"
 #include "features/windows/last_url.hpp"
 #include "features/windows/page_scripts.hpp"
-#include "features/windows/popups.hpp"
+#include "features/windows/popup_title.hpp"
 #include "platform/runtime.hpp"
 
 // popup_marker.js, embedded at build time.

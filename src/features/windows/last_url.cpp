@@ -8,7 +8,7 @@
 #include "base/files.hpp"
 #include "base/log.hpp"
 #include "core/url.hpp"
-#include "features/windows/build.hpp"
+#include "core/windows.hpp"
 
 namespace zorv {
 

@@ -6,7 +6,6 @@
 #include <iterator>
 
 #include "base/log.hpp"
-#include "base/text.hpp"
 #include "core/url.hpp"
 #include "core/windows.hpp"
 #include "features/windows/build.hpp"
@@ -15,9 +14,6 @@ namespace zorv {
 
 namespace {
 
-// Longer titles are cut: a page must not be able to hand the window system
-// a title of megabytes.
-constexpr std::size_t kMaxPopupTitleBytes = 1024;
 // Popups open at once, of all pages together. A page asks for windows
 // without a click (any frame of any site inside it may), and each is a
 // window with a web view: without a bound one loop of window.open calls
@@ -30,13 +26,6 @@ std::size_t open_popups(const shell::App& app) {
   return n;
 }
 
-bool is_blank(const std::string& text) {
-  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return false;
-  for (const char* p = text.c_str(); *p; p = g_utf8_next_char(p))
-    if (!g_unichar_isspace(g_utf8_get_char(p))) return false;
-  return true;
-}
-
 }  // namespace
 
 bool is_about_blank(const std::string& url) {
@@ -45,12 +34,6 @@ bool is_about_blank(const std::string& url) {
 }
 
 bool admits_popup_without_size(bool new_window, const std::string& url) { return new_window || is_about_blank(url); }
-
-std::optional<std::string> popup_title_from_document(const std::string& title) {
-  if (is_blank(title)) return std::nullopt;
-  if (title.size() <= kMaxPopupTitleBytes) return title;
-  return short_prefix(title, kMaxPopupTitleBytes);
-}
 
 bool popup_requester_admitted(const shell::PopupRequest& request) {
   using R = shell::PopupRequest::Requester;
@@ -128,12 +111,6 @@ std::optional<shell::PopupAnswer> handle_new_window_request(shell::App& app, con
   if (!admits_popup_without_size(new_window, request.url))
     answer.keep_if = [](const shell::PopupFeatures& f) { return f.requests_size(); };
   return answer;
-}
-
-void update_popup_title(const shell::WindowHandle& window, const std::string& title) {
-  auto text = popup_title_from_document(title);
-  if (!text) return;
-  if (auto set = window.set_title(*text); !set) log_line("Failed to update the popup title: {}", set.error());
 }
 
 }  // namespace zorv

@@ -22,11 +22,6 @@ bool is_about_blank(const std::string& url);
 // Any other request needs a requested size.
 bool admits_popup_without_size(bool new_window, const std::string& url);
 
-// The title a popup takes from its document: none for a title that is empty
-// or only white space (the window keeps its title); otherwise the title as
-// it is, cut to a length a window title can carry.
-std::optional<std::string> popup_title_from_document(const std::string& title);
-
 // Whether the one who asked for a window may have one. The service's own
 // documents may ask at any time (sign-in and compose windows open after an
 // await as well as on a click); a frame of another origin only with a user
@@ -69,8 +64,5 @@ class PopupRate {
 std::optional<shell::PopupAnswer> handle_new_window_request(shell::App& app, const Configuration& config,
                                                             WindowNumbers& numbers, PopupRate& rate,
                                                             const shell::PopupRequest& request);
-
-// The document-title hook of popups.
-void update_popup_title(const shell::WindowHandle& window, const std::string& title);
 
 }  // namespace zorv
