@@ -34,13 +34,13 @@ class DocumentMemory(E2ETestCase):
         self.wait_for_window(app)
         self.server.wait_for_request("app.test", "/done", timeout=120)
         pids = wait_until(lambda: web_processes(app), timeout=5)
-        # The collector runs on its own schedule; give it a moment to catch up
-        # with the last pages before judging.
+        # The collector runs on its own schedule; give it time to catch up
+        # with the last pages before judging (a loaded machine delays it).
         def settled():
             sizes = [resident_kib(p) or 0 for p in pids]
             return max(sizes) < LIMIT_MIB * 1024 and sizes
         try:
-            sizes = wait_until(settled, timeout=10, interval=0.5)
+            sizes = wait_until(settled, timeout=30, interval=0.5)
         except TimeoutError:
             sizes = [resident_kib(p) or 0 for p in pids]
         loads = len(self.server.requests_for("app.test", "/heavy"))

@@ -138,8 +138,8 @@ class ZoomKeys(KeysTestCase):
         again = self.start_app("basic")
         win = self.wait_for_window(again)
         restored = self.wait_state(again, "restored after a restart",
-                                   lambda s: len(self.page_states()) > before and s["stored"] == "130%"
-                                   and width_at(130)[0] <= s["width"] <= width_at(130)[1])
+                                   lambda s: len(self.page_states()) > before and s["doc"] != reloaded["doc"]
+                                   and s["stored"] == "130%" and width_at(130)[0] <= s["width"] <= width_at(130)[1])
         self.assertNotEqual(restored["doc"], reloaded["doc"])
         # And the steps go on from there.
         self.ctrl(win, "minus")
