@@ -13,8 +13,10 @@ Sections (--only startup,heavy,scripts,calls,navs; default all):
            (reported by the page) and to the page visible (its colour on
            screen); the process tree's PSS, RSS and footprint (each physical
            page counted once) after load and after the idle time, and the
-           tree's CPU while idle; for the program, the floor, and the floor
-           with the program's page scripts.
+           tree's CPU while idle; for the program, the floor, the floor
+           with the program's page scripts, and the floor keeping its
+           window hidden until the page has loaded (floor@load), as the
+           program keeps its main window.
   heavy    a page of 5,000 elements (--elements) and 20 same-origin frames:
            navigation start to load event (first load, median of the later
            ones) and the tree's CPU per load, split by process (the window's
@@ -30,7 +32,9 @@ Sections (--only startup,heavy,scripts,calls,navs; default all):
            repeated) called N times in a row and N times at once from the
            granted page, timed in the page with performance.now().
   navs     the tree's memory after the first page and after 100
-           navigations between two pages.
+           navigations between two pages, and the private growth of the
+           window's own process and of the web processes; for the program,
+           the floor, and the floor with the program's page scripts.
 
 Figures are noisy on a loaded machine: the load average is printed with
 them. --quick is a smoke run (one round, short idle, few calls)."""
@@ -232,10 +236,12 @@ def extension_dir():
     return os.path.join(build_dir(), "web-extension")
 
 
-def start_side(side, session, variant, scripts=(), marks=False, extension=False):
+def start_side(side, session, variant, scripts=(), marks=False, extension=False, show_at_load=False):
     if side == "program":
         return App(session, variant).start()
     args = ["--proxy", PROXY_URL, "--size", "1200x780"]
+    if show_at_load:
+        args.append("--show-at-load")
     if extension:
         args += ["--extension", extension_dir()]
     for all_frames, path in scripts:
@@ -298,6 +304,28 @@ def own_private_mib(app):
     except OSError:
         return None
     return kib / 1024.0
+
+
+def private_mib_of(pid):
+    kib = 0
+    with open("/proc/%d/smaps_rollup" % pid) as f:
+        for line in f:
+            if line.startswith(("Private_Clean:", "Private_Dirty:")):
+                kib += int(line.split()[1])
+    return kib / 1024.0
+
+
+def role_private_mib(app, role):
+    """The private memory of the tree's processes of one role ("web",
+    "network"), in MiB."""
+    total = 0.0
+    for p in process_tree(app)[1:]:
+        try:
+            if process_role(p) == role:
+                total += private_mib_of(p)
+        except OSError:
+            continue
+    return total
 
 
 def resident_ranges(pid):
@@ -433,14 +461,19 @@ def pixel_time(watch, timeout_s):
 # -- sections ------------------------------------------------------------------
 
 def run_startup(side, opts, scripts):
-    """side: program, floor, or floor+scripts (the floor with the program's
-    page scripts: what they add to start-up, apart from the rest)."""
+    """side: program, floor, floor+scripts (the floor with the program's
+    page scripts: what they add to start-up, apart from the rest), or
+    floor@load (the floor keeping its window hidden until the page has
+    loaded, as the program keeps its main window: what showing the window
+    only then costs)."""
     with Session() as session, TestServer() as server:
         server.route(HOST, START_PATH, body=START_PAGE)
         reports = Reports(server)
         watch = pixel_watch(session, STARTUP_TIMEOUT)
         if side == "floor+scripts":
             app = start_side("floor", session, opts.variant, [(a, p) for _, a, p in scripts])
+        elif side == "floor@load":
+            app = start_side("floor", session, opts.variant, show_at_load=True)
         else:
             app = start_side(side, session, opts.variant)
         try:
@@ -529,23 +562,28 @@ def run_calls(opts):
     return body
 
 
-def run_navs(side, opts):
+def run_navs(side, opts, scripts=()):
+    """side: program, floor, or floor+scripts (what the page scripts alone
+    add to the growth)."""
     with Session() as session, TestServer() as server:
         server.route(HOST, START_PATH, body=nav_page("a", opts.navs))
         server.route(HOST, "/nav/a", body=nav_page("a", opts.navs))
         server.route(HOST, "/nav/b", body=nav_page("b", opts.navs))
         gate = server.hold(HOST, "/go", body="go", content_type="text/plain")
         reports = Reports(server)
-        app = start_side(side, session, opts.variant)
+        if side == "floor+scripts":
+            app = start_side("floor", session, opts.variant, [(a, p) for _, a, p in scripts])
+        else:
+            app = start_side(side, session, opts.variant)
         try:
             if not gate.arrived.wait(STARTUP_TIMEOUT):
                 raise TimeoutError("the first page did not load")
             time.sleep(opts.settle)
-            first, own_first = memory_mib(app), own_private_mib(app)
+            first, own_first, web_first = memory_mib(app), own_private_mib(app), role_private_mib(app, "web")
             gate.release()
             reports.wait(1, 30 + opts.navs * 1.0, app)
             time.sleep(opts.settle)
-            after, own_after = memory_mib(app), own_private_mib(app)
+            after, own_after, web_after = memory_mib(app), own_private_mib(app), role_private_mib(app, "web")
         finally:
             app.stop()
     return {"PSS after first page MiB": first[0], "RSS after first page MiB": first[1],
@@ -554,7 +592,9 @@ def run_navs(side, opts):
             "footprint after the navigations MiB": after[2],
             "footprint growth over navigations MiB": after[2] - first[2] if first[2] and after[2] else None,
             "  the window's own process: private growth MiB":
-                own_after - own_first if own_first is not None and own_after is not None else None}
+                own_after - own_first if own_first is not None and own_after is not None else None,
+            "  the web processes: private growth MiB":
+                web_after - web_first if web_first is not None and web_after is not None else None}
 
 
 def program_scripts(opts, workdir):
@@ -710,12 +750,13 @@ def main(argv):
     scripts = program_scripts(opts, scripts_dir.name)
     if "startup" in sections:
         results["startup"] = interleaved(opts.rounds, lambda side: run_startup(side, opts, scripts), "startup",
-                                         ("program", "floor", "floor+scripts"))
+                                         ("program", "floor", "floor+scripts", "floor@load"))
     if "heavy" in sections:
         sides = ("program", "floor", "floor+scripts") + (("floor+scripts+extension",) if opts.with_extension else ())
         results["heavy"] = interleaved(opts.rounds, lambda side: run_heavy(side, opts, scripts), "heavy", sides)
     if "navs" in sections:
-        results["navs"] = interleaved(opts.nav_rounds, lambda side: run_navs(side, opts), "navs")
+        results["navs"] = interleaved(opts.nav_rounds, lambda side: run_navs(side, opts, scripts), "navs",
+                                      ("program", "floor", "floor+scripts"))
     if "calls" in sections:
         runs = []
         for r in range(opts.call_runs):

@@ -4,7 +4,7 @@
 // to tell what the program adds to start-up, memory and page loads.
 //
 //   zorv-floor [--proxy URL] [--size WxH] [--script all|top:FILE]... [--marks]
-//              [--extension DIR] URL
+//              [--extension DIR] [--show-at-load] URL
 //
 // --script adds a page script at document start, in the order given, to all
 // frames or the top frame only (as the program registers its own); without
@@ -14,6 +14,9 @@
 // --extension loads the web-process extensions of DIR (the program's own, say)
 // into the floor's web processes, to tell what they cost apart from the rest
 // of the program.
+// --show-at-load keeps the window hidden (at its size) until the first page
+// has loaded, as the program keeps its main window; without it the window is
+// shown at once, and the page appears in it as it loads.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -37,7 +40,7 @@ struct Script {
 [[noreturn]] void usage(const char* why) {
   std::fprintf(stderr,
                "zorv-floor: %s\nusage: zorv-floor [--proxy URL] [--size WxH] "
-               "[--script all|top:FILE]... [--marks] [--extension DIR] URL\n",
+               "[--script all|top:FILE]... [--marks] [--extension DIR] [--show-at-load] URL\n",
                why);
   std::exit(2);
 }
@@ -59,6 +62,12 @@ void add_script(WebKitUserContentManager* ucm, const std::string& source, bool a
   webkit_user_script_unref(s);
 }
 
+void show_at_first_load(WebKitWebView* view, WebKitLoadEvent event, gpointer window) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(show_at_first_load), window);
+  gtk_widget_show(GTK_WIDGET(window));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,6 +76,7 @@ int main(int argc, char** argv) {
   const char* extensions = nullptr;
   int width = 1200, height = 780;
   bool marks = false;
+  bool show_at_load = false;
   std::vector<Script> scripts;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -81,6 +91,8 @@ int main(int argc, char** argv) {
       scripts.push_back({all, read_file(spec.c_str() + 4)});
     } else if (arg == "--extension" && i + 1 < argc) {
       extensions = argv[++i];
+    } else if (arg == "--show-at-load") {
+      show_at_load = true;
     } else if (arg == "--marks") {
       marks = true;
     } else if (!arg.empty() && arg[0] != '-' && !url) {
@@ -122,7 +134,16 @@ int main(int argc, char** argv) {
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), url);
-  gtk_widget_show_all(window);
+  if (show_at_load) {
+    // Laid out at the window's size while hidden, as the program does.
+    gtk_widget_show(view);
+    gtk_widget_realize(window);
+    GtkAllocation allocation{0, 0, width, height};
+    gtk_widget_size_allocate(window, &allocation);
+    g_signal_connect(view, "load-changed", G_CALLBACK(show_at_first_load), window);
+  } else {
+    gtk_widget_show_all(window);
+  }
   gtk_main();
   return 0;
 }
