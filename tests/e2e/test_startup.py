@@ -60,11 +60,12 @@ class MainWindowReveal(E2ETestCase):
         self.assertTrue(win.is_viewable())
         self.assertEqual(win.inner_size(), (1200, 780))
         self.assertEqual(win.title(), "quarn")
-        # The product's icon, in sizes made from its 512x512 image: the first
-        # two numbers of the property are the first icon's width and height.
+        # The product's icon, in sizes made from its 512x512 image, 128 pixels
+        # the largest: the first two numbers of the property are the first
+        # icon's width and height.
         icon = _xprop(self.session, ["-id", str(win.id), "-f", "_NET_WM_ICON", "32c", " $0 x $1\n",
                                      "_NET_WM_ICON"])
-        self.assertIn("256 x 256", icon, "the window has no icon of its own")
+        self.assertIn("128 x 128", icon, "the window has no icon of its own")
         request = self.server.requests_for("app.test", "/mine")[-1]
         self.assertEqual(request.method, "GET")
         self.assertEqual(request.target, "http://app.test/mine",
