@@ -664,9 +664,10 @@ def fmt(v, key):
 
 
 GOALS = {
-    "page visible ms": 1.05, "PSS after load MiB": 1.05, "PSS after idle MiB": 1.05,
-    "heavy load ms (later loads)": 1.10, "PSS after the navigations MiB": 1.10,
-    "footprint after load MiB": 1.05, "footprint after idle MiB": 1.05, "footprint after the navigations MiB": 1.10,
+    "page visible ms": 1.03, "PSS after load MiB": 1.03, "PSS after idle MiB": 1.05,
+    "heavy load ms (later loads)": 1.10, "heavy load CPU ms (tree, later loads)": 1.05,
+    "PSS after the navigations MiB": 1.10, "footprint after load MiB": 1.03, "footprint after idle MiB": 1.05,
+    "footprint after the navigations MiB": 1.10, "footprint growth over navigations MiB": 1.20,
 }
 
 
