@@ -22,7 +22,8 @@ Sections (--only startup,heavy,scripts,calls,navs; default all):
            ones) and the tree's CPU per load, split by process (the window's
            own, the engine's web and network processes), for the program,
            the floor, and the floor with the program's page scripts (and,
-           with --with-extension, with its web-process extension as well).
+           with --with-extension, with its web-process extension as well,
+           then also with the engine settings the program gives its views).
   scripts  the floor with the program's page scripts added one at a time in
            injection order: heavy-page load and CPU per step, and what each
            script takes to run at document start, in the top frame and per
@@ -236,7 +237,8 @@ def extension_dir():
     return os.path.join(build_dir(), "web-extension")
 
 
-def start_side(side, session, variant, scripts=(), marks=False, extension=False, show_at_load=False):
+def start_side(side, session, variant, scripts=(), marks=False, extension=False, show_at_load=False,
+               program_settings=False):
     if side == "program":
         return App(session, variant).start()
     args = ["--proxy", PROXY_URL, "--size", "1200x780"]
@@ -244,6 +246,8 @@ def start_side(side, session, variant, scripts=(), marks=False, extension=False,
         args.append("--show-at-load")
     if extension:
         args += ["--extension", extension_dir()]
+    if program_settings:
+        args.append("--program-settings")
     for all_frames, path in scripts:
         args += ["--script", ("all:" if all_frames else "top:") + path]
     if marks:
@@ -497,13 +501,14 @@ def run_startup(side, opts, scripts):
                 "idle CPU %": 100.0 * (cpu1 - cpu0) / (t1 - t0)}
 
 
-def heavy_loads(side, opts, scripts=(), marks=False, extension=False):
+def heavy_loads(side, opts, scripts=(), marks=False, extension=False, program_settings=False):
     """Reports of the first heavy-page load and the later ones."""
     with Session() as session, TestServer() as server:
         server.route(HOST, START_PATH, body=heavy_page(opts.heavy_loads, opts.elements), headers=ISOLATED)
         server.route(HOST, "/frame", body=FRAME_PAGE, headers=ISOLATED)
         reports = Reports(server)
-        app = start_side(side, session, opts.variant, scripts, marks, extension)
+        app = start_side(side, session, opts.variant, scripts, marks, extension,
+                         program_settings=program_settings)
         reports.app = app
         try:
             items = reports.wait(opts.heavy_loads + 1, 30 + 10 * opts.heavy_loads, app)
@@ -528,11 +533,12 @@ def cpu_per_later_load_of(reports, role):
 
 
 def run_heavy(side, opts, scripts):
-    """side: program, floor, or floor+scripts (the floor with the program's
-    page scripts, which splits what the program adds to a page load)."""
-    if side in ("floor+scripts", "floor+scripts+extension"):
+    """side: program, floor, or floor+scripts[+extension[+settings]] (the
+    floor with the program's page scripts, its web-process extension and its
+    engine settings, which split what the program adds to a page load)."""
+    if side.startswith("floor+scripts"):
         reports = heavy_loads("floor", opts, [(a, p) for _, a, p in scripts],
-                              extension=side.endswith("+extension"))
+                              extension="+extension" in side, program_settings=side.endswith("+settings"))
     else:
         reports = heavy_loads(side, opts)
     later = [r["load"] for r in reports[1:]]
@@ -721,7 +727,8 @@ def main(argv):
     ap.add_argument("--elements", type=int, default=5000,
                     help="elements of the heavy page's body, in rows of five (default 5000)")
     ap.add_argument("--with-extension", action="store_true",
-                    help="heavy section: also the floor with the scripts and the program's web-process extension")
+                    help="heavy section: also the floor with the scripts and the program's web-process extension, "
+                         "and with the program's engine settings as well")
     ap.add_argument("--calls", type=int, default=10000, help="page calls, in a row and at once")
     ap.add_argument("--call-runs", type=int, default=3, help="program runs of the calls section")
     ap.add_argument("--navs", type=int, default=100, help="navigations between two pages")
@@ -753,7 +760,8 @@ def main(argv):
         results["startup"] = interleaved(opts.rounds, lambda side: run_startup(side, opts, scripts), "startup",
                                          ("program", "floor", "floor+scripts", "floor@load"))
     if "heavy" in sections:
-        sides = ("program", "floor", "floor+scripts") + (("floor+scripts+extension",) if opts.with_extension else ())
+        sides = ("program", "floor", "floor+scripts") + (
+            ("floor+scripts+extension", "floor+scripts+extension+settings") if opts.with_extension else ())
         results["heavy"] = interleaved(opts.rounds, lambda side: run_heavy(side, opts, scripts), "heavy", sides)
     if "navs" in sections:
         results["navs"] = interleaved(opts.nav_rounds, lambda side: run_navs(side, opts, scripts), "navs",

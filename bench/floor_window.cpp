@@ -4,7 +4,7 @@
 // to tell what the program adds to start-up, memory and page loads.
 //
 //   zorv-floor [--proxy URL] [--size WxH] [--script all|top:FILE]... [--marks]
-//              [--extension DIR] [--show-at-load] URL
+//              [--extension DIR] [--program-settings] [--show-at-load] URL
 //
 // --script adds a page script at document start, in the order given, to all
 // frames or the top frame only (as the program registers its own); without
@@ -14,6 +14,9 @@
 // --extension loads the web-process extensions of DIR (the program's own, say)
 // into the floor's web processes, to tell what they cost apart from the rest
 // of the program.
+// --program-settings gives the web view the engine settings the program
+// gives its own (media streams and WebRTC on, windows opened by scripts
+// allowed), to tell what they cost.
 // --show-at-load keeps the window hidden (at its size) until the first page
 // has loaded, as the program keeps its main window; without it the window is
 // shown at once, and the page appears in it as it loads.
@@ -40,7 +43,7 @@ struct Script {
 [[noreturn]] void usage(const char* why) {
   std::fprintf(stderr,
                "zorv-floor: %s\nusage: zorv-floor [--proxy URL] [--size WxH] "
-               "[--script all|top:FILE]... [--marks] [--extension DIR] [--show-at-load] URL\n",
+               "[--script all|top:FILE]... [--marks] [--extension DIR] [--program-settings] [--show-at-load] URL\n",
                why);
   std::exit(2);
 }
@@ -77,6 +80,7 @@ int main(int argc, char** argv) {
   int width = 1200, height = 780;
   bool marks = false;
   bool show_at_load = false;
+  bool program_settings = false;
   std::vector<Script> scripts;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -91,6 +95,8 @@ int main(int argc, char** argv) {
       scripts.push_back({all, read_file(spec.c_str() + 4)});
     } else if (arg == "--extension" && i + 1 < argc) {
       extensions = argv[++i];
+    } else if (arg == "--program-settings") {
+      program_settings = true;
     } else if (arg == "--show-at-load") {
       show_at_load = true;
     } else if (arg == "--marks") {
@@ -127,6 +133,12 @@ int main(int argc, char** argv) {
   GtkWidget* view =
       GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", ucm, nullptr));
   g_object_unref(ucm);
+  if (program_settings) {
+    WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+    webkit_settings_set_enable_media_stream(settings, TRUE);
+    webkit_settings_set_enable_webrtc(settings, TRUE);
+  }
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "floor");
