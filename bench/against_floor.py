@@ -295,28 +295,25 @@ def memory_mib(app):
     return pss / 1024.0, rss / 1024.0, (pages * PAGE_SIZE / 1048576.0) if pages else None
 
 
-def own_private_mib(app):
-    """The memory of the window's own process that no other process maps
-    (its private pages), in MiB: unlike its PSS, not moved by what other
-    processes map or stop mapping."""
-    kib = 0
-    try:
-        with open("/proc/%d/smaps_rollup" % app.pid) as f:
-            for line in f:
-                if line.startswith(("Private_Clean:", "Private_Dirty:")):
-                    kib += int(line.split()[1])
-    except OSError:
-        return None
-    return kib / 1024.0
-
-
 def private_mib_of(pid):
+    """The memory of one process that no other process maps (its private
+    pages), in MiB: unlike its PSS, not moved by what other processes map or
+    stop mapping."""
     kib = 0
     with open("/proc/%d/smaps_rollup" % pid) as f:
         for line in f:
             if line.startswith(("Private_Clean:", "Private_Dirty:")):
                 kib += int(line.split()[1])
     return kib / 1024.0
+
+
+def own_private_mib(app):
+    """The private memory of the window's own process, in MiB; None when it
+    cannot be read."""
+    try:
+        return private_mib_of(app.pid)
+    except OSError:
+        return None
 
 
 def role_private_mib(app, role):
