@@ -10,6 +10,9 @@
 // the first open, so pages where nobody searches pay for a key listener only.
 (function () {
   'use strict';
+  // Taken before any script of the page runs, as every built-in called later.
+  var apply = Reflect.apply;
+  var arraySlice = Array.prototype.slice;
 
   if (window.__ZORV_FIND_SCRIPT__) {
     return;
@@ -475,7 +478,7 @@
     }
     var found;
     if (typeof document.querySelectorAll === 'function') {
-      found = Array.prototype.slice.call(document.querySelectorAll('mark[' + MARK_ATTR + ']'));
+      found = apply(arraySlice, document.querySelectorAll('mark[' + MARK_ATTR + ']'), []);
     } else {
       found = marks.slice();
     }

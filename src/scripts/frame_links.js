@@ -14,6 +14,8 @@
 // Does nothing in the top frame.
 (function () {
   'use strict';
+  // Taken before any script of the page runs, as every built-in called later.
+  var apply = Reflect.apply;
 
   if (window.top === window) {
     return;
@@ -124,7 +126,7 @@
     url = normalizePopupUrl(url);
     var popup = signInPopupAddress(url, name, specs);
     if (popup) {
-      var opened = builtinOpen.call(window, popup, name, specs);
+      var opened = apply(builtinOpen, window, [popup, name, specs]);
       if (opened) {
         return opened;
       }
@@ -134,11 +136,11 @@
         !(platformOpensSignInPopups() && requestsPopupWindow(name, specs))) {
       // A named target may navigate a frame of the page; the caller needs the
       // window object that the built-in open returns.
-      return builtinOpen.call(window, url, name, specs);
+      return apply(builtinOpen, window, [url, name, specs]);
     }
     var destination = externalDestination(url, target);
     if (!destination) {
-      return builtinOpen.call(window, url, name, specs);
+      return apply(builtinOpen, window, [url, name, specs]);
     }
     post(destination);
     return null;

@@ -9,6 +9,11 @@
 // constructable sheet drops import rules silently.
 (function () {
   'use strict';
+  // Taken before any script of the page runs, as every built-in called later.
+  var apply = Reflect.apply;
+  var arrayIndexOf = Array.prototype.indexOf;
+  var arraySlice = Array.prototype.slice;
+  var arrayConcat = Array.prototype.concat;
 
   // --- Import-rule scanner -------------------------------------------------
 
@@ -137,7 +142,7 @@
   var adoptedById = new Map();
 
   function listIncludes(list, item) {
-    return Array.prototype.indexOf.call(list, item) !== -1;
+    return apply(arrayIndexOf, list, [item]) !== -1;
   }
 
   // Puts the css into a constructable sheet and appends it to the document's
@@ -156,7 +161,7 @@
       }
       var sheet = new window.CSSStyleSheet();
       sheet.replaceSync(css);
-      document.adoptedStyleSheets = Array.prototype.slice.call(current).concat([sheet]);
+      document.adoptedStyleSheets = apply(arrayConcat, apply(arraySlice, current, []), [[sheet]]);
       if (!listIncludes(document.adoptedStyleSheets, sheet)) {
         return null;
       }

@@ -12,6 +12,8 @@
 // script defines no global.
 (function () {
   'use strict';
+  // Taken before any script of the page runs, as every built-in called later.
+  var apply = Reflect.apply;
 
   var FIRST_CHECK_DELAY_MS = 500;
   var DEBOUNCE_MS = 200;
@@ -81,16 +83,16 @@
 
   function scheduleCheck() {
     if (pendingCheck !== null) {
-      clearTimer.call(window, pendingCheck);
+      apply(clearTimer, window, [pendingCheck]);
     }
-    pendingCheck = setTimer.call(window, function () {
+    pendingCheck = apply(setTimer, window, [function () {
       pendingCheck = null;
       checkTheme();
-    }, DEBOUNCE_MS);
+    }, DEBOUNCE_MS]);
   }
 
   function start() {
-    setTimer.call(window, checkTheme, FIRST_CHECK_DELAY_MS);
+    apply(setTimer, window, [checkTheme, FIRST_CHECK_DELAY_MS]);
 
     if (typeof Observer === 'function') {
       var observer = new Observer(scheduleCheck);
@@ -106,7 +108,7 @@
     }
 
     if (typeof matchMedia === 'function') {
-      var query = matchMedia.call(window, DARK_QUERY);
+      var query = apply(matchMedia, window, [DARK_QUERY]);
       if (query && typeof query.addEventListener === 'function') {
         query.addEventListener('change', function () {
           checkTheme();

@@ -459,3 +459,24 @@ test('sign-in helpers', () => {
   assert.equal(w.isAppleAuthPopup('https://appleid.apple.com.evil.example/', ''), false);
   assert.equal(w.isAppleAuthPopup('http://[bad', ''), false);
 });
+
+// The page may replace Function.prototype.call; the engine's open is called
+// without it. (The fake's engine open belongs to this realm.)
+test('a replaced Function.prototype.call neither breaks window.open nor sees its calls', async () => {
+  const p = page({ href: 'https://app.test/inbox', config: { new_window: true } });
+  const call = Function.prototype.call;
+  let seen = 0;
+  let result;
+  try {
+    // eslint-disable-next-line no-extend-native
+    Function.prototype.call = function () { seen += 1; throw new Error('the page\'s call'); };
+    result = p.window.open('/next');
+  } finally {
+    // eslint-disable-next-line no-extend-native
+    Function.prototype.call = call;
+  }
+  await p.settle();
+  assert.equal(seen, 0);
+  assert.deepEqual(p.engineOpens, [['https://app.test/next', undefined, undefined]]);
+  assert.equal(result && result.engineWindow, true);
+});

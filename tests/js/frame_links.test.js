@@ -352,3 +352,22 @@ test('a failed sized sign-in popup falls back to the ordinary rules', () => {
   assert.deepEqual(result, { second: true });
   assert.deepEqual(frame.posted, []);
 });
+
+// The page may replace Function.prototype.call; the built-in open is
+// called without it. (The fake's built-in open belongs to this realm.)
+test('a replaced Function.prototype.call neither breaks window.open nor sees its calls', () => {
+  const frame = subframe();
+  const call = Function.prototype.call;
+  let seen = 0;
+  try {
+    // eslint-disable-next-line no-extend-native
+    Function.prototype.call = function () { seen += 1; throw new Error('the page\'s call'); };
+    frame.window.open('https://news.example/a', 'preview');
+    frame.window.open('https://app.test/page');
+  } finally {
+    // eslint-disable-next-line no-extend-native
+    Function.prototype.call = call;
+  }
+  assert.equal(seen, 0);
+  assert.deepEqual(frame.opened.map((args) => args[0]), ['https://news.example/a', 'https://app.test/page']);
+});

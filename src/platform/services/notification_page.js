@@ -6,6 +6,8 @@
 // its place where it can; this one serves every other page.
 (function () {
   'use strict';
+  // Taken before any script of the page runs, as every built-in called later.
+  var apply = Reflect.apply;
 
   var MARK = '__ZORV_NOTIFICATION_SERVICE__';
   if (window[MARK] || typeof EventTarget !== 'function' || typeof Event !== 'function') {
@@ -70,7 +72,7 @@
       var event = new Event(type);
       this.dispatchEvent(event);
       var handler = this['on' + type];
-      if (typeof handler === 'function') handler.call(this, event);
+      if (typeof handler === 'function') apply(handler, this, [event]);
     }
 
     close() {

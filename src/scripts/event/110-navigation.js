@@ -5,6 +5,9 @@
 // and location when it refuses or fails.
 (function (ns) {
   'use strict';
+  // Taken before any script of the page runs, as every built-in called later.
+  var apply = Reflect.apply;
+  var hasOwnProperty = Object.prototype.hasOwnProperty;
 
   var expose = ns.expose;
   var isMacDesktop = ns.isMacDesktop;
@@ -65,7 +68,7 @@
   });
 
   function lookupKey(table, key) {
-    return typeof key === 'string' && Object.prototype.hasOwnProperty.call(table, key) ? table[key] : null;
+    return typeof key === 'string' && apply(hasOwnProperty, table, [key]) ? table[key] : null;
   }
 
   function ignore() {}

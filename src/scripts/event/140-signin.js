@@ -1,5 +1,7 @@
 (function (ns) {
   'use strict';
+  // Taken before any script of the page runs, as every built-in called later.
+  var apply = Reflect.apply;
 
   var expose = ns.expose;
   var getDesktopPlatform = ns.getDesktopPlatform;
@@ -63,7 +65,7 @@
   function openAuthNavigation(originalWindowOpen, url, name, specs) {
     var opened;
     if (isAppleAuthPopup(url, name)) {
-      opened = originalWindowOpen.call(window, url, name, specs);
+      opened = apply(originalWindowOpen, window, [url, name, specs]);
       if (opened) {
         return opened;
       }
@@ -71,7 +73,7 @@
     if (shouldNavigateAuthInCurrentWindow() && canNavigateAuthUrl(url)) {
       return navigateInCurrentWindow(url);
     }
-    opened = originalWindowOpen.call(window, url, name, specs);
+    opened = apply(originalWindowOpen, window, [url, name, specs]);
     return opened || navigateInCurrentWindow(url);
   }
 

@@ -1,5 +1,7 @@
 (function (ns) {
   'use strict';
+  // Taken before any script of the page runs, as every built-in called later.
+  var apply = Reflect.apply;
 
   var expose = ns.expose;
   var isMacDesktop = ns.isMacDesktop;
@@ -22,7 +24,7 @@
       }
       closing = true;
       setTimeout(function () {
-        engineClose.call(window);
+        apply(engineClose, window, []);
       }, WINDOW_CLOSE_DELAY_MS);
     };
   }

@@ -1,5 +1,7 @@
 (function (ns) {
   'use strict';
+  // Taken before any script of the page runs, as every built-in called later.
+  var apply = Reflect.apply;
 
   // Step 6, link routing. Decides where each click on a link of this page
   // leads: the same web view, an in-app window, or the desktop's default
@@ -136,7 +138,7 @@
       } else if (isInternalUrl(url)) {
         if (newWindowEnabled()) {
           event.preventDefault();
-          ready.originalWindowOpen.call(window, url, '_blank');
+          apply(ready.originalWindowOpen, window, [url, '_blank']);
         }
       } else {
         event.preventDefault();
@@ -153,7 +155,7 @@
       }
       if (pending.url) {
         event.preventDefault();
-        ready.originalWindowOpen.call(window, pending.url, '_blank');
+        apply(ready.originalWindowOpen, window, [pending.url, '_blank']);
         return;
       }
       routeLateNewTabLink(event, pending.anchor);

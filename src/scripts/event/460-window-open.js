@@ -1,5 +1,7 @@
 (function (ns) {
   'use strict';
+  // Taken before any script of the page runs, as every built-in called later.
+  var apply = Reflect.apply;
 
   // Step 7, window.open. Blank popups keep a window of their own, sign-ins
   // stay in the app, external addresses go to the browser, and the app's
@@ -44,7 +46,7 @@
     }
 
     function engineOpen(url, name, specs) {
-      return originalWindowOpen.call(window, url, name, specs);
+      return apply(originalWindowOpen, window, [url, name, specs]);
     }
 
     window.open = function open(url, name, specs) {
