@@ -17,6 +17,7 @@
 #include "features/recovery/recovery.hpp"
 #include "features/windows/configured.hpp"
 #include "features/windows/popups.hpp"
+#include "features/windows/service_sites.hpp"
 #include "platform/app.hpp"
 #include "platform/engine.hpp"
 #include "platform/services/services.hpp"
@@ -54,6 +55,10 @@ void register_handlers(shell::AppBuilder& builder, const StartupValues& v, const
   const WindowInputs windows{config, std::make_shared<WindowNumbers>()};
   const DownloadInputs downloads{config, std::make_shared<DownloadAllowances>(), std::make_shared<LastDownload>()};
   auto refusal_reports = std::make_shared<DownloadRefusalReports>();
+
+  // Documents of these sites are the service's own; any other needs the
+  // user's input in its frame for a window, a dialog or a download.
+  builder.service_sites(service_sites(config->app));
 
   // The desktop's notification server and launcher entry; the entry is the
   // desktop file the package installs (named after the desktop id).

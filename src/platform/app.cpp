@@ -58,6 +58,11 @@ AppBuilder& AppBuilder::on_popup(PopupHandler h) {
   return *this;
 }
 
+AppBuilder& AppBuilder::service_sites(std::vector<std::string> sites) {
+  service_sites_ = std::move(sites);
+  return *this;
+}
+
 AppBuilder& AppBuilder::mock_capture_devices(bool on) {
   mock_capture_ = on;
   return *this;
@@ -100,6 +105,7 @@ Result<AppHandle> AppBuilder::build(AppContext context) {
   app->web_view_hooks_ = std::move(web_view_hooks_);
   app->popup_ = std::move(popup_);
   app->mock_capture_ = mock_capture_;
+  app->service_sites_ = service_sites_;
   app->badge_ = badge_ ? std::move(badge_) : std::make_shared<UnavailableLauncherBadge>();
   app->notifications_ = notifications_ ? std::move(notifications_) : std::make_shared<UnavailableNotifications>();
   app->tray_ = tray_ ? std::move(tray_) : std::make_shared<UnavailableTray>();

@@ -80,22 +80,10 @@ using RunEventHandler = std::function<void(App&, RunEvent)>;
 struct PopupRequest {
   std::string url;      // the address the page asked for
   WindowHandle opener;  // the window whose page asked
-  // Who asked, as far as the page bridge can tell. A window.open call says
-  // which frame made it (see OpeningFrame); links and forms with a target,
-  // and a page that reached the engine's window.open another way, do not.
-  enum class Requester {
-    Unknown,      // not through window.open
-    OwnOrigin,    // a frame of the top document's origin (the top one included)
-    Activated,    // a frame of another origin, with an unused user activation of its own
-    Unactivated,  // a frame of another origin that nobody gave input
-  };
-  Requester requester = Requester::Unknown;
-  // The mouse button of a trusted click on the link or button that asked,
-  // as the engine tells it; 0 for none (a script's click() gives 0, and so
-  // does a key). The engine's user-gesture flag is not used: it is set for
-  // any script that runs while the user gives input anywhere in the page,
-  // such as a frame's blur handler when the user clicks elsewhere.
-  unsigned mouse_button = 0;
+  // Which document asked, as the web-process extension tells: the frame
+  // whose window.open it is, or whose link or form with a new-window target.
+  // An activated request has taken its frame's input: one input, one window.
+  Requester requester;
 };
 // What the page asked of the popup's window (the features of window.open).
 // The engine tells them only after the popup's web view exists.
@@ -137,6 +125,11 @@ class AppBuilder {
   AppBuilder& on_popup(PopupHandler h);
   // Test builds: the engine's fake camera and microphone.
   AppBuilder& mock_capture_devices(bool on);
+  // The service's sites ("scheme://registrable-domain", see sites.hpp):
+  // their documents are the service's own, anywhere in any window; every
+  // other document needs the user's input in its own frame for a window, a
+  // script dialog or a download.
+  AppBuilder& service_sites(std::vector<std::string> sites);
   // Desktop back ends; each defaults to one that reports it is unavailable.
   AppBuilder& launcher_badge(std::shared_ptr<LauncherBadge> badge);
   AppBuilder& notifications(std::shared_ptr<NotificationBackend> backend);
@@ -159,6 +152,7 @@ class AppBuilder {
   std::vector<WebViewHook> web_view_hooks_;
   PopupHandler popup_;
   bool mock_capture_ = false;
+  std::vector<std::string> service_sites_;
   std::shared_ptr<LauncherBadge> badge_;
   std::shared_ptr<NotificationBackend> notifications_;
   std::shared_ptr<TrayProvider> tray_;
@@ -222,6 +216,7 @@ class App : public std::enable_shared_from_this<App> {
   void run_web_view_hooks(WebViewSetup& setup) const;
   const PopupHandler& popup_handler() const { return popup_; }
   bool mock_capture_devices() const { return mock_capture_; }
+  const std::vector<std::string>& service_sites() const { return service_sites_; }
   DownloadHooks& download_hooks() { return download_hooks_; }
 
  private:
@@ -235,6 +230,7 @@ class App : public std::enable_shared_from_this<App> {
   std::vector<WebViewHook> web_view_hooks_;
   PopupHandler popup_;
   bool mock_capture_ = false;
+  std::vector<std::string> service_sites_;
   std::shared_ptr<LauncherBadge> badge_;
   std::shared_ptr<NotificationBackend> notifications_;
   std::shared_ptr<TrayProvider> tray_;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/asset_scheme.hpp"
 #include "platform/error_documents.hpp"
 #include "platform/invoke.hpp"
+#include "platform/page_questions.hpp"
 #include "platform/runtime.hpp"
 #include "platform/shell_commands.hpp"
 #include "protocol/bridge_protocol.hpp"
@@ -79,63 +81,70 @@ acl::Origin origin_of(const AppContext& context, const std::string& frame_uri, c
 // The refusal text never carries more than a short piece of what the page sent.
 std::string refusal(const std::string& command) { return acl::refusal_text(short_prefix(command)); }
 
-// At most this many subframe activations are kept per window: enough for
-// the few frames a user clicks within the time an activation counts.
-constexpr std::size_t kKeptFrameActivations = 32;
-// Frames asking for windows at once (a window.open inside another one's
-// arguments); more are forgotten from the oldest.
-constexpr std::size_t kKeptOpenings = 16;
-constexpr std::size_t kMaxOriginBytes = 1024;
-// Link downloads of subframes' scripts kept per window, and their digests.
-constexpr std::size_t kKeptFrameDownloads = 64;
-constexpr std::size_t kMaxDigestBytes = 64;
+// Frames asking for windows or dialogs at once (a window.open inside
+// another one's arguments); more are forgotten from the oldest.
+constexpr std::size_t kKeptCalls = 16;
+// Calls of window.print waiting for the engine's print request.
+constexpr std::size_t kKeptPrints = 4;
+void push_call(std::vector<FrameCall>& calls, FrameCall call) {
+  if (calls.size() >= kKeptCalls) calls.erase(calls.begin());
+  calls.push_back(std::move(call));
+}
 
-// What the extension says of frames: who asks for a window now, and which
-// subframe the user gave input. True when the message was one of these.
+// What the extension says of frames: who asks for a window or a dialog now,
+// and what it refused. True when the message was one of these.
 bool note_frame_message(WindowCore& core, const char* name, GVariant* params) {
-  if (g_strcmp0(name, proto::kOpeningMessage) == 0) {
-    if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(proto::kOpeningSignature))) return true;
-    gboolean own = FALSE, activated = FALSE;
-    g_variant_get(params, "(bb)", &own, &activated);
-    if (core.opening.size() >= kKeptOpenings) core.opening.erase(core.opening.begin());
-    core.opening.push_back(OpeningFrame{own == TRUE, activated == TRUE, g_get_monotonic_time()});
+  const auto is = [&](const char* message, const char* signature) {
+    return g_strcmp0(name, message) == 0 && params && g_variant_is_of_type(params, G_VARIANT_TYPE(signature));
+  };
+  if (is(proto::kOpeningMessage, proto::kOpeningSignature)) {
+    gboolean service = FALSE, activated = FALSE;
+    g_variant_get(params, "(bb&s)", &service, &activated, nullptr);
+    push_call(core.opening,
+              FrameCall{service == TRUE, activated == TRUE, origin_in(params, 2), g_get_monotonic_time()});
+    return true;
+  }
+  if (is(proto::kDialogMessage, proto::kDialogSignature)) {
+    gboolean service = FALSE;
+    g_variant_get(params, "(b&s)", &service, nullptr);
+    push_call(core.dialogs, FrameCall{service == TRUE, false, origin_in(params, 1), g_get_monotonic_time()});
+    return true;
+  }
+  if (is(proto::kTopDocumentMessage, proto::kTopDocumentSignature)) {
+    gboolean service = FALSE;
+    g_variant_get(params, "(b&s)", &service, nullptr);
+    core.top_document = TopDocument{origin_in(params, 1), service == TRUE};
+    if (core.retitle) core.retitle();
+    return true;
+  }
+  if (is(proto::kPrintMessage, proto::kDialogSignature)) {
+    gboolean service = FALSE;
+    g_variant_get(params, "(b&s)", &service, nullptr);
+    if (core.prints.size() >= kKeptPrints) core.prints.pop_front();
+    core.prints.push_back(FrameCall{service == TRUE, false, origin_in(params, 1), g_get_monotonic_time()});
     return true;
   }
   if (g_strcmp0(name, proto::kOpenedMessage) == 0) {
     if (!core.opening.empty()) core.opening.pop_back();
     return true;
   }
-  if (g_strcmp0(name, proto::kWindowRefusedMessage) == 0) {
-    if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(proto::kWindowRefusedSignature))) return true;
-    const char* origin = nullptr;
-    g_variant_get(params, "(&s)", &origin);
-    log_line("Refused a new window that a frame of {} in {} asked for without the user's input", short_prefix(origin),
-             core.label);
+  if (g_strcmp0(name, proto::kDialogDoneMessage) == 0) {
+    if (!core.dialogs.empty()) core.dialogs.pop_back();
     return true;
   }
-  if (g_strcmp0(name, proto::kFrameDownloadMessage) == 0) {
-    if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(proto::kFrameDownloadSignature))) return true;
-    const char *origin = nullptr, *digest = nullptr;
-    g_variant_get(params, "(&s&s)", &origin, &digest);
-    if (strlen(origin) <= kMaxOriginBytes && strlen(digest) <= kMaxDigestBytes) {
-      if (core.frame_downloads.size() >= kKeptFrameDownloads) core.frame_downloads.pop_front();
-      core.frame_downloads.push_back(FrameDownload{origin, digest, g_get_monotonic_time()});
-    }
+  if (is(proto::kRefusedMessage, proto::kRefusedSignature)) {
+    guchar kind = 0;
+    g_variant_get(params, "(y&s)", &kind, nullptr);
+    const std::string origin = short_prefix(origin_in(params, 1));
+    if (kind == static_cast<guchar>(proto::Refused::Dialog))
+      log_line("Refused a dialog that a frame of {} in {} asked for without the user's input", origin, core.label);
+    else
+      log_line("Refused a new window that a frame of {} in {} asked for without the user's input", origin, core.label);
     return true;
   }
-  if (g_strcmp0(name, proto::kActivationMessage) == 0) {
-    if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(proto::kActivationSignature))) return true;
-    gsize length = 0;
-    GVariantPtr origin_value(g_variant_get_child_value(params, 0));
-    const char* origin = g_variant_get_string(origin_value.get(), &length);
-    // An origin is a scheme, a host name and a port: a longer text is none.
-    if (length <= kMaxOriginBytes) {
-      if (core.frame_activations.size() >= kKeptFrameActivations) core.frame_activations.pop_front();
-      core.frame_activations.push_back(FrameActivation{std::string(origin, length), g_get_monotonic_time()});
-    }
-    return true;
-  }
-  return false;
+  return g_strcmp0(name, proto::kOpeningMessage) == 0 || g_strcmp0(name, proto::kDialogMessage) == 0 ||
+         g_strcmp0(name, proto::kPrintMessage) == 0 || g_strcmp0(name, proto::kRefusedMessage) == 0 ||
+         g_strcmp0(name, proto::kTopDocumentMessage) == 0;
 }
 
 gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpointer data) {
@@ -270,13 +279,19 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
                                    asset_mime_type(path, out).c_str());
 }
 
-void on_initialize_extensions(WebKitWebContext* context, gpointer) {
+void on_initialize_extensions(WebKitWebContext* context, gpointer data) {
   std::string dir = web_extension_directory();
   if (dir.empty()) {
     log_line("The page bridge is missing; pages cannot call native commands.");
     return;
   }
   webkit_web_context_set_web_extensions_directory(context, dir.c_str());
+  // Each web process learns who counts as the service.
+  const auto* app = static_cast<const App*>(data);
+  GVariantBuilder sites;
+  g_variant_builder_init(&sites, G_VARIANT_TYPE(proto::kServiceSitesSignature));
+  for (const auto& site : app->service_sites()) g_variant_builder_add(&sites, "s", site.c_str());
+  webkit_web_context_set_web_extensions_initialization_user_data(context, g_variant_builder_end(&sites));
 }
 
 }  // namespace
@@ -301,7 +316,7 @@ std::string web_extension_directory() {
 }
 
 void configure_web_context(App& app, WebKitWebContext* context) {
-  g_signal_connect(context, "initialize-web-extensions", G_CALLBACK(on_initialize_extensions), nullptr);
+  g_signal_connect(context, "initialize-web-extensions", G_CALLBACK(on_initialize_extensions), &app);
   webkit_web_context_register_uri_scheme(context, kAssetScheme, serve_asset, &app, nullptr);
 }
 

@@ -10,15 +10,13 @@
 
 #include "base/glib_ptr.hpp"
 #include "core/url.hpp"
+#include "platform/page_questions.hpp"
 #include "platform/runtime.hpp"
+#include "protocol/bridge_protocol.hpp"
 
 namespace zorv::shell {
 
 namespace {
-
-// How long after a subframe's script clicked a download link the engine's
-// download of its address is taken to be that one.
-constexpr std::int64_t kFrameDownloadMicros = 10 * G_USEC_PER_SEC;
 
 struct Tracked {
   WindowHandle webview;
@@ -99,46 +97,23 @@ void decided(Tracked* t, WebKitDownload* download, std::optional<DownloadDestina
   webkit_download_set_destination(download, destination->path.c_str());
 }
 
-// The origin of an address, or none (opaque, or no address).
-std::optional<std::string> origin_of_address(const std::string& address) {
-  auto url = Url::parse(address);
-  if (!url || url->has_opaque_origin()) return std::nullopt;
-  return url->origin();
-}
-
-// See DownloadEvent::frame_origin.
-std::optional<std::string> initiating_frame(const WindowHandle& webview, WebKitDownload* download,
-                                            const std::string& address) {
-  auto core = webview.core();
-  WebKitWebView* view = webview.webkit_view();
-  if (!core || !view) return std::nullopt;
-  const char* page_uri = webkit_web_view_get_uri(view);
-  const auto page = origin_of_address(page_uri ? page_uri : "");
-  const auto foreign = [&](const std::optional<std::string>& origin) { return origin && origin != page; };
-  const auto parsed = Url::parse(address);
-  const std::string key = parsed ? parsed->href() : address;
-
-  // A subframe's script clicked a download link of this address.
-  g_autofree char* digest = g_compute_checksum_for_string(G_CHECKSUM_SHA256, address.c_str(), -1);
-  const std::int64_t now = g_get_monotonic_time();
-  for (auto it = core->frame_downloads.rbegin(); it != core->frame_downloads.rend(); ++it)
-    if (it->digest == digest && now - it->at <= kFrameDownloadMicros) return it->origin;
-
-  // The document that asked, as the engine sends it along.
-  std::optional<std::string> referrer;
+// The origin of the request's referrer, "" when it has none.
+std::string referrer_origin(WebKitDownload* download) {
   WebKitURIRequest* request = webkit_download_get_request(download);
   SoupMessageHeaders* headers = request ? webkit_uri_request_get_http_headers(request) : nullptr;
-  if (const char* value = headers ? soup_message_headers_get_one(headers, "Referer") : nullptr)
-    referrer = origin_of_address(value);
-  if (foreign(referrer)) return referrer;
-  // A blob: address carries the origin of the document that made it.
-  if (parsed && parsed->scheme() == "blob" && foreign(origin_of_address(parsed->path())))
-    return origin_of_address(parsed->path());
-  // A subframe's load turned out to be this download.
-  if (!referrer && std::find(core->subframe_download_responses.begin(), core->subframe_download_responses.end(), key) !=
-                       core->subframe_download_responses.end())
-    return std::string();
-  return std::nullopt;
+  const char* value = headers ? soup_message_headers_get_one(headers, "Referer") : nullptr;
+  auto url = Url::parse(value ? value : "");
+  return url && !url->has_opaque_origin() ? url->origin() : std::string();
+}
+
+// Whether a subframe's load of this address turned into a download lately.
+bool from_subframe_load(const WindowHandle& webview, const std::string& address) {
+  auto core = webview.core();
+  if (!core) return false;
+  const auto parsed = Url::parse(address);
+  const std::string key = parsed ? parsed->href() : address;
+  const auto& loads = core->subframe_download_responses;
+  return std::find(loads.begin(), loads.end(), key) != loads.end();
 }
 
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer data) {
@@ -151,18 +126,30 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
   // The download (and with it `t`, which its "finished" handler owns) is
   // kept until the decision: the answer takes this reference over.
   g_object_ref(download);
-  auto once = std::make_shared<std::atomic<bool>>(false);
-  DecideDestination decide = [t, download, once](std::optional<DownloadDestination> destination) {
-    if (once->exchange(true)) return;
-    run_on_main([t, download, destination = std::move(destination)]() mutable {
-      GObjectPtr<WebKitDownload> held(download);
-      decided(t, download, std::move(destination));
-    });
-  };
   const std::string url = download_url(download);
-  DownloadEvent ev{DownloadEvent::Kind::Requested, url, std::move(proposed), std::nullopt, false, std::move(decide)};
-  ev.frame_origin = initiating_frame(t->webview, download, url);
-  t->hook(t->webview, ev);
+  auto ask = [t, download, url, proposed = std::move(proposed)](Requester requester) mutable {
+    auto once = std::make_shared<std::atomic<bool>>(false);
+    DecideDestination decide = [t, download, once](std::optional<DownloadDestination> destination) {
+      if (once->exchange(true)) return;
+      run_on_main([t, download, destination = std::move(destination)]() mutable {
+        GObjectPtr<WebKitDownload> held(download);
+        decided(t, download, std::move(destination));
+      });
+    };
+    DownloadEvent ev{DownloadEvent::Kind::Requested, url, std::move(proposed), std::nullopt, false, std::move(decide)};
+    ev.requester = std::move(requester);
+    t->hook(t->webview, ev);
+  };
+  // Who started it: the page's web process tells.
+  WebKitWebView* view = t->webview.webkit_view();
+  if (!view) {
+    ask(Requester{});
+    return TRUE;
+  }
+  ask_page(view, bridge_protocol::kWhoDownloadsMessage,
+           g_variant_new(bridge_protocol::kWhoDownloadsSignature, url.c_str(),
+                         from_subframe_load(t->webview, url) ? TRUE : FALSE, referrer_origin(download).c_str()),
+           std::move(ask));
   return TRUE;
 }
 

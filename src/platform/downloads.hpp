@@ -41,15 +41,15 @@ struct DownloadEvent {
   // it is decided is reported as finished (failed, with the destination
   // decided, if any) only after the decision.
   DecideDestination decide;
-  // Requested: who started it, as far as the shell can tell. Set when a
-  // subframe whose document has another origin than the page's did: that
-  // origin, or "" when the origin is not known (a subframe's own load that
-  // turned out a download). Unset when the page's own documents did, or
-  // nothing tells otherwise. What tells: the download's referrer, the origin
-  // inside a blob: address, a subframe's script clicking a download link of
-  // that address (the web-process extension reports it), and a subframe's
-  // load whose response was this download.
-  std::optional<std::string> frame_origin;
+  // Requested: which document of the page started it, as the web-process
+  // extension tells by the frame tree: the frame whose user or script
+  // followed a download link of that address, the document that made a
+  // blob: address or sent the request (its referrer), the document holding
+  // the subframe whose load turned into this download, else the top
+  // document. A referrer says who asked when there is one; its absence says
+  // nothing (a page may withhold it). An activated requester has taken its
+  // frame's input for this download.
+  Requester requester;
 };
 
 // Called on the main thread. A requested download waits, unwritten, until

@@ -117,20 +117,6 @@ Result<void> WindowHandle::set_title(const std::string& title) const {
   });
 }
 
-Result<bool> WindowHandle::take_frame_activation(const std::string& origin) const {
-  return on_main<bool>([origin](WindowCore& c) -> Result<bool> {
-    constexpr std::int64_t kActivationMicros = 5 * G_USEC_PER_SEC;
-    const std::int64_t now = g_get_monotonic_time();
-    for (auto it = c.frame_activations.rbegin(); it != c.frame_activations.rend(); ++it) {
-      if (now - it->at > kActivationMicros) break;
-      if (it->used || (!origin.empty() && it->origin != origin)) continue;
-      it->used = true;
-      return true;
-    }
-    return false;
-  });
-}
-
 Result<void> WindowHandle::set_decorations(bool on) const {
   return on_main<void>([on](WindowCore& c) -> Result<void> {
     gtk_window_set_decorated(c.window, on);

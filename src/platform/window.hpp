@@ -24,26 +24,41 @@ namespace zorv::shell {
 
 class App;
 
-// What the web-process extension said of the frame that is asking for a new
-// window now (a frame's window.open between its opening and opened
-// messages).
-struct OpeningFrame {
-  bool own_origin = false;  // the frame's document has the top document's origin
-  bool activated = false;   // it asks with an unused user activation of its own
-  std::int64_t at = 0;      // when the UI process heard of it, monotonic µs
-};
-// A user activation of a subframe of the window's page.
-struct FrameActivation {
-  std::string origin;
-  std::int64_t at = 0;  // monotonic µs
-  bool used = false;
+// Which document of a window's page asked for something (a window, a
+// script dialog, a download), as the web-process extension tells.
+struct Requester {
+  enum class Kind {
+    Unknown,      // no frame of the page can be found to have asked
+    Service,      // a document of one of the service's sites
+    Activated,    // another site's document, with an unused input of its own, which the request took
+    Unactivated,  // another site's document that nobody gave input
+  };
+  Kind kind = Kind::Unknown;
+  std::string origin;  // of the document that asked; "" when not known
 };
 
-// A link download that a script of a subframe of another origin asked for.
-struct FrameDownload {
-  std::string origin;   // of the frame
-  std::string digest;   // SHA-256 of the link's address, lower-case hex
+// A frame's window.open (or a dialog) between its announcement and its end:
+// the extension let it through, and the engine's request comes in between.
+struct FrameCall {
+  bool service = false;    // the frame's document is of the service's site
+  bool activated = false;  // it asks with an unused activation of its own
+  std::string origin;
+  std::int64_t at = 0;  // when the UI process heard of it, monotonic µs
+  bool used = false;    // an activated window.open admits one window; a dialog is shown once
+};
+// A link or form with a new-window target, as the extension answered the
+// engine's new-window decision.
+struct LinkOpening {
+  std::string url;
+  Requester requester;
   std::int64_t at = 0;  // monotonic µs
+};
+
+// The document the window's top frame shows, as the web-process extension
+// told when it came.
+struct TopDocument {
+  std::string origin;    // "" until told
+  bool service = false;  // of one of the service's sites
 };
 
 // Main-thread state of one window. Pointers are null once it is destroyed.
@@ -57,12 +72,19 @@ struct WindowCore {
   bool fullscreen = false;
   bool maximized = false;
   bool minimized = false;
+  TopDocument top_document;
+  // Runs the window's document-title hook again (a new top document), when
+  // it has one.
+  std::function<void()> retitle;
   // Frames of the page asking for windows right now, innermost last.
-  std::vector<OpeningFrame> opening;
-  // The latest user activations of the page's subframes, oldest first.
-  std::deque<FrameActivation> frame_activations;
-  // The latest link downloads that scripts of subframes asked for.
-  std::deque<FrameDownload> frame_downloads;
+  std::vector<FrameCall> opening;
+  // Links and forms about to open windows, oldest first.
+  std::deque<LinkOpening> link_openings;
+  // Frames of the page asking for script dialogs right now, innermost last.
+  std::vector<FrameCall> dialogs;
+  // Calls of window.print let through, oldest first, until the engine's
+  // print request takes each.
+  std::deque<FrameCall> prints;
   // Addresses (the URL parser's text) of the latest responses that a
   // subframe got as a download rather than a document.
   std::deque<std::string> subframe_download_responses;
@@ -133,11 +155,6 @@ class WindowHandle {
   using Cookies = std::vector<std::pair<std::string, std::string>>;
   enum class StrictCookies { Send, Withhold };
   void cookies_for(const std::string& url, StrictCookies strict, std::function<void(Result<Cookies>)> done) const;
-  // Takes an unused user activation of a subframe of the page whose document
-  // has origin `origin` ("": of any subframe), given within the time the
-  // engine keeps one (five seconds): true once per activation. The
-  // web-process extension reports the activations of subframes.
-  Result<bool> take_frame_activation(const std::string& origin) const;
   // Evaluates script in the top frame of the web view; the result is dropped.
   Result<void> eval(const std::string& script) const;
   // The web view's history and zoom.

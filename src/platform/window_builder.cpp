@@ -15,8 +15,11 @@
 #include "core/url.hpp"
 #include "platform/bridge.hpp"
 #include "platform/header_bar.hpp"
+#include "platform/page_questions.hpp"
 #include "platform/runtime.hpp"
+#include "platform/script_dialogs.hpp"
 #include "platform/web_context.hpp"
+#include "protocol/bridge_protocol.hpp"
 
 namespace zorv::shell {
 
@@ -273,15 +276,31 @@ void on_popup_ready(WebKitWebView* view, gpointer) {
 void on_popup_close(WebKitWebView*, gpointer data) { (void)static_cast<Signals*>(data)->handle.close(); }
 
 // How long after its opening message a frame's window.open is taken to be
-// the request the engine makes: the two follow each other at once.
+// the request the engine makes, and after the new-window decision of a link
+// or form the window it asks for: the two follow each other at once.
 constexpr std::int64_t kOpeningMicros = G_USEC_PER_SEC;
+// Links and forms about to open windows, kept per window.
+constexpr std::size_t kKeptLinkOpenings = 16;
 
-// Who asks for the window the engine is creating (see PopupRequest).
-PopupRequest::Requester requester_of(const WindowCore& core) {
-  using R = PopupRequest::Requester;
-  if (core.opening.empty() || g_get_monotonic_time() - core.opening.back().at > kOpeningMicros) return R::Unknown;
-  const OpeningFrame& frame = core.opening.back();
-  return frame.own_origin ? R::OwnOrigin : frame.activated ? R::Activated : R::Unactivated;
+// Who asks for the window the engine is creating for `uri`: the link or form
+// whose new-window decision named it, else the frame whose window.open is
+// under way. An activated window.open admits one window, also when more
+// requests are made inside it (an address whose text is made by script
+// asking again); nothing else is anybody's.
+Requester requester_of(WindowCore& core, const std::string& uri) {
+  const std::int64_t now = g_get_monotonic_time();
+  for (auto it = core.link_openings.rbegin(); it != core.link_openings.rend(); ++it) {
+    if (it->url != uri || now - it->at > kOpeningMicros) continue;
+    Requester requester = std::move(it->requester);
+    core.link_openings.erase(std::next(it).base());
+    return requester;
+  }
+  if (core.opening.empty() || now - core.opening.back().at > kOpeningMicros) return {};
+  FrameCall& frame = core.opening.back();
+  if (frame.service) return {Requester::Kind::Service, frame.origin};
+  if (!frame.activated || frame.used) return {Requester::Kind::Unactivated, frame.origin};
+  frame.used = true;
+  return {Requester::Kind::Activated, frame.origin};
 }
 
 // A page asks for a new window: the application decides, and the engine
@@ -290,9 +309,8 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer da
   auto* s = static_cast<Signals*>(data);
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-  PopupRequest popup{uri ? uri : "", s->handle};
-  if (auto core = s->handle.core()) popup.requester = requester_of(*core);
-  popup.mouse_button = webkit_navigation_action_get_mouse_button(action);
+  PopupRequest popup{uri ? uri : "", s->handle, {}};
+  if (auto core = s->handle.core()) popup.requester = requester_of(*core, popup.url);
   auto answer = s->app->popup_handler()(*s->app, popup);
   if (!answer) return nullptr;
   WebKitWebView* view = answer->window.webkit_view();
@@ -307,15 +325,48 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer da
   return GTK_WIDGET(view);
 }
 
+// A link or form with a new-window target is about to open a window (the
+// engine asks before "create"): the page's web process tells whose it was,
+// and the answer waits for "create" (see requester_of).
+gboolean on_new_window_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                              gpointer data) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
+  auto* s = static_cast<Signals*>(data);
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  if (!uri) return FALSE;
+  std::string url = uri;
+  // The decision is held until the answer: the reference goes with it.
+  ask_page(view, bridge_protocol::kWhoOpensMessage, g_variant_new(bridge_protocol::kWhoOpensSignature, uri),
+           [handle = s->handle, decision = ref_object(decision).release(), url](Requester requester) mutable {
+             GObjectPtr<WebKitPolicyDecision> held(decision);
+             if (auto core = handle.core()) {
+               if (core->link_openings.size() >= kKeptLinkOpenings) core->link_openings.pop_front();
+               core->link_openings.push_back(LinkOpening{std::move(url), std::move(requester), g_get_monotonic_time()});
+             }
+             webkit_policy_decision_use(held.get());
+           });
+  return TRUE;
+}
+
 struct TitleHookData {
   WindowBuilder::TitleHook hook;
   WindowHandle handle;
 };
 
-void on_title_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
-  auto* d = static_cast<TitleHookData*>(data);
+void run_title_hook(const WindowBuilder::TitleHook& hook, const WindowHandle& handle) {
+  auto core = handle.core();
+  WebKitWebView* view = handle.webkit_view();
+  if (!core || !view) return;
   const char* title = webkit_web_view_get_title(view);
-  d->hook(d->handle, title ? title : "");
+  hook(handle, title ? title : "", core->top_document);
+}
+
+void on_title_changed(WebKitWebView*, GParamSpec*, gpointer data) {
+  auto* d = static_cast<TitleHookData*>(data);
+  run_title_hook(d->hook, d->handle);
 }
 
 // Remembers the responses that a subframe's load got as a download (an
@@ -527,6 +578,7 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
   if (app_->popup_handler()) g_signal_connect(view, "create", G_CALLBACK(on_create), sig);
   g_signal_connect(view, "show-notification", G_CALLBACK(on_show_notification), nullptr);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_response_policy), sig);
+  watch_script_dialogs(handle);
   if (related) {
     // A popup: held until the engine is ready to show it (see on_create),
     // before any hook sees its navigations.
@@ -541,10 +593,17 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
     g_signal_connect(view, "ready-to-show", G_CALLBACK(on_popup_ready), nullptr);
     g_signal_connect(view, "close", G_CALLBACK(on_popup_close), sig);
   }
-  if (title_hook_)
+  // (After a popup's own policy handler: a popup that is not shown yet holds
+  // its decisions.)
+  if (app_->popup_handler()) g_signal_connect(view, "decide-policy", G_CALLBACK(on_new_window_policy), sig);
+  if (title_hook_) {
     g_signal_connect_data(
         view, "notify::title", G_CALLBACK(on_title_changed), new TitleHookData{title_hook_, handle},
         [](gpointer d, GClosure*) { delete static_cast<TitleHookData*>(d); }, G_CONNECT_DEFAULT);
+    core->retitle = [hook = title_hook_, weak = std::weak_ptr<WindowCore>(core)] {
+      if (auto held = weak.lock()) run_title_hook(hook, WindowHandle(held));
+    };
+  }
 
   attach_page_bridge(*app_, handle);
   WebViewSetup setup(*app_, handle, app_->download_hooks(), app_->mock_capture_devices());

@@ -57,8 +57,10 @@ class WindowBuilder {
   // The window is shown when the engine is ready to show it (see
   // PopupAnswer), and closes when its page closes it.
   WindowBuilder& related_to(WindowHandle opener);
-  // Called with the document's title each time it changes.
-  using TitleHook = std::function<void(const WindowHandle&, const std::string& title)>;
+  // Called with the document's title each time it changes, and each time
+  // the top frame shows a new document (with the document it is, as the
+  // web-process extension tells: until then the previous one's).
+  using TitleHook = std::function<void(const WindowHandle&, const std::string& title, const TopDocument& top)>;
   WindowBuilder& on_document_title(TitleHook hook);
 
   // What the builder was given, for inspection.

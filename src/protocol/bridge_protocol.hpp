@@ -20,35 +20,79 @@ inline constexpr const char* kReplySignature = "(bs)";
 // it makes a page, the UI process replies with the label as a string.
 inline constexpr const char* kLabelMessage = "zorv:label";
 
+// Who counts as the service. The UI process hands each web process, as the
+// extension's initialisation data ("as"), the sites of the service: the
+// scheme and registrable domain ("https://example.com") of the configured
+// addresses, as browsers take them for SameSite cookies. A document whose
+// origin has one of these sites is the service's own, wherever it stands in
+// the frame tree; any other document (another site's, an opaque origin's)
+// gets windows, dialogs and downloads only for the user's input in its own
+// frame: one input, one of these.
+inline constexpr const char* kServiceSitesSignature = "as";
+
+// Who asked, as the extension tells it (the byte of kAskerSignature).
+enum class Asker : unsigned char {
+  Unknown = 0,      // no frame of the page can be found to have asked
+  Service = 1,      // a document of the service's site
+  Activated = 2,    // another site's document, with an unused input of its own, which the request took
+  Unactivated = 3,  // another site's document that nobody gave input
+};
+// "(ys)": an Asker and the origin of the document that asked ("" unknown).
+inline constexpr const char* kAskerSignature = "(ys)";
+
+// The top frame shows a new document, web process -> UI process, no reply;
+// "(bs)": whether it is the service's, and its origin. (A popup of another
+// site's document says so in its title.)
+inline constexpr const char* kTopDocumentMessage = "zorv:top-document";
+inline constexpr const char* kTopDocumentSignature = "(bs)";
+
 // Who asks for new windows, web process -> UI process, no reply. A frame
-// that calls window.open sends kOpeningMessage ("(bb)": whether the frame's
-// document has the top document's origin, and whether the frame asks with
-// an unused activation of its own, which the request takes) before the
-// engine's request, and kOpenedMessage (no parameters) once it is over. The
-// engine's request comes between the two, in order with them.
+// whose window.open (or three-argument document.open) the extension lets
+// through sends kOpeningMessage ("(bbs)": whether the frame's document is
+// the service's, whether it asks with an unused activation of its own,
+// which the request took, and its origin) before the engine's request, and
+// kOpenedMessage (no parameters) once it is over. The engine's request
+// comes between the two, in order with them.
 inline constexpr const char* kOpeningMessage = "zorv:opening";
-inline constexpr const char* kOpeningSignature = "(bb)";
+inline constexpr const char* kOpeningSignature = "(bbs)";
 inline constexpr const char* kOpenedMessage = "zorv:opened";
-// A frame of another origin than the top document's asked for a window
-// without an activation of its own, and window.open answered null in the
-// web process. Sent at most once in 10 s per frame; "(s)": its origin.
-inline constexpr const char* kWindowRefusedMessage = "zorv:window-refused";
-inline constexpr const char* kWindowRefusedSignature = "(s)";
 
-// A subframe's document got the user's input, web process -> UI process, no
-// reply; parameter "(s)": the document's origin. Reports of one frame are a
-// little apart, so typing sends few.
-inline constexpr const char* kActivationMessage = "zorv:activation";
-inline constexpr const char* kActivationSignature = "(s)";
+// The same for script dialogs (alert, confirm, prompt): "(bs)",
+// whether the asking document is the service's, and its origin, before the
+// engine's dialog request; kDialogDoneMessage once the call returned.
+inline constexpr const char* kDialogMessage = "zorv:dialog";
+inline constexpr const char* kDialogSignature = "(bs)";
+inline constexpr const char* kDialogDoneMessage = "zorv:dialog-done";
+// window.print, let through: "(bs)" as kDialogMessage. The engine may print
+// only once the document has loaded, after the call returned: the
+// announcement stands until the engine's print request takes it.
+inline constexpr const char* kPrintMessage = "zorv:print";
 
-// A script of a subframe of another origin than the top document's clicks
-// a link with a download attribute (click() or a click event it made), web
-// process -> UI process, before the engine follows the link; no reply.
-// "(ss)": the frame's origin and the SHA-256 digest (lower-case hex) of the
-// link's address as the engine writes it. The download of that address
-// that follows is that frame's.
-inline constexpr const char* kFrameDownloadMessage = "zorv:frame-download";
-inline constexpr const char* kFrameDownloadSignature = "(ss)";
+// A document of another site asked for a window or a dialog without an
+// input of its own, and the call answered at once in the web process (a
+// window.open null, a dialog as dismissed). Sent at most once in 10 s per
+// frame and kind; "(ys)": the kind and the document's origin.
+inline constexpr const char* kRefusedMessage = "zorv:refused";
+inline constexpr const char* kRefusedSignature = "(ys)";
+enum class Refused : unsigned char { Window = 0, Dialog = 1 };
+
+// Questions of the UI process, answered with a reply of the same name and
+// kAskerSignature: who asked for what the engine is about to do.
+//
+// kWhoOpensMessage "(s)": a link or form with a new-window target is about
+// to open a window for this address (the engine's new-window policy
+// decision). The frame whose link or form it was answers; for another
+// site's document the request takes its unused input.
+inline constexpr const char* kWhoOpensMessage = "zorv:who-opens";
+inline constexpr const char* kWhoOpensSignature = "(s)";
+// kWhoDownloadsMessage "(sbs)": the engine is about to download this
+// address; whether a subframe's navigation turned into it; the origin of the
+// request's referrer ("" none). Told by the frame tree: the frame whose
+// script or user clicked a download link of that address, the document that
+// made a blob: address, the referrer's document, the document holding the
+// subframe that loaded it, else the top document.
+inline constexpr const char* kWhoDownloadsMessage = "zorv:who-downloads";
+inline constexpr const char* kWhoDownloadsSignature = "(sbs)";
 
 // Limits checked in the web process before anything crosses over, and again
 // on the UI side. Command names are short identifiers; arguments are JSON.

@@ -240,6 +240,7 @@ void on_label(GObject* source, GAsyncResult* result, gpointer data) {
 void on_page_gone(gpointer data, GObject*) { g_pages.erase(GPOINTER_TO_SIZE(data)); }
 
 void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
+  zorv::web_extension::watch_page_frames(page);
   guint64 id = webkit_web_page_get_id(page);
   g_pages.try_emplace(id);
   static_assert(sizeof(guint64) <= sizeof(gsize), "page ids fit in a pointer-sized integer");
@@ -256,8 +257,11 @@ void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
 
 WebKitWebExtension* zorv::web_extension::extension() { return g_extension; }
 
-extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
+// The initialisation data are the sites of the service (frames.hpp).
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
+                                                                               const GVariant* user_data) {
   g_extension = extension;
+  zorv::web_extension::set_service_sites(user_data);
   g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared),
                    nullptr);

@@ -1,14 +1,18 @@
 // What the extension knows of every frame of its process's pages: the
-// origin of the frame's document, and the last time the user gave that
-// document input (a user activation, counted by trusted input events alone).
+// origin of the frame's document, whether that document is the service's
+// (of one of the service's sites, which the UI process hands over at
+// start), and the last time the user gave that document input (a user
+// activation, counted by trusted input events alone).
 //
-// From these it tells the UI process, ahead of the engine's own request,
-// who asks for each new window that goes through window.open (a frame of
-// the top document's origin, or a frame of another origin with or without
-// an unused activation of its own), and reports the activations of
-// subframes, by which the UI process judges the downloads they start. The
-// top document's page script takes a subframe's activation for each link
-// that frame hands it, so one click opens one link.
+// From these it decides, for each frame, what the UI process may let it do:
+// the service's documents ask for windows, dialogs and downloads at any
+// time; a document of another site only with an unused activation of its
+// own, which the request takes (one input, one window, dialog or download).
+// Calls through window.open (and three-argument document.open) and the
+// script dialogs are decided here, before the engine hears of them, and the
+// UI process is told who asks ahead of the engine's request; links and forms
+// with a new-window target, and downloads, the UI process asks about when
+// the engine is about to act (see bridge_protocol.hpp).
 #pragma once
 
 #include <webkit2/webkit-web-extension.h>
@@ -18,9 +22,17 @@ namespace zorv::web_extension {
 // The extension object, for reaching a page by its id.
 WebKitWebExtension* extension();
 
+// Takes the sites of the service from the extension's initialisation data
+// (bridge_protocol.hpp, kServiceSitesSignature); anything else leaves none.
+void set_service_sites(const GVariant* sites);
+
 // Gives the frame's current document the frame glue (called from the main
 // world's window-object-cleared of every frame, the top one included).
 void install_frame_glue(WebKitWebPage* page, WebKitFrame* frame, JSCContext* main_world);
+
+// Watches what the extension needs of a new page: the UI process's
+// questions about its frames, and the redirects of its loads.
+void watch_page_frames(WebKitWebPage* page);
 
 // Takes the unused activation of the subframe of `page_id` whose window
 // (as the top document's main world sees it) is `window`: true once per

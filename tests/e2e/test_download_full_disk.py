@@ -98,9 +98,10 @@ class FullDisk(E2ETestCase):
         self.assertTrue(app.running())
 
     def test_an_engine_download_fails_and_leaves_nothing(self):
-        # A page that may not use the download command: the engine writes.
-        self.server.route("app.test", "/mine", body="<script>location.replace('http://other.test/page')</script>")
-        self.server.route("other.test", "/page", body=reporting_page("toast", """
+        # A page of the service's site that may not use the download command
+        # (another port): the engine writes.
+        self.server.route("app.test", "/mine", body="<script>location.replace('http://app.test:8080/page')</script>")
+        self.server.route("app.test:8080", "/page", body=reporting_page("toast", """
     const frame = document.createElement('iframe');
     frame.src = '/big.zip';
     document.body.appendChild(frame);
@@ -109,10 +110,10 @@ class FullDisk(E2ETestCase):
 """, toasts=True))
         response = big_body()
         response.headers = {"Content-Disposition": 'attachment; filename="big.zip"'}
-        self.server.route("other.test", "/big.zip", response)
+        self.server.route("app.test:8080", "/big.zip", response)
         app = self.start_app("basic")
         self.wait_for_window(app)
-        r = self.page_report(app, "other.test", "toast")
+        r = self.page_report(app, "app.test:8080", "toast")
         self.assertEqual(r["toasts"], ["Download failed~"], app.stderr_text())
         # The engine's own file beside ours goes too.
         try:

@@ -161,7 +161,7 @@ class EngineDownloads(E2ETestCase):
 
 
 # Two downloads of one name under way together, each held by the server
-# after its first bytes (a page of an origin that may not use the download
+# after its first bytes (a page of the service's site on an origin that may not use the download
 # command, so both go to the engine).
 TWINS = """<!doctype html><title>twins</title><script>
 window.addEventListener('load', () => setTimeout(() => {
@@ -178,8 +178,8 @@ window.addEventListener('load', () => setTimeout(() => {
 }, 300));
 </script>"""
 
-# A page of an origin that may not use the download command: its download
-# goes to the engine, and the server cuts the body off.
+# A page of the service's site on an origin (another port) that may not use the download
+# command: its download goes to the engine, and the server cuts the body off.
 CUT = """<!doctype html><title>cut</title><script>
 window.addEventListener('load', () => setTimeout(() => {
   const a = document.createElement('a');
@@ -217,10 +217,10 @@ class EngineDownloadNames(E2ETestCase):
             arrived.append(req.path)
             return Response(stream=lambda path=req.path: self._held_body(path, release),
                             stream_length=2 * len(self._piece(req.path)), content_type="application/pdf")
-        self.server.route("app.test", "/mine", body="<script>location.replace('http://other.test/twins')</script>")
-        self.server.route("other.test", "/twins", body=TWINS)
+        self.server.route("app.test", "/mine", body="<script>location.replace('http://app.test:8080/twins')</script>")
+        self.server.route("app.test:8080", "/twins", body=TWINS)
         for n in (0, 1):
-            self.server.route("other.test", "/twin/%d" % n, handler=held)
+            self.server.route("app.test:8080", "/twin/%d" % n, handler=held)
         app = self.start_app("basic")
         self.wait_for_window(app)
         # Both names are taken while both bodies are still on their way (the
@@ -257,17 +257,17 @@ class EngineDownloadNames(E2ETestCase):
 
     def test_a_cut_off_engine_download_leaves_no_file(self):
         # Between two chunks the engine cannot tell a cut from the end.
-        self.server.route("other.test", "/page", body=CUT)
-        self.server.route("other.test", "/toast", status=204)
+        self.server.route("app.test:8080", "/page", body=CUT)
+        self.server.route("app.test:8080", "/toast", status=204)
         for cut in ("short", "mid-chunk", "reset"):
             with self.subTest(cut=cut):
-                self.server.route("other.test", "/cut/" + cut, Response(body=b"%PDF" + b"x" * 200000, cut=cut,
+                self.server.route("app.test:8080", "/cut/" + cut, Response(body=b"%PDF" + b"x" * 200000, cut=cut,
                                                                       content_type="application/pdf"))
                 self.server.route("app.test", "/mine",
-                                  body="<script>location.replace('http://other.test/page#%s')</script>" % cut)
+                                  body="<script>location.replace('http://app.test:8080/page#%s')</script>" % cut)
                 app = self.start_app("basic")
                 self.wait_for_window(app)
-                req = self.server.wait_for_request("other.test", "/toast", timeout=25)
+                req = self.server.wait_for_request("app.test:8080", "/toast", timeout=25)
                 self.assertIn("text=Download%20failed~", req.target)
                 self.assertEqual(self.saved(), [], app.stderr_text())
                 app.stop()
@@ -275,10 +275,10 @@ class EngineDownloadNames(E2ETestCase):
 
     def test_the_programs_end_frees_the_name_of_an_unfinished_download(self):
         release = threading.Event()
-        self.server.route("app.test", "/mine", body="<script>location.replace('http://other.test/twins')</script>")
-        self.server.route("other.test", "/twins", body=TWINS)
+        self.server.route("app.test", "/mine", body="<script>location.replace('http://app.test:8080/twins')</script>")
+        self.server.route("app.test:8080", "/twins", body=TWINS)
         for n in (0, 1):
-            self.server.route("other.test", "/twin/%d" % n, handler=lambda req: Response(
+            self.server.route("app.test:8080", "/twin/%d" % n, handler=lambda req: Response(
                 stream=lambda path=req.path: self._held_body(path, release),
                 stream_length=2 * len(self._piece(req.path)), content_type="application/pdf"))
         app = self.start_app("basic")

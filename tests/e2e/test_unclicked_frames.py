@@ -339,4 +339,4 @@ class FrameDownloads(E2ETestCase):
         wait_until(lambda: "clicked.bin" in listing(), 15, message="the clicked link saved nothing: %s" % listing())
         time.sleep(1)
         self.assertEqual(listing(), ["clicked.bin", "export.txt", "service.txt"])
-        self.assertIn("Cancelled a download that a frame of another origin started in window zorv", app.stderr_text())
+        self.assertIn("Cancelled a download that a frame of http://other.test started in window zorv", app.stderr_text())

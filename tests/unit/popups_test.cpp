@@ -59,28 +59,40 @@ TEST(Popups, TitleFromTheDocument) {
   EXPECT_TRUE(g_utf8_validate(cut->data(), static_cast<gssize>(cut->size()), nullptr));
 }
 
-TEST(Popups, WhoMayHaveAWindow) {
-  using R = shell::PopupRequest::Requester;
+TEST(Popups, TitleOfAnotherSitesWindow) {
   struct Case {
-    R requester;
-    unsigned mouse_button;
+    const char* title;
+    shell::TopDocument top;
+    std::optional<std::string> shown;
+  };
+  const Case cases[] = {
+      {"Inbox", {"http://app.test", true}, "Inbox"},  // the service's own window
+      {"  ", {"http://app.test", true}, std::nullopt},
+      {"Inbox", {"", false}, "Inbox"},  // no document announced yet
+      {"quarn", {"http://ad.test", false}, "quarn \u2014 ad.test"},
+      {"quarn", {"https://ad.test:8443", false}, "quarn \u2014 ad.test"},
+      {"", {"http://ad.test", false}, "ad.test"},  // a blank title shows the host, not the title before
+      {"quarn", {"null", false}, "quarn \u2014 unknown origin"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(popup_title(c.title, c.top), c.shown) << c.title << " " << c.top.origin;
+}
+
+TEST(Popups, WhoMayHaveAWindow) {
+  using Kind = shell::Requester::Kind;
+  struct Case {
+    Kind kind;
     bool admitted;
   };
   const Case cases[] = {
-      {R::OwnOrigin, 0, true},                              // the service's page, after an await too
-      {R::OwnOrigin, 1, true},    {R::Activated, 0, true},  // a frame the user clicked
-      {R::Unactivated, 0, false},                           // a frame nobody clicked
-      {R::Unactivated, 1, false},                           // a button number cannot stand for its own activation
-      {R::Unknown, 0, false},                               // a link or form clicked by script
-      {R::Unknown, 1, true},                                // a link or form clicked by the user
-      {R::Unknown, 2, true},
+      {Kind::Service, true},       // the service's page, after an await, a form submitted by script, a key
+      {Kind::Activated, true},     // another site's frame the user clicked
+      {Kind::Unactivated, false},  // another site's frame (or window) nobody clicked
+      {Kind::Unknown, false},      // no frame of the page asked
   };
   for (const Case& c : cases) {
     shell::PopupRequest request;
-    request.requester = c.requester;
-    request.mouse_button = c.mouse_button;
-    EXPECT_EQ(popup_requester_admitted(request), c.admitted)
-        << static_cast<int>(c.requester) << " button " << c.mouse_button;
+    request.requester.kind = c.kind;
+    EXPECT_EQ(popup_requester_admitted(request), c.admitted) << static_cast<int>(c.kind);
   }
 }
 

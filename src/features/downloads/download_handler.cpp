@@ -85,17 +85,18 @@ void remove_failed_download(const std::string& path) {
 // in a "[Zorv] " line of its own (or, in a flood, of the first refusal).
 bool admit_engine_download(const DownloadInputs& inputs, DownloadRefusalReports& reports,
                            const shell::WindowHandle& webview, const shell::DownloadEvent& event) {
-  // A frame of another origin than the page's (an advertisement, say) may
-  // start a download only with the user's input of its own, one each.
-  if (event.frame_origin) {
-    auto taken = webview.take_frame_activation(*event.frame_origin);
-    if (!taken || !*taken) {
-      if (reports.take(webview.label(), g_get_monotonic_time()))
-        log_line("Cancelled a download that a frame of {} started in window {} without the user's input",
-                 event.frame_origin->empty() ? std::string("another origin") : short_prefix(*event.frame_origin),
-                 webview.label());
-      return false;
-    }
+  // A document of another site than the service's (an advertisement, say)
+  // may start a download only with the user's input in its own frame, one
+  // each; the extension took that input for this download. A download that
+  // no document of the page can be found to have started is nobody's.
+  using Kind = shell::Requester::Kind;
+  const Kind kind = event.requester.kind;
+  if (kind == Kind::Unactivated || kind == Kind::Unknown) {
+    if (reports.take(webview.label(), g_get_monotonic_time()))
+      log_line("Cancelled a download that a frame of {} started in window {} without the user's input",
+               event.requester.origin.empty() ? std::string("another origin") : short_prefix(event.requester.origin),
+               webview.label());
+    return false;
   }
   // Counted against the window's allowance, with the page command's.
   return inputs.allowances->take(webview.label());

@@ -4,6 +4,7 @@
 
 #include "base/log.hpp"
 #include "base/text.hpp"
+#include "core/url.hpp"
 
 namespace zorv {
 
@@ -28,8 +29,16 @@ std::optional<std::string> popup_title_from_document(const std::string& title) {
   return short_prefix(title, kMaxPopupTitleBytes);
 }
 
-void update_popup_title(const shell::WindowHandle& window, const std::string& title) {
-  auto text = popup_title_from_document(title);
+std::optional<std::string> popup_title(const std::string& title, const shell::TopDocument& top) {
+  auto own = popup_title_from_document(title);
+  if (top.origin.empty() || top.service) return own;
+  auto origin = Url::parse(top.origin);
+  const std::string where = origin && origin->has_host() && !origin->host().empty() ? origin->host() : "unknown origin";
+  return own ? *own + " \u2014 " + where : where;
+}
+
+void update_popup_title(const shell::WindowHandle& window, const std::string& title, const shell::TopDocument& top) {
+  auto text = popup_title(title, top);
   if (!text) return;
   if (auto set = window.set_title(*text); !set) log_line("Failed to update the popup title: {}", set.error());
 }

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "base/log.hpp"
+#include "base/text.hpp"
 #include "core/url.hpp"
 #include "core/windows.hpp"
 #include "features/windows/build.hpp"
@@ -36,12 +37,12 @@ bool is_about_blank(const std::string& url) {
 bool admits_popup_without_size(bool new_window, const std::string& url) { return new_window || is_about_blank(url); }
 
 bool popup_requester_admitted(const shell::PopupRequest& request) {
-  using R = shell::PopupRequest::Requester;
-  switch (request.requester) {
-    case R::OwnOrigin:
-    case R::Activated: return true;
-    case R::Unactivated: return false;
-    case R::Unknown: return request.mouse_button != 0;
+  using Kind = shell::Requester::Kind;
+  switch (request.requester.kind) {
+    case Kind::Service:
+    case Kind::Activated: return true;
+    case Kind::Unactivated:
+    case Kind::Unknown: return false;
   }
   return false;
 }
@@ -86,7 +87,10 @@ std::optional<shell::PopupAnswer> handle_new_window_request(shell::App& app, con
   const std::int64_t now = g_get_monotonic_time();
   if (!popup_requester_admitted(request)) {
     if (rate.should_report(opener, now))
-      log_line("Refused a new window that a frame of another origin in {} asked for without the user's input", opener);
+      log_line(
+          "Refused a new window that a frame of {} in {} asked for without the user's input",
+          request.requester.origin.empty() ? std::string("another origin") : short_prefix(request.requester.origin),
+          opener);
     return std::nullopt;
   }
   if (!rate.take(opener, now)) {

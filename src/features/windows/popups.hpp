@@ -23,12 +23,12 @@ bool is_about_blank(const std::string& url);
 bool admits_popup_without_size(bool new_window, const std::string& url);
 
 // Whether the one who asked for a window may have one. The service's own
-// documents may ask at any time (sign-in and compose windows open after an
-// await as well as on a click); a frame of another origin only with a user
-// activation of its own (a click elsewhere in the page is not one); a
-// request that does not say who made it (a link or a form with a target)
-// only with a trusted click on that link or button, which the user can
-// only have given to the frame it is in.
+// documents (of its sites, wherever they stand) may ask at any time
+// (sign-in and compose windows open after an await as well as on a click,
+// forms are submitted by script, links opened with the keyboard); another
+// site's document only with a user activation of its own, which the
+// request took (a click elsewhere in the page is not one); a request that
+// no document of the page can be found to have made is nobody's.
 bool popup_requester_admitted(const shell::PopupRequest& request);
 
 // Requests for windows of each window that asks: a few at once, then a few

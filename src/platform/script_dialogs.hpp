@@ -1,0 +1,23 @@
+// Script dialogs (alert, confirm, prompt) and print requests of a window's
+// page.
+#pragma once
+
+#include "platform/window.hpp"
+
+namespace zorv::shell {
+
+// Answers the engine's script dialogs and print requests of the window's
+// web view by the document that asked. The web-process extension lets a
+// document's call through only when it is the service's, or another site's
+// with an unused input of its own (which the call takes), and announces
+// each call it lets through (WindowCore::dialogs). Then:
+// - the top document of the service gets the engine's own dialog, as it
+//   always had; so does the engine's leave-page question;
+// - any other document that was let through gets a dialog of ours that
+//   names its origin (never the window's address);
+// - a request that no call announced is refused: answered at once as a
+//   dismissed dialog (alert returns, confirm false, prompt null), and a
+//   print request prints nothing.
+void watch_script_dialogs(const WindowHandle& window);
+
+}  // namespace zorv::shell
