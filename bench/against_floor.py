@@ -2,8 +2,9 @@
 """The program side by side with the engine's floor (bench/floor_window.cpp:
 a bare GTK 3 + WebKitGTK 4.1 window with the program's display variables),
 on the same loopback pages through the same proxy, each run in a fresh
-private session (Xvfb + openbox + bus, new XDG home). Runs alternate between
-the two, and the table gives medians and ratios.
+private session (Xvfb + openbox + the tests' bus, which starts no installed
+desktop service, new XDG home). Runs alternate between the two, and the table
+gives medians and ratios.
 
     cmake --build build --target bench-floor            # builds what it needs, runs the default
     ZORV_BUILD_DIR=build python3 bench/against_floor.py [options]

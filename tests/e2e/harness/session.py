@@ -6,6 +6,15 @@ screen with openbox managing it, and a session bus of its own.
         s.home, s.config_home, s.data_home, s.cache_home, s.runtime_dir
         s.display      # e.g. ":3"
         s.bus_address  # the private session bus
+        s.service_dir  # the only directory of services that bus may start
+
+The bus reads its configuration from session_bus_config() and no service
+directory of the system: it starts no installed desktop service on demand,
+so a notification server or portal installed on the machine can never answer
+in place of a test's fake, or of its absence. A session whose programs reach
+the accessibility bus (AT_SPI_BUS_ADDRESS removed from its environment) also
+lets the bus start the system's accessibility bus launcher, the one
+installed service it offers.
 
 Everything is stopped (process groups killed) and the temporary directory
 removed when the block ends, whatever happened inside it. Set
@@ -16,6 +25,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+from xml.sax.saxutils import escape
 
 from . import procs
 
@@ -25,6 +35,52 @@ SCREEN_HEIGHT = 1080
 # Variables that would make the program see the developer's desktop instead
 # of the test session; the session environment is built from scratch.
 _PASSED_THROUGH = ("PATH", "USER", "LOGNAME", "TZ")
+
+# Where the system keeps the service files of its session bus, for the few a
+# session offers (see _offer_system_service).
+_SYSTEM_SERVICE_DIRS = ("/usr/local/share/dbus-1/services", "/usr/share/dbus-1/services")
+
+# The system's session bus configuration (/usr/share/dbus-1/session.conf)
+# without its <standard_session_servicedirs/> and its includes: the same type,
+# authentication, allow-everything policy and limits, one address, and one
+# service directory of the session's own.
+_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>%(listen)s</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>%(service_dir)s</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+  <limit name="max_incoming_bytes">1000000000</limit>
+  <limit name="max_incoming_unix_fds">250000000</limit>
+  <limit name="max_outgoing_bytes">1000000000</limit>
+  <limit name="max_outgoing_unix_fds">250000000</limit>
+  <limit name="max_message_size">1000000000</limit>
+  <limit name="service_start_timeout">120000</limit>
+  <limit name="auth_timeout">240000</limit>
+  <limit name="pending_fd_timeout">150000</limit>
+  <limit name="max_completed_connections">100000</limit>
+  <limit name="max_incomplete_connections">10000</limit>
+  <limit name="max_connections_per_user">100000</limit>
+  <limit name="max_pending_service_starts">10000</limit>
+  <limit name="max_names_per_connection">50000</limit>
+  <limit name="max_match_rules_per_connection">50000</limit>
+  <limit name="max_replies_per_connection">50000</limit>
+</busconfig>
+"""
+
+
+def session_bus_config(listen, service_dir):
+    """The configuration of every private session bus the tests and the
+    benchmarks start: listening on `listen` (a D-Bus address such as
+    unix:path=/x/bus) and starting on demand only the services whose files
+    are in `service_dir`."""
+    return _BUS_CONFIG % {"listen": escape(listen), "service_dir": escape(service_dir)}
 
 
 class Session:
@@ -39,6 +95,7 @@ class Session:
         self.env = None
         self.display = None
         self.bus_address = None
+        self.service_dir = None
         self.xvfb = self.openbox = self.dbus = None
 
     # -- life cycle ---------------------------------------------------------
@@ -89,6 +146,10 @@ class Session:
         self._start_xvfb()
         if self._window_manager:
             self._start_openbox()
+        self.service_dir = self._mkdir("bus-services")
+        if "AT_SPI_BUS_ADDRESS" not in env:
+            # GTK asks the session bus for the accessibility bus then.
+            self._offer_system_service("org.a11y.Bus")
         self._start_dbus()
         return self
 
@@ -166,11 +227,34 @@ class Session:
 
         procs.wait_until(wm_ready, timeout=15, message="openbox did not take the screen")
 
+    def _offer_system_service(self, name):
+        """Lets the session bus start the installed service that owns `name`
+        (a copy of the system's service file in the session's service
+        directory); nothing when none is installed."""
+        for directory in _SYSTEM_SERVICE_DIRS:
+            try:
+                entries = sorted(os.listdir(directory))
+            except OSError:
+                continue
+            for entry in entries:
+                if not entry.endswith(".service"):
+                    continue
+                try:
+                    with open(os.path.join(directory, entry), encoding="utf-8") as f:
+                        text = f.read()
+                except (OSError, UnicodeDecodeError):
+                    continue
+                if "Name=" + name in (line.strip() for line in text.splitlines()):
+                    with open(os.path.join(self.service_dir, name + ".service"), "w", encoding="utf-8") as f:
+                        f.write(text)
+                    return
+
     def _start_dbus(self):
-        socket = os.path.join(self.runtime_dir, "bus")
+        config = os.path.join(self.tmp, "bus.conf")
+        with open(config, "w", encoding="utf-8") as f:
+            f.write(session_bus_config("unix:path=" + os.path.join(self.runtime_dir, "bus"), self.service_dir))
         self.dbus = self._spawn("dbus", [
-            "dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf",
-            "--address=unix:path=" + socket, "--nofork", "--print-address=1"],
+            "dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=1"],
             stdout=subprocess.PIPE)
         self.bus_address = procs.read_line_from_fd(self.dbus.stdout.fileno(), timeout=15).strip()
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
