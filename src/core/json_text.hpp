@@ -12,7 +12,7 @@ namespace zorv {
 // No JSON text holds a raw NUL (inside a string it is written \u0000), so
 // a NUL after the document is trailing input like any other character:
 // "syntax error while parsing value - unexpected NUL byte; expected end of
-// input". Use this, never nlohmann::json::parse, for a text the program reads.
+// input". The shell and capability documents are read with it.
 nlohmann::json parse_json_text(std::string_view text);
 
 }  // namespace zorv

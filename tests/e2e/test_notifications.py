@@ -331,7 +331,6 @@ class Notifications(NotificationTestCase):
                          [(1, True), (2, True), (12, True), (1, True), (0, False), (7, True), (0, False)])
         self.assertTrue(all(uri == APP_URI for uri, _, _ in self.badges), self.badges)
 
-
     def test_a_flood_of_badge_calls_sends_few_signals_and_always_the_last_value(self):
         go = self.server.hold("app.test", "/go", body="go")
         self.server.route("app.test", "/mine", body=page("""
