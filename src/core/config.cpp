@@ -168,7 +168,13 @@ class TreeBuilder final : public nlohmann::json_sax<json> {
 
   bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
     bool document_complete = root.has_value() && open_.empty();
-    syntax_error = Located{position, document_complete ? "trailing characters" : syntax_description(ex)};
+    std::string message = document_complete ? "trailing characters" : syntax_description(ex);
+    // The lexer takes a NUL for the end of the text (see parse_zorv_config):
+    // where a token should be, say what stands there.
+    constexpr std::string_view kEnd = "unexpected end of input";
+    if (auto at = message.find(kEnd); at != std::string::npos && read_offset() > 0 && text_[read_offset() - 1] == '\0')
+      message.replace(at, kEnd.size(), "unexpected NUL byte");
+    syntax_error = Located{position, std::move(message)};
     return false;
   }
 
@@ -476,7 +482,15 @@ bool read_value(const Node& node, ZorvConfig& out, Failure& failure) {
 Result<ZorvConfig> parse_zorv_config(std::string_view text) {
   const char* cursor = text.data();
   TreeBuilder builder(text, &cursor);
-  json::sax_parse(TrackedIterator(text.data(), &cursor), TrackedIterator(text.data() + text.size(), &cursor), &builder);
+  bool read = json::sax_parse(TrackedIterator(text.data(), &cursor),
+                              TrackedIterator(text.data() + text.size(), &cursor), &builder);
+  // The parser's lexer takes a NUL byte for the end of the text, so a
+  // document followed by one reads without error, the rest unread. No JSON
+  // text holds a raw NUL (a string writes it \u0000; anywhere before the
+  // document's end the parser refuses it): it is trailing input.
+  if (auto nul = text.find('\0'); read && nul != std::string_view::npos) {
+    builder.syntax_error = Located{nul + 1, "trailing characters"};
+  }
 
   // The tree holds everything up to a syntax error; reading stops at
   // whichever error comes first in the text. Values cut off by the syntax

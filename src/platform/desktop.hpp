@@ -71,7 +71,9 @@ class UnavailableLauncherBadge final : public LauncherBadge {
 // The launcher entry of the desktop file `<desktop_id>.desktop`: the signal
 // com.canonical.Unity.LauncherEntry.Update on the session bus, which docks
 // and panels listen for. Emitting needs no listener, so it fails only
-// without a session bus.
+// without a session bus. Updates are merged on the main thread: at most one
+// signal per 100 ms (BadgeUpdates), carrying the latest count, and the last
+// count always goes out; a call answers at once either way.
 std::shared_ptr<LauncherBadge> make_launcher_entry_badge(const std::string& desktop_id);
 // "application://<desktop_id>.desktop", the entry's address in the signal.
 std::string launcher_entry_uri(const std::string& desktop_id);

@@ -11,6 +11,7 @@
 #include "base/glib_ptr.hpp"
 #include "base/log.hpp"
 #include "base/utf8.hpp"
+#include "core/desktop/badge_updates.hpp"
 #include "platform/desktop.hpp"
 #include "platform/runtime.hpp"
 
@@ -361,15 +362,61 @@ class FreedesktopNotifications final : public NotificationBackend,
   bool warned_ = false;
 };
 
+// Updates are merged (BadgeUpdates) on the main thread: at most one signal
+// per 100 ms, the latest value, and the last value always goes out, at most
+// 100 ms late. The caller's answer does not depend on whether its update
+// went out at once or waits: whatever would fail the signal (no session
+// bus, a closed connection) fails the call at once.
 class LauncherEntryBadge final : public LauncherBadge {
  public:
   explicit LauncherEntryBadge(std::string uri)
       : uri_(valid(uri)), path_("/com/canonical/unity/launcherentry/" + std::to_string(g_str_hash(uri_.c_str()))) {}
 
+  ~LauncherEntryBadge() override {
+    if (timer_) g_source_remove(timer_);
+  }
+
   Result<void> set_count(std::optional<std::int64_t> count) override {
+    return call_on_main([this, count] { return update(count); });
+  }
+
+ private:
+  Result<void> update(BadgeValue count) {
     std::string reason;
     GDBusConnection* bus = session_bus(&reason);
     if (!bus) return Error(ErrorKind::NotFound, "no session bus: " + reason);
+    // Fails as the signal would, and sends nothing.
+    if (g_dbus_connection_is_closed(bus)) return emit(bus, count);
+    auto now = updates_.update(count);
+    if (!now) return {};
+    auto sent = emit(bus, *now);
+    start_interval();
+    return sent;
+  }
+
+  // The interval runs from just after a signal went out.
+  void start_interval() {
+    timer_ = g_timeout_add(static_cast<guint>(BadgeUpdates::kInterval.count()), on_interval_end, this);
+  }
+
+  static gboolean on_interval_end(gpointer data) {
+    auto& self = *static_cast<LauncherEntryBadge*>(data);
+    self.timer_ = 0;
+    auto next = self.updates_.interval_ended();
+    if (!next) return G_SOURCE_REMOVE;
+    // The bus was there for the update that waited.
+    if (GDBusConnection* bus = session_bus(nullptr)) {
+      auto sent = self.emit(bus, *next);
+      if (!sent && !self.warned_) {
+        self.warned_ = true;
+        log_line("Failed to set badge count: {}", sent.error());
+      }
+    }
+    self.start_interval();
+    return G_SOURCE_REMOVE;
+  }
+
+  Result<void> emit(GDBusConnection* bus, BadgeValue count) {
     GErrorPtr err;
     GVariantBuilder props;
     g_variant_builder_init(&props, G_VARIANT_TYPE("a{sv}"));
@@ -381,9 +428,11 @@ class LauncherEntryBadge final : public LauncherBadge {
     return {};
   }
 
- private:
   std::string uri_;
   std::string path_;
+  BadgeUpdates updates_;
+  guint timer_ = 0;
+  bool warned_ = false;  // a merged update that failed, once a run
 };
 
 }  // namespace

@@ -109,6 +109,7 @@ class NotificationTestCase(E2ETestCase):
         self.loop = GLib.MainLoop()
         self.bus = dbus.bus.BusConnection(self.session.bus_address)
         self.badges = []   # (app_uri, count, visible) of each Update
+        self.badge_times = []  # when each arrived (monotonic)
         self.bus.add_signal_receiver(self._on_update, signal_name="Update",
                                      dbus_interface="com.canonical.Unity.LauncherEntry")
         if self.with_server:
@@ -130,7 +131,15 @@ class NotificationTestCase(E2ETestCase):
         self.thread.join(5)
 
     def _on_update(self, uri, props):
+        self.badge_times.append(time.monotonic())
         self.badges.append((str(uri), int(props.get("count", 0)), bool(props.get("count-visible", False))))
+
+    def assert_few_badge_signals(self, first, last):
+        """The Updates from index first to last (inclusive) came at most one
+        per 100 ms (with a little slack for the listener's own delays)."""
+        n = last - first + 1
+        elapsed = self.badge_times[last] - self.badge_times[first]
+        self.assertLessEqual(n, elapsed / 0.1 + 2, "%d signals in %.3f s" % (n, elapsed))
 
     def in_loop(self, fn, *args):
         """Runs fn in the bus's loop thread (where dbus-python objects live)."""
@@ -261,14 +270,18 @@ class Notifications(NotificationTestCase):
     r.sent = await call('send_notification', p('zorv-9-direct'));
     r.big = await call('send_notification',
                        {params: {id: 'zorv-10-big', title: 'T'.repeat(5000), body: '\u00e9'.repeat(20000), icon: ''}});
-    r.inc1 = await call('increment_dock_badge', {});
-    r.inc2 = await call('increment_dock_badge', {});
-    r.label = await call('set_dock_badge_label', {label: ' 12 '});
-    r.longLabel = await call('set_dock_badge_label', {label: 'a'.repeat(17)});
-    r.inc3 = await call('increment_dock_badge', {});
-    r.float = await call('set_dock_badge', {count: 5.5});
-    r.word = await call('set_dock_badge_label', {label: 'new'});
+    // Badge calls apart by more than the 100 ms in which updates are merged,
+    // so that each value reaches the desktop.
+    const badge = async (name, args) => { const a = await call(name, args); await sleep(250); return a; };
+    r.inc1 = await badge('increment_dock_badge', {});
+    r.inc2 = await badge('increment_dock_badge', {});
+    r.label = await badge('set_dock_badge_label', {label: ' 12 '});
+    r.longLabel = await badge('set_dock_badge_label', {label: 'a'.repeat(17)});
+    r.inc3 = await badge('increment_dock_badge', {});
+    r.float = await badge('set_dock_badge', {count: 5.5});
+    r.word = await badge('set_dock_badge_label', {label: 'new'});
     await navigator.setAppBadge(7);
+    await sleep(250);
     await navigator.clearAppBadge();
     r.granted = await call('plugin:notification|is_permission_granted', {});
     r.request = await Notification.requestPermission();
@@ -316,6 +329,46 @@ class Notifications(NotificationTestCase):
         self.assertEqual(self.fake.closed, [n[2]["id"]])
         self.assertEqual([(c, v) for _, c, v in self.badges],
                          [(1, True), (2, True), (12, True), (1, True), (0, False), (7, True), (0, False)])
+        self.assertTrue(all(uri == APP_URI for uri, _, _ in self.badges), self.badges)
+
+    def test_a_flood_of_badge_calls_sends_few_signals_and_always_the_last_value(self):
+        go = self.server.hold("app.test", "/go", body="go")
+        self.server.route("app.test", "/mine", body=page("""
+    // Sends every call at once, then waits for all answers.
+    const burst = async (calls) => {
+      const started = performance.now();
+      const answers = await Promise.all(calls.map(([name, args]) => call(name, args)));
+      return {calls: calls.length, ms: performance.now() - started,
+              wrong: answers.filter(a => !(a.ok && a.value === null)).slice(0, 3)};
+    };
+    r.increments = await burst(Array.from({length: 3000}, () => ['increment_dock_badge', {}]));
+    report('increments', r);
+    await fetch('/go');
+    // Every badge command, clears among them, and a clear last.
+    const mixed = [];
+    for (let i = 1; i <= 500; i++)
+      mixed.push(['set_dock_badge', {count: i}], ['increment_dock_badge', {}],
+                 ['set_dock_badge_label', {label: String(i)}], ['clear_dock_badge', {}]);
+    r.mixed = await burst(mixed);
+"""))
+        app = self.start_app("basic")
+        self.wait_for_window(app)
+        first = self.page_report(app, "app.test", "increments")["increments"]
+        self.assertEqual(first["wrong"], [], first)
+        # The final count reaches the desktop after the flood, in a few signals.
+        self.wait_for(lambda: self.badges and self.badges[-1] == (APP_URI, 3000, True), 5, "the final count", app)
+        n = len(self.badges)
+        self.assert_few_badge_signals(0, n - 1)
+        self.assertLessEqual(n, first["ms"] / 100 + 4, (n, first))
+        go.release()
+
+        r = self.page_report(app, "app.test", "done")
+        self.assertEqual(r["mixed"]["wrong"], [], r)
+        # Every call has been handled: what follows is at most the trailing
+        # signal, and it carries the clear.
+        self.wait_for(lambda: self.badges[-1] == (APP_URI, 0, False), 5, "the final clear", app)
+        self.assert_few_badge_signals(n, len(self.badges) - 1)
+        self.assertLessEqual(len(self.badges) - n, r["mixed"]["ms"] / 100 + 4, (len(self.badges) - n, r))
         self.assertTrue(all(uri == APP_URI for uri, _, _ in self.badges), self.badges)
 
 

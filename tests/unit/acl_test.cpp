@@ -264,11 +264,15 @@ TEST(AclCapability, ReadsEveryField) {
 }
 
 TEST(AclCapability, RefusesMalformedDocuments) {
+  using namespace std::string_literals;
   struct Case {
-    const char* text;
+    std::string text;
     const char* message_part;
   } cases[] = {
       {R"({"identifier": "x", "permissions": [)", "parse error"},
+      {R"({"identifier": "x", "permissions": []})" + "\0 garbage [[["s, "unexpected NUL byte"},
+      {R"({"identifier": "x", "permissions": []})" + "\0"s, "unexpected NUL byte"},
+      {"{\"identifier\": \"x\0\", \"permissions\": []}"s, "control character U+0000 (NUL) must be escaped"},
       {R"(["x"])", "expected a JSON object"},
       {R"({"permissions": []})", "`identifier`"},
       {R"({"identifier": "x"})", "`permissions`"},
@@ -279,7 +283,7 @@ TEST(AclCapability, RefusesMalformedDocuments) {
   };
   for (const Case& c : cases) {
     auto cap = parse_capability(c.text);
-    ASSERT_FALSE(cap.ok()) << c.text;
+    ASSERT_FALSE(cap.ok()) << testing::PrintToString(c.text);
     EXPECT_NE(cap.error().message.find(c.message_part), std::string::npos) << cap.error().message;
   }
 }

@@ -228,6 +228,10 @@ TEST(ConfigRead, SurroundingWhiteSpaceIsAllowed) {
   EXPECT_TRUE(parse_zorv_config(" \n\t" + document() + "\r\n  ").ok());
 }
 
+TEST(ConfigRead, AnEscapedNulIsText) {
+  EXPECT_EQ(read_window(R"(, "title": "a\u0000b")").title, std::optional<std::string>(std::string("a\0b", 3)));
+}
+
 // ---- Array forms --------------------------------------------------------------
 
 TEST(ConfigArrayForm, ElementsAreTakenInDeclarationOrder) {
@@ -361,7 +365,16 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"windows": [], "system_tray": true})",
                   {"boolean `true`", "expected struct PlatformSpecific"}},
         ErrorCase{"TrailingGarbage", document() + " x", {"trailing characters"}},
-        ErrorCase{"SecondDocument", document() + " {}", {"trailing characters"}}, ErrorCase{"EmptyText", "", {}},
+        ErrorCase{"SecondDocument", document() + " {}", {"trailing characters"}},
+        // The parser's lexer takes a NUL for the end of the text; the reader does not.
+        ErrorCase{"NulThenGarbage", document() + std::string("\0 garbage [[[", 13), {"trailing characters"}},
+        ErrorCase{"NulAlone", document() + std::string(1, '\0'), {"trailing characters"}},
+        ErrorCase{"NulAfterWhiteSpace", document() + " \n" + std::string(1, '\0') + " ", {"trailing characters"}},
+        ErrorCase{"NulInsideAString",
+                  replaced(document(), "tray.png", std::string("tray\0.png", 9)),
+                  {"control character U+0000 (NUL) must be escaped"}},
+        ErrorCase{"NulInPlaceOfAValue", replaced(document(), "\"tray.png\"", std::string(1, '\0')), {"NUL byte"}},
+        ErrorCase{"NulAsTheWholeText", std::string(1, '\0'), {"NUL byte"}}, ErrorCase{"EmptyText", "", {}},
         ErrorCase{"UnclosedObject", R"({"windows": [])", {}},
         ErrorCase{"SyntaxErrorInsideSkippedValue", document("", R"(, "inject": [1,])"), {}}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
@@ -376,6 +389,10 @@ TEST(ConfigErrorDetail, ReportsTheLineAndColumnWhereFound) {
   EXPECT_EQ(error_of("{\"windows\": []\n}"), "missing field `user_agent` at line 2 column 1");
   EXPECT_EQ(error_of(document() + "\n  x"), "trailing characters at line 2 column 3");
   EXPECT_EQ(error_of("{\"windows\": []} x"), "missing field `user_agent` at line 1 column 15");
+  EXPECT_EQ(error_of(document() + "\n  " + std::string(1, '\0') + "x"), "trailing characters at line 2 column 3");
+  // The shipped document followed by a NUL and more text.
+  std::string shipped = error_of(std::string(embedded::zorv_json()) + std::string("\0 garbage [[[", 13));
+  EXPECT_TRUE(shipped.starts_with("trailing characters at line ")) << shipped;
 }
 
 TEST(ConfigErrorDetail, TheFirstErrorInTheTextWins) {

@@ -84,6 +84,17 @@ TEST(Context, EmbeddedShellDocumentReads) {
   EXPECT_FALSE(parse_shell_config("[").ok());
 }
 
+TEST(Context, TextAfterTheShellDocumentIsRefusedNulIncluded) {
+  using namespace std::string_literals;
+  const std::string document = R"({"identifier": "com.example.x"})";
+  ASSERT_TRUE(parse_shell_config(document + " \n").ok());
+  for (const std::string& text : {document + " x", document + "\0 garbage [[["s, document + "\0"s}) {
+    auto cfg = parse_shell_config(text);
+    ASSERT_FALSE(cfg.ok()) << testing::PrintToString(text);
+    EXPECT_NE(cfg.error().message.find("expected end of input"), std::string::npos) << cfg.error().message;
+  }
+}
+
 }  // namespace
 }  // namespace zorv
 

@@ -120,6 +120,10 @@ TEST(DeepNesting, PageCommandArguments) {
     EXPECT_EQ(deepest.value.at("url"), "https://a.test/");
     EXPECT_TRUE(parse_page_arguments(R"({"url": "https://a.test/", "deep": )" + arrays(kMaxArgumentDepth) + "}")
                     .value.is_null());
+    // What follows a NUL is not read by the depth scan either: the text is no JSON, shallow or deep.
+    using namespace std::string_literals;
+    EXPECT_TRUE(parse_page_arguments(R"({"url": "https://a.test/"})" + "\0"s + "[[[[").value.is_null());
+    EXPECT_TRUE(parse_page_arguments(R"({"url": "https://a.test/"})" + "\0"s + arrays(kDepth)).value.is_null());
     // Brackets inside strings are text.
     PageArguments quoted = parse_page_arguments(R"({"t": ")" + std::string(100000, '[') + R"(\"]"})");
     ASSERT_TRUE(quoted.value.is_object());

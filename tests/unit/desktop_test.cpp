@@ -1,18 +1,21 @@
 // Desktop integration without a desktop: the shortcut syntax, the
-// activation debounce, the colour-scheme values, the theme-directory
-// search, the tray menu's texts and the desktop id.
+// activation debounce, the merging of launcher-badge updates, the
+// colour-scheme values, the theme-directory search, the tray menu's texts
+// and the desktop id.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <thread>
 
 #include "app/tray.hpp"
 #include "core/context/app_context.hpp"
 #include "core/context/shell_config.hpp"
+#include "core/desktop/badge_updates.hpp"
 #include "core/desktop/color_scheme.hpp"
 #include "core/desktop/shortcut.hpp"
 #include "platform/services/global_shortcut.hpp"
@@ -155,6 +158,90 @@ TEST(ActivationDebounce, ReportsAreHandledOneAtATime) {
   for (auto& t : threads) t.join();
   EXPECT_EQ(most.load(), 1);
   EXPECT_GT(accepted.load(), 0);
+}
+
+// ---- launcher badge updates ------------------------------------------------
+
+std::optional<BadgeValue> sent(BadgeValue value) { return value; }
+
+TEST(BadgeUpdates, ABurstSendsItsFirstValueAtOnceAndItsLastAtTheEnd) {
+  BadgeUpdates updates;
+  EXPECT_EQ(updates.update(1), sent(1));
+  EXPECT_TRUE(updates.interval_open());
+  for (int i = 2; i <= 1000; ++i) {
+    EXPECT_EQ(updates.update(i), std::nullopt);
+  }
+  EXPECT_EQ(updates.interval_ended(), sent(1000));
+  EXPECT_TRUE(updates.interval_open());
+  EXPECT_EQ(updates.interval_ended(), std::nullopt);
+  EXPECT_FALSE(updates.interval_open());
+  // After the quiet the next update goes out at once again.
+  EXPECT_EQ(updates.update(7), sent(7));
+}
+
+TEST(BadgeUpdates, AClearIsMergedLikeAnyValue) {
+  BadgeUpdates updates;
+  EXPECT_EQ(updates.update(3), sent(3));
+  EXPECT_EQ(updates.update(std::nullopt), std::nullopt);
+  EXPECT_EQ(updates.interval_ended(), sent(std::nullopt));
+  EXPECT_EQ(updates.update(std::nullopt), std::nullopt);
+  EXPECT_EQ(updates.update(4), std::nullopt);
+  EXPECT_EQ(updates.interval_ended(), sent(4));
+  EXPECT_EQ(updates.update(5), std::nullopt);
+  EXPECT_EQ(updates.update(std::nullopt), std::nullopt);
+  EXPECT_EQ(updates.interval_ended(), sent(std::nullopt));
+  EXPECT_EQ(updates.interval_ended(), std::nullopt);
+  // A clear after the quiet goes out at once.
+  EXPECT_EQ(updates.update(std::nullopt), sent(std::nullopt));
+}
+
+// Updates at random times, the owner's timer simulated: whatever the
+// pattern, sends are at least an interval apart, none comes more than an
+// interval after its update, and the last one carries the last value.
+TEST(BadgeUpdates, RandomUpdatesAgainstTheContract) {
+  const int interval = static_cast<int>(BadgeUpdates::kInterval.count());
+  std::mt19937 random(20240611);
+  for (int round = 0; round < 200; ++round) {
+    BadgeUpdates updates;
+    int timer_at = -1;  // when the armed timer fires (ms), -1 for none
+    std::vector<std::pair<int, BadgeValue>> sends;
+    std::optional<int> oldest_unsent;  // time of the oldest update not yet out
+    BadgeValue last;
+    auto send = [&](int now, BadgeValue value) {
+      sends.emplace_back(now, value);
+      if (oldest_unsent) {
+        EXPECT_LE(now - *oldest_unsent, interval);
+      }
+      oldest_unsent.reset();
+    };
+    auto fire_timers_until = [&](int now) {
+      while (timer_at >= 0 && timer_at <= now) {
+        int at = timer_at;
+        auto next = updates.interval_ended();
+        if (next) send(at, *next);
+        timer_at = next ? at + interval : -1;
+      }
+    };
+    int now = 0;
+    const int count = 1 + static_cast<int>(random() % 300);
+    for (int i = 0; i < count; ++i) {
+      now += static_cast<int>(random() % (random() % 4 == 0 ? 250 : 20));
+      fire_timers_until(now);
+      last = random() % 5 == 0 ? BadgeValue{} : BadgeValue{static_cast<std::int64_t>(random() % 1000)};
+      if (!oldest_unsent) oldest_unsent = now;
+      if (auto out = updates.update(last)) {
+        send(now, *out);
+        timer_at = now + interval;
+      }
+    }
+    fire_timers_until(now + 10 * interval);
+    ASSERT_FALSE(sends.empty());
+    EXPECT_EQ(sends.back().second, last);
+    EXPECT_FALSE(updates.interval_open());
+    for (std::size_t i = 1; i < sends.size(); ++i) {
+      EXPECT_GE(sends[i].first - sends[i - 1].first, interval);
+    }
+  }
 }
 
 // ---- colour scheme ---------------------------------------------------------

@@ -124,11 +124,21 @@ TEST(PageArguments, RepeatedRecordFields) {
 }
 
 TEST(PageArguments, TextThatIsNotJsonIsNull) {
-  for (const char* text : {"", "{", "{\"a\": }", "[1,]", "\"\xff\""}) {
+  using namespace std::string_literals;
+  const std::string texts[] = {"", "{", "{\"a\": }", "[1,]", "\"\xff\"",
+                               // A NUL is no white space: text after the document, and nothing ends the text early.
+                               "{\"url\":\"x\"}\0[[[["s, "{\"url\":\"x\"}\0"s, "{\"url\":\"x\"} \0 "s, "\0"s,
+                               "\0{\"url\":\"x\"}"s,
+                               "{\"params\": {\"url\": \"u\", \"filename\": \"f\"}}\0, \"params\": {\"url\": \"v\"}}"s,
+                               // Inside a string a NUL must be escaped, like every control character.
+                               "{\"url\":\"x\0y\"}"s};
+  for (const std::string& text : texts) {
     auto parsed = parse_page_arguments(text);
-    EXPECT_TRUE(parsed.value.is_null()) << text;
-    EXPECT_TRUE(parsed.repeated.empty()) << text;
+    EXPECT_TRUE(parsed.value.is_null()) << testing::PrintToString(text);
+    EXPECT_TRUE(parsed.repeated.empty()) << testing::PrintToString(text);
   }
+  // Escaped, it is a character of the text.
+  EXPECT_EQ(parse_page_arguments(R"({"url":"x\u0000y"})").value.at("url"), "x\0y"s);
 }
 
 }  // namespace

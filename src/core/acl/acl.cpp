@@ -6,6 +6,7 @@
 
 #include "core/acl/patterns.hpp"
 #include "core/context/embedded.hpp"
+#include "core/json_text.hpp"
 #include "core/url.hpp"
 
 namespace zorv::acl {
@@ -95,7 +96,7 @@ Result<Capability> capability_from_json(const nlohmann::json& doc) {
 Result<Capability> parse_capability(std::string_view text) {
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(text);
+    doc = parse_json_text(text);
   } catch (const nlohmann::json::exception& e) {
     return Error(ErrorKind::InvalidData, e.what());
   }

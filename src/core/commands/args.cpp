@@ -37,12 +37,17 @@ struct Level {
   std::string key_in_parent;  // for a value of the top-level object
 };
 
-// Whether the JSON text nests its arrays and objects deeper than `limit`
-// (brackets inside strings do not count).
-bool nested_deeper_than(std::string_view text, std::size_t limit) {
+// Whether the text may go to the parser: it holds no NUL byte and nests its
+// arrays and objects no deeper than `limit` (brackets inside strings do not
+// count). The parser's lexer takes a NUL for the end of the text and would
+// read "{}\0[[[" as "{}"; no JSON text holds a raw NUL (a string writes it
+// \u0000), so such text is refused here, and the scan and the parser read
+// the same bytes.
+bool readable(std::string_view text, std::size_t limit) {
   std::size_t depth = 0;
   bool in_string = false, escaped = false;
   for (char c : text) {
+    if (c == '\0') return false;
     if (in_string) {
       if (escaped)
         escaped = false;
@@ -53,19 +58,19 @@ bool nested_deeper_than(std::string_view text, std::size_t limit) {
     } else if (c == '"') {
       in_string = true;
     } else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
+      if (++depth > limit) return false;
     } else if ((c == ']' || c == '}') && depth > 0) {
       --depth;
     }
   }
-  return false;
+  return true;
 }
 
 }  // namespace
 
 PageArguments parse_page_arguments(std::string_view text) {
   PageArguments out;
-  if (nested_deeper_than(text, kMaxArgumentDepth)) return out;
+  if (!readable(text, kMaxArgumentDepth)) return out;
   std::vector<Level> levels;
   auto callback = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
     using E = nlohmann::json::parse_event_t;

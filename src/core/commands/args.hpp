@@ -31,7 +31,8 @@ inline constexpr std::size_t kMaxArgumentDepth = 256;
 
 // Reads the arguments text like the JSON reader (a key given twice keeps the
 // last value) and remembers the keys that record arguments repeat. Text
-// nested deeper than kMaxArgumentDepth reads as no JSON (null).
+// nested deeper than kMaxArgumentDepth reads as no JSON (null), and so does
+// text with a NUL byte anywhere (after the document it is trailing input).
 PageArguments parse_page_arguments(std::string_view text);
 
 // The error the page sees when an argument does not decode.

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/context/embedded.hpp"
+#include "core/json_text.hpp"
 
 namespace zorv {
 
@@ -24,7 +25,7 @@ std::optional<std::string> opt_string(const nlohmann::json& obj, const char* key
 
 Result<ShellConfig> parse_shell_config(std::string_view json) {
   try {
-    auto doc = nlohmann::json::parse(json);
+    auto doc = parse_json_text(json);
     if (!doc.is_object()) return Error(ErrorKind::InvalidData, "expected a JSON object");
     ShellConfig cfg;
     cfg.product_name = opt_string(doc, "productName");
