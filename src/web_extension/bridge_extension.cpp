@@ -63,8 +63,8 @@ using proto::kRefusedTooLarge;
 constexpr std::size_t kMaxKeptAnswers = 32;
 constexpr std::size_t kMaxKeptAnswerBytes = 64 * 1024;
 
-// Call ids are numbers that the glue counts from 1; 0 is its sweep of lost
-// answers (see deliver_kept).
+// Call ids are numbers that the glue counts from 1; 0 asks it to reject the
+// calls whose answers were lost (see deliver_kept).
 constexpr double kMaxCallId = 9007199254740991.0;  // 2^53 - 1
 
 WebKitWebExtension* g_extension = nullptr;
@@ -153,25 +153,27 @@ void settle(JSCValue* answer, double id, bool ok, const char* json) {
                                                   G_TYPE_STRING, json, G_TYPE_NONE);
 }
 
-// Settles the calls whose answers came while the document was hidden; when
-// some found no room, the glue rejects every call it still waits for that
-// is not running (proto::kAnswerLost). The document is shown.
+// Settles the calls whose answers came while the document was hidden. When
+// some found no room, the glue first rejects every call it waits for that
+// is neither running nor kept (proto::kAnswerLost). The document is shown.
 void deliver_kept(DocumentBridge& bridge, JSCValue* answer) {
+  // Taken first: an answer can run page code (a then() getter on
+  // Object.prototype), which may call again.
   std::vector<KeptAnswer> kept = std::exchange(bridge.kept, {});
   bridge.kept_bytes = 0;
-  // Taken first: each answer runs page code (a then() getter), which may
-  // call again.
-  const bool lost = std::exchange(bridge.lost, false);
-  std::string running = "[";
-  if (lost) {
-    for (double id : bridge.running) {
-      if (running.size() > 1) running += ',';
-      running += std::to_string(static_cast<guint64>(id));
-    }
+  if (std::exchange(bridge.lost, false)) {
+    std::string known = "[";
+    auto add = [&](double id) {
+      if (known.size() > 1) known += ',';
+      known += std::to_string(static_cast<guint64>(id));
+    };
+    for (double id : bridge.running) add(id);
+    for (const KeptAnswer& k : kept) add(k.id);
+    known += ']';
+    // Rejections only: no page code runs before the answers below.
+    settle(answer, 0, false, known.c_str());
   }
-  running += ']';
   for (const KeptAnswer& k : kept) settle(answer, k.id, k.ok, k.json.c_str());
-  if (lost) settle(answer, 0, false, running.c_str());
 }
 
 void keep(DocumentBridge& bridge, const BridgeRef& ref, double id, bool ok, std::string json) {

@@ -25,10 +25,10 @@
   // setter that the page puts on Object.prototype never sees one.
   var waiting = create(null);
   var lastId = 0;
-  function settleLost(running) {
+  function settleLost(known) {
     var still = create(null);
     var ids;
-    try { ids = parse(running); } catch (e) { return; }
+    try { ids = parse(known); } catch (e) { return; }
     for (var i = 0; i < ids.length; i++) still[ids[i]] = true;
     for (var id in waiting) {
       if (still[id] !== true) answer(id, false, stringify(lost));
@@ -36,7 +36,8 @@
   }
   // Called by the extension with a call's answer (ok, JSON text). Id 0:
   // some answers found no room while the document was hidden, and every
-  // call not in the list of those still running (JSON text) is rejected.
+  // call that is not in the list (JSON text) of those still running or
+  // answered is rejected.
   function answer(id, ok, json) {
     if (id === 0) { settleLost(json); return; }
     var settle = waiting[id];
