@@ -108,6 +108,11 @@ inline constexpr const char* kRefusedTooLarge = "page call refused: the argument
 inline constexpr const char* kRefusedBadName = "page call refused: invalid command name";
 inline constexpr const char* kRefusedBadCall = "page call refused: malformed call";
 static_assert(kMaxArgumentBytes == 16 * 1024 * 1024, "kRefusedTooLarge names the limit");
+// What a call is rejected with when its document is shown again after its
+// answer came while the document was hidden in the back/forward cache and
+// found no room among the answers kept for it there (web process only).
+inline constexpr const char* kAnswerLost =
+    "page call answer lost: too many answers came while the page was in the back/forward cache";
 // The UI side's answer to an invoke message whose parameters are not
 // kInvokeSignature, and the web process's when no readable reply came.
 inline constexpr const char* kMalformedInvoke = "malformed page call";

@@ -21,14 +21,24 @@
 // carries the address its own document had, which the UI side compares with
 // the frame's and the view's current addresses.
 //
-// The bridge keeps no reference into a document's script objects beyond a
-// call in flight, so a document and all it holds are freed with it.
+// A call still running when its document goes into the back/forward cache
+// settles when the document is shown again: its answer is kept with the
+// document's bridge, and the glue asks for what was kept at each pageshow.
+//
+// The bridge holds a document's script objects only weakly (its glue's
+// answer function), so a document and all it holds, kept answers included,
+// are freed with it.
 #include <webkit2/webkit-web-extension.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frames.hpp"
 #include "protocol/bridge_protocol.hpp"
@@ -46,23 +56,60 @@ using proto::kRefusedBadName;
 using proto::kRefusedRetired;
 using proto::kRefusedTooLarge;
 
+// What one hidden document keeps of the answers that came while it was
+// hidden: a page can start many calls and leave. An answer beyond either
+// bound is dropped, and its call is rejected with proto::kAnswerLost when
+// the document is shown again.
+constexpr std::size_t kMaxKeptAnswers = 32;
+constexpr std::size_t kMaxKeptAnswerBytes = 64 * 1024;
+
+// Call ids are numbers that the glue counts from 1; 0 asks it to reject the
+// calls whose answers were lost (see deliver_kept).
+constexpr double kMaxCallId = 9007199254740991.0;  // 2^53 - 1
+
 WebKitWebExtension* g_extension = nullptr;
 
+// Holds one strong reference of a GObject (the extension links no owner
+// library of its own; locals use g_autoptr).
+struct ObjectUnref {
+  void operator()(gpointer object) const {
+    if (object) g_object_unref(object);
+  }
+};
+
+struct KeptAnswer {
+  double id;
+  bool ok;
+  std::string json;
+};
+
 // The bridge of one top-frame window object. Owned by the script functions
-// that were handed to it, freed when the window's script objects go.
+// that were handed to it and by its calls in flight, freed when the
+// window's script objects and those calls are gone.
 struct DocumentBridge {
   guint64 page_id;
   std::string uri;  // the address of the document that the window shows
+  // The glue's answer function, held weakly: a strong reference from here
+  // would keep the window's script objects, and so this bridge, alive.
+  std::unique_ptr<JSCWeakValue, ObjectUnref> answer;
+  std::set<double> running;  // ids of the calls sent and not answered yet
+  // Answers that came while the document was hidden, and whether any
+  // found no room.
+  std::vector<KeptAnswer> kept;
+  std::size_t kept_bytes = 0;
+  bool lost = false;
 };
 using BridgeRef = std::shared_ptr<DocumentBridge>;
 
 // What this process knows of each page: its window label, as the UI process
-// told it, its top frame (held weakly: the engine owns it) and the bridge
-// made last for that frame.
+// told it, its top frame (held weakly: the engine owns it), the bridge made
+// last for that frame, and the bridges of hidden documents that hold
+// answers for them.
 struct PageState {
   std::string label;
   GWeakRef main_frame;
   std::weak_ptr<DocumentBridge> latest;
+  std::vector<std::weak_ptr<DocumentBridge>> holding;
   PageState() { g_weak_ref_init(&main_frame, nullptr); }
   ~PageState() { g_weak_ref_clear(&main_frame); }
   PageState(const PageState&) = delete;
@@ -90,27 +137,73 @@ bool is_shown(guint64 page_id, JSCContext* global) {
   return current == global;
 }
 
-// Holds one strong reference of a GObject (the extension links no owner
-// library of its own; locals use g_autoptr).
-struct ObjectUnref {
-  void operator()(gpointer object) const {
-    if (object) g_object_unref(object);
-  }
-};
-
 struct PendingCall {
   BridgeRef bridge;
-  std::unique_ptr<JSCValue, ObjectUnref> settle;
+  double id;
 };
+
+// The glue's answer function of the bridge's window, while that window's
+// script objects exist.
+JSCValue* answer_function(const DocumentBridge& bridge) {
+  return bridge.answer ? jsc_weak_value_get_value(bridge.answer.get()) : nullptr;
+}
+
+void settle(JSCValue* answer, double id, bool ok, const char* json) {
+  g_autoptr(JSCValue) r = jsc_value_function_call(answer, G_TYPE_DOUBLE, id, G_TYPE_BOOLEAN, ok ? TRUE : FALSE,
+                                                  G_TYPE_STRING, json, G_TYPE_NONE);
+}
+
+// Settles the calls whose answers came while the document was hidden. When
+// some found no room, the glue first rejects every call it waits for that
+// is neither running nor kept (proto::kAnswerLost). The document is shown.
+void deliver_kept(DocumentBridge& bridge, JSCValue* answer) {
+  // Taken first: an answer can run page code (a then() getter on
+  // Object.prototype), which may call again.
+  std::vector<KeptAnswer> kept = std::exchange(bridge.kept, {});
+  bridge.kept_bytes = 0;
+  if (std::exchange(bridge.lost, false)) {
+    std::string known = "[";
+    auto add = [&](double id) {
+      if (known.size() > 1) known += ',';
+      known += std::to_string(static_cast<guint64>(id));
+    };
+    for (double id : bridge.running) add(id);
+    for (const KeptAnswer& k : kept) add(k.id);
+    known += ']';
+    // Rejections only: no page code runs before the answers below.
+    settle(answer, 0, false, known.c_str());
+  }
+  for (const KeptAnswer& k : kept) settle(answer, k.id, k.ok, k.json.c_str());
+}
+
+void keep(DocumentBridge& bridge, const BridgeRef& ref, double id, bool ok, std::string json) {
+  if (bridge.kept.empty() && !bridge.lost) {
+    auto page = g_pages.find(bridge.page_id);
+    if (page != g_pages.end()) {
+      auto& holding = page->second.holding;
+      std::erase_if(holding, [](const std::weak_ptr<DocumentBridge>& b) { return b.expired(); });
+      if (std::none_of(holding.begin(), holding.end(), [&](const auto& b) { return b.lock() == ref; }))
+        holding.push_back(ref);
+    }
+  }
+  if (bridge.kept.size() >= kMaxKeptAnswers || json.size() > kMaxKeptAnswerBytes - bridge.kept_bytes) {
+    bridge.lost = true;
+    return;
+  }
+  bridge.kept_bytes += json.size();
+  bridge.kept.push_back(KeptAnswer{id, ok, std::move(json)});
+}
 
 void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
   g_autoptr(GError) err = nullptr;
   g_autoptr(WebKitUserMessage) reply =
       webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &err);
-  // An answer for a document that is no longer shown (gone, or kept in the
-  // back/forward cache) is dropped: nothing runs in it.
-  if (!is_shown(call->bridge->page_id, jsc_value_get_context(call->settle.get()))) return;
+  DocumentBridge& bridge = *call->bridge;
+  bridge.running.erase(call->id);
+  // The document is gone and its script objects with it.
+  g_autoptr(JSCValue) answer = answer_function(bridge);
+  if (!answer) return;
   gboolean ok = FALSE;
   const std::string no_reply = std::string("\"") + proto::kNoReply + "\"";
   const char* json = no_reply.c_str();
@@ -119,19 +212,29 @@ void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
     g_variant_get(params, "(b&s)", &ok, &json);
   else
     ok = FALSE;
-  g_autoptr(JSCValue) r =
-      jsc_value_function_call(call->settle.get(), G_TYPE_BOOLEAN, ok, G_TYPE_STRING, json, G_TYPE_NONE);
+  // Nothing runs in a document that is not shown (gone, or kept in the
+  // back/forward cache): the answer waits until it is shown again.
+  if (!is_shown(bridge.page_id, jsc_value_get_context(answer))) {
+    keep(bridge, call->bridge, call->id, ok, json);
+    return;
+  }
+  settle(answer, call->id, ok, json);
+  if (!bridge.kept.empty() || bridge.lost) deliver_kept(bridge, answer);
 }
 
-// The send function of one document: answers null when the call went out,
-// or the text of a refusal.
-char* post(JSCValue* command, JSCValue* args, JSCValue* settle, gpointer data) {
+// The send function of one document, called by the glue with the command,
+// the arguments as JSON text, the call's id and the glue's answer function:
+// answers null when the call went out, or the text of a refusal.
+char* post(JSCValue* command, JSCValue* args, JSCValue* id_value, JSCValue* answer, gpointer data) {
   const BridgeRef& bridge = *static_cast<BridgeRef*>(data);
   // The global this function was made in: the glue calls it from its own
   // closure only, so the calling script runs in that global too.
   if (!is_shown(bridge->page_id, jsc_context_get_current())) return g_strdup(kRefusedRetired);
-  if (!jsc_value_is_string(command) || !jsc_value_is_string(args) || !jsc_value_is_function(settle))
+  if (!jsc_value_is_string(command) || !jsc_value_is_string(args) || !jsc_value_is_number(id_value) ||
+      !jsc_value_is_function(answer))
     return g_strdup(kRefusedBadCall);
+  const double id = jsc_value_to_double(id_value);
+  if (!(id >= 1 && id <= kMaxCallId && std::floor(id) == id)) return g_strdup(kRefusedBadCall);
   WebKitWebPage* page = webkit_web_extension_get_page(g_extension, bridge->page_id);
   auto state = g_pages.find(bridge->page_id);
   g_autoptr(WebKitFrame) main =
@@ -155,9 +258,44 @@ char* post(JSCValue* command, JSCValue* args, JSCValue* settle, gpointer data) {
   GVariant* params = g_variant_new("(ssss)", command_text.c_str(), std::string(arg_text, arg_size).c_str(),
                                    bridge->uri.c_str(), frame_uri ? frame_uri : "");
   WebKitUserMessage* msg = webkit_user_message_new(proto::kInvokeMessage, params);
-  auto* call = new PendingCall{bridge, std::unique_ptr<JSCValue, ObjectUnref>(JSC_VALUE(g_object_ref(settle)))};
-  webkit_web_page_send_message_to_view(page, msg, nullptr, on_reply, call);
+  // One answer function per window: the glue's closure holds it as long as
+  // the window's script objects live.
+  if (!bridge->answer) bridge->answer.reset(jsc_weak_value_new(answer));
+  bridge->running.insert(id);
+  webkit_web_page_send_message_to_view(page, msg, nullptr, on_reply, new PendingCall{bridge, id});
   return nullptr;
+}
+
+// Called by the glue at each pageshow of the top frame's document: a
+// document that Back restored from the back/forward cache gets the answers
+// that came while it was hidden. Only the document shown now may ask, and
+// it gets only its own window's.
+void restored(gpointer data) {
+  const guint64 page_id = GPOINTER_TO_SIZE(data);
+  JSCContext* caller = jsc_context_get_current();
+  if (!is_shown(page_id, caller)) return;
+  auto page = g_pages.find(page_id);
+  if (page == g_pages.end()) return;
+  // The list is made anew (without this document's bridge, and without
+  // bridges that are gone or hold nothing) before any answer runs page code.
+  std::vector<std::weak_ptr<DocumentBridge>> others;
+  BridgeRef mine;
+  g_autoptr(JSCValue) answer = nullptr;
+  for (auto& weak : page->second.holding) {
+    BridgeRef bridge = weak.lock();
+    if (!bridge) continue;
+    g_autoptr(JSCValue) function = answer_function(*bridge);
+    if (!function) continue;
+    if (jsc_value_get_context(function) == caller) {
+      if (mine) continue;
+      mine = bridge;
+      answer = static_cast<JSCValue*>(g_steal_pointer(&function));
+    } else if (!bridge->kept.empty() || bridge->lost) {
+      others.push_back(weak);
+    }
+  }
+  page->second.holding = std::move(others);
+  if (mine) deliver_kept(*mine, answer);
 }
 
 char* current_label(gpointer data) {
@@ -198,8 +336,10 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   auto bridge = std::make_shared<DocumentBridge>(DocumentBridge{page_id, uri ? uri : ""});
   g_autoptr(JSCContext) ctx = webkit_frame_get_js_context_for_script_world(frame, world);
   g_autoptr(JSCValue) post_fn =
-      jsc_value_new_function(ctx, nullptr, G_CALLBACK(post), new BridgeRef(bridge), free_bridge_ref, G_TYPE_STRING, 3,
-                             JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
+      jsc_value_new_function(ctx, nullptr, G_CALLBACK(post), new BridgeRef(bridge), free_bridge_ref, G_TYPE_STRING, 4,
+                             JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
+  g_autoptr(JSCValue) restored_fn =
+      jsc_value_new_function(ctx, nullptr, G_CALLBACK(restored), GSIZE_TO_POINTER(page_id), nullptr, G_TYPE_NONE, 0);
   g_autoptr(JSCValue) label_fn = jsc_value_new_function(ctx, nullptr, G_CALLBACK(current_label), new BridgeRef(bridge),
                                                         free_bridge_ref, G_TYPE_STRING, 0, G_TYPE_NONE);
   g_autoptr(JSCValue) take_fn = jsc_value_new_function(ctx, nullptr, G_CALLBACK(take_activation), new BridgeRef(bridge),
@@ -208,9 +348,10 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   g_autoptr(JSCValue) glue = jsc_context_evaluate(ctx, glue_source.data(), static_cast<gssize>(glue_source.size()));
   bool installed = false;
   if (glue && jsc_value_is_function(glue)) {
-    g_autoptr(JSCValue) r = jsc_value_function_call(
-        glue, JSC_TYPE_VALUE, post_fn, JSC_TYPE_VALUE, label_fn, JSC_TYPE_VALUE, take_fn, G_TYPE_DOUBLE,
-        static_cast<double>(proto::kMaxArgumentBytes), G_TYPE_STRING, proto::kRefusedTooLarge, G_TYPE_NONE);
+    g_autoptr(JSCValue) r =
+        jsc_value_function_call(glue, JSC_TYPE_VALUE, post_fn, JSC_TYPE_VALUE, restored_fn, JSC_TYPE_VALUE, label_fn,
+                                JSC_TYPE_VALUE, take_fn, G_TYPE_DOUBLE, static_cast<double>(proto::kMaxArgumentBytes),
+                                G_TYPE_STRING, proto::kRefusedTooLarge, G_TYPE_STRING, proto::kAnswerLost, G_TYPE_NONE);
     installed = r && jsc_value_is_boolean(r) && jsc_value_to_boolean(r);
   }
   jsc_context_clear_exception(ctx);

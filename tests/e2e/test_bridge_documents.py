@@ -9,10 +9,16 @@ happens to window objects.
   again, and the page that went into the cache in its place runs none while
   it is hidden, not even through a send function it handed to another
   window.
+- A call still running when its page goes into the cache settles when Back
+  brings the page back: with its answer, or, beyond what is kept for a
+  hidden page, with a clear error; what it started (a download) finishes
+  while the page is hidden.
 """
 
-from harness import E2ETestCase
-from harness.pages import CALL_FUNCTION, REPORT_FUNCTION
+import os
+
+from harness import E2ETestCase, PROXY_URL
+from harness.pages import CALL_FUNCTION, COLLECT_TOASTS, REPORT_FUNCTION
 
 REFUSED = "Command set_zoom not allowed by ACL"
 
@@ -142,3 +148,87 @@ class BackForwardCache(E2ETestCase):
         self.assertEqual(holder["thrown"], 0, holder)
         self.assertEqual(holder["before"], 1200, holder)
         self.assertEqual(holder["after"], 1200, "a call of the hidden page ran: %s" % holder)
+
+
+SAVED = "Download successful, click to show in folder~"
+LOST = "page call answer lost: too many answers came while the page was in the back/forward cache"
+# Answers kept for one hidden page.
+KEPT = 32
+
+# /a?n=N starts N downloads of an address that the server holds, leaves for
+# /b once the program has started them all (their start toasts), reports its
+# return from the cache and, once they have all settled, every answer.
+CACHED_A = """<!doctype html><title>a</title><script>""" + REPORT_FUNCTION + CALL_FUNCTION + COLLECT_TOASTS + """
+const sleep = ms => new Promise(res => setTimeout(res, ms));
+const count = Number(new URLSearchParams(location.search).get('n'));
+window.addEventListener('pageshow', async (e) => {
+  if (e.persisted) { report('a-restored', {persisted: true}); return; }
+  const params = {url: 'http://app.test/slow/late.bin', filename: 'late.bin', language: 'en-US',
+                  user_agent: navigator.userAgent, page_url: location.href};
+  const answers = [];
+  for (let i = 0; i < count; i++) answers.push(call('download_file', {params}));
+  while (toasts.filter(t => t === 'Start downloading~').length < count) await sleep(50);
+  location.href = '/b?n=' + count;
+  report('a-answers', {answers: await Promise.all(answers)});
+});
+</script>"""
+
+# Reports its load and the finish toasts of the downloads of /a, which reach
+# the page the window shows; goes back when the test lets it.
+CACHED_B = """<!doctype html><title>b</title><script>""" + REPORT_FUNCTION + COLLECT_TOASTS + """
+const sleep = ms => new Promise(res => setTimeout(res, ms));
+const count = Number(new URLSearchParams(location.search).get('n'));
+window.addEventListener('load', async () => {
+  await report('b-shown', {});
+  while (toasts.filter(t => t === '""" + SAVED + """').length < count) await sleep(50);
+  await report('b-saved', {toasts: toasts.length});
+  await fetch('/go-back');
+  history.back();
+});
+</script>"""
+
+
+class CallAcrossTheCache(E2ETestCase):
+    report_timeout = 40
+
+    def run_calls(self, count):
+        """/a starts `count` downloads and goes to /b; the server answers
+        them once /b is shown, and Back brings /a out of the cache when
+        every file is saved. Gives the answers /a reported."""
+        downloads = os.path.join(self.session.home, "Downloads")
+        self.server.route("app.test", "/mine", body="<script>location.replace('/a?n=%d')</script>" % count)
+        self.server.route("app.test", "/a", body=CACHED_A)
+        self.server.route("app.test", "/b", body=CACHED_B)
+        files = self.server.hold("app.test", "/slow/late.bin", body=b"late bytes",
+                                 content_type="application/octet-stream")
+        back = self.server.hold("app.test", "/go-back", status=204)
+        app = self.start_app("basic", env={"http_proxy": PROXY_URL})
+        self.wait_for_window(app)
+        self.page_report(app, "app.test", "b-shown")
+        # The files are saved while /a is in the cache.
+        files.release()
+        self.assertEqual(self.page_report(app, "app.test", "b-saved")["toasts"], count)
+        names = sorted(os.listdir(downloads))
+        self.assertEqual(len(names), count, names)
+        for name in names:
+            with open(os.path.join(downloads, name), "rb") as f:
+                self.assertEqual(f.read(), b"late bytes", name)
+        self.assertEqual(self.server.requests_for("app.test", "/report-a-answers"), [],
+                         "the calls settled while the page was hidden")
+        self.server.wait_for_request("app.test", "/go-back", timeout=10)
+        back.release()
+        restored = self.page_report(app, "app.test", "a-restored")
+        # The cache brought the page back: it was loaded once.
+        self.assertTrue(restored["persisted"], restored)
+        self.assertEqual(len(self.server.requests_for("app.test", "/a")), 1)
+        answers = self.page_report(app, "app.test", "a-answers", timeout=5)["answers"]
+        self.assertEqual(len(answers), count, answers)
+        return answers
+
+    def test_a_call_running_when_its_page_goes_into_the_cache_settles_on_its_return(self):
+        self.assertEqual(self.run_calls(1), [{"ok": True, "value": None}])
+
+    def test_answers_beyond_what_a_hidden_page_keeps_settle_with_an_error(self):
+        answers = self.run_calls(KEPT + 8)
+        self.assertEqual(answers.count({"ok": True, "value": None}), KEPT, answers)
+        self.assertEqual(answers.count({"ok": False, "type": "string", "error": LOST}), 8, answers)

@@ -1,15 +1,21 @@
 """Pages release their memory: a document that used the page bridge is freed
-once the top frame has moved on, like any other."""
+once the top frame has moved on, like any other, also when an answer for it
+came after it had left (kept for it in case Back brings it out of the
+back/forward cache)."""
 
+import os
+import threading
+import time
 
-from harness import E2ETestCase, Response
+from harness import PROXY_URL, E2ETestCase, Response
 from harness.procs import resident_kib, wait_until, web_processes
 
 PAGES = 40
 LIMIT_MIB = 600
 
 # Holds 30 MB, calls the bridge (one call answered, one still on its way when
-# the page leaves), then moves on to the next page; the last one reports.
+# the page leaves, and a download whose answer comes a second after it left),
+# then moves on to the next page; the last one reports.
 HEAVY = """<!doctype html><title>heavy</title><script>
 const n = Number(new URLSearchParams(location.search).get('n'));
 window.held = [];
@@ -18,6 +24,8 @@ window.addEventListener('load', async () => {
   const invoke = window.__ZORV_NATIVE__.core.invoke;
   try { await invoke('set_zoom', {percent: 100}); } catch (e) {}
   invoke('webview_navigate', {action: 'nowhere'}).catch(() => {});
+  invoke('download_file', {params: {url: 'http://app.test/slow.bin', filename: 'slow.bin', language: 'en-US',
+                                    user_agent: navigator.userAgent, page_url: location.href}}).catch(() => {});
   if (n >= %(pages)d) { (new Image()).src = '/done'; return; }
   location.href = '/heavy?n=' + (n + 1);
 });
@@ -30,9 +38,21 @@ class DocumentMemory(E2ETestCase):
         self.server.route("app.test", "/mine", body="<script>location.href = '/heavy?n=1'</script>")
         self.server.route("app.test", "/heavy", body=HEAVY % {"pages": PAGES})
         self.server.route("app.test", "/done", handler=lambda req: Response(status=204))
-        app = self.start_app("basic")
+        answered = []
+        lock = threading.Lock()
+
+        def slow(req):
+            time.sleep(1)  # the server's latency: the page has left by then
+            with lock:
+                answered.append(req)
+            return Response(body=b"slow", content_type="application/octet-stream")
+        self.server.route("app.test", "/slow.bin", handler=slow)
+        app = self.start_app("basic", env={"http_proxy": PROXY_URL})
         self.wait_for_window(app)
         self.server.wait_for_request("app.test", "/done", timeout=120)
+        # Every download saved: its answer went to a page that had left.
+        downloads = os.path.join(self.session.home, "Downloads")
+        wait_until(lambda: len(answered) == PAGES and len(os.listdir(downloads)) == PAGES, timeout=30)
         pids = wait_until(lambda: web_processes(app), timeout=5)
         # The collector runs on its own schedule; give it time to catch up
         # with the last pages before judging (a loaded machine delays it).
