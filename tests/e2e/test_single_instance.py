@@ -23,9 +23,11 @@ PAGE = "<!doctype html><title>Mine</title><p>the service's page</p>"
 # A hand-over acts at most once in this time (the tray's New Window too).
 INTERVAL = 0.25
 REFUSAL_LINE = "[Zorv] Refused launches handed over faster than"
-# Every fsync of the program takes this long, as on slow storage: the exit
-# saves (window state and last address, each through a temporary file and
-# fsync) then take several times the usual gap between a close and a launch.
+# Every fsync of the program takes this long, as on slow storage: the saves
+# of a close and of the exit (window state and last address, each through a
+# temporary file and fsync) then take longer than a new launch needs to reach
+# its hand-over. With 100 ms a launch here often came after the closing
+# instance had gone, and the test caught the lost launch in one or two of six.
 SLOW_FSYNC_MS = "300"
 
 
