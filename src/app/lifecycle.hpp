@@ -27,7 +27,8 @@ void handle_window_event(const WindowEventState& state, shell::App& app, const s
 void hide_main_window_on_close(shell::WindowHandle window);
 void handle_run_event(bool keep_last_url, shell::App& app, shell::RunEvent event);
 // With several windows allowed a second launch opens another window from
-// `windows`; otherwise it shows the main window.
+// `windows`; otherwise it shows the main window. Main thread (the
+// single-instance service hands each launch it takes over to it).
 void handle_second_instance(const RevealFlag& main_window_revealed, bool multi_window, const WindowInputs& windows,
                             shell::App& app);
 

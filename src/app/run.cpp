@@ -65,6 +65,11 @@ void register_handlers(shell::AppBuilder& builder, const StartupValues& v, const
   builder.notifications(shell::make_freedesktop_notifications());
   builder.launcher_badge(shell::make_launcher_entry_badge(desktop_id(config->shell)));
 
+  // The single-instance service first: a launch that hands over ends before
+  // anything else starts, and one that waits for a closing instance to go
+  // reads the state files (the window state's, when it starts) only after
+  // that instance has written them at its exit.
+  if (!v.multi_instance) builder.service(make_single_instance_service(revealed, v.multi_window, windows));
   auto window_state = make_window_state_service(window_state_flags(v.fullscreen));
   builder.service(window_state);
   builder.service(std::make_shared<shell::OAuthService>());
@@ -73,7 +78,6 @@ void register_handlers(shell::AppBuilder& builder, const StartupValues& v, const
   auto notifications = std::make_shared<shell::NotificationService>();
   builder.service(notifications);
   builder.service(std::make_shared<shell::OpenerService>());
-  if (!v.multi_instance) builder.service(make_single_instance_service(revealed, v.multi_window, windows));
 
   builder.on_page_load([state = PageLoadState{revealed, v.start_hidden, v.fullscreen}](
                            shell::App& app, const shell::WindowHandle& w, const shell::PageLoadEvent& ev) {

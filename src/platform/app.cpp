@@ -196,6 +196,7 @@ void App::run(RunEventHandler handler) {
   gtk_main();
   // The loop only ends through exit(); reaching here means it was quit
   // from elsewhere: still deliver the exit event.
+  quitting_ = true;
   deliver_exit();
   std::fflush(nullptr);
   _exit(0);
@@ -209,6 +210,7 @@ void App::deliver_exit() {
 }
 
 void App::exit(int code) {
+  quitting_ = true;
   auto self = shared_from_this();
   run_on_main([self, code] {
     if (self->exiting_) return;

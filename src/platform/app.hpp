@@ -3,6 +3,7 @@
 // features share is handed to them by the application, never kept here.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -171,6 +172,10 @@ class App : public std::enable_shared_from_this<App> {
   // the run-event handler on the main thread, then ends the process with
   // the code. Safe from any thread.
   void exit(int code);
+  // True from the moment exit() is called (on any thread), before the exit
+  // saves begin: from then on nothing new is taken on (a second launch is
+  // refused, so that it can start on its own once this process has gone).
+  bool quitting() const { return quitting_.load(); }
 
   AppHandle handle() { return shared_from_this(); }
   const AppContext& context() const { return context_; }
@@ -247,6 +252,7 @@ class App : public std::enable_shared_from_this<App> {
   mutable std::mutex windows_mutex_;
   std::map<std::string, WindowHandle> windows_;
   DownloadHooks download_hooks_;
+  std::atomic<bool> quitting_{false};
   bool exiting_ = false;
   bool exit_delivered_ = false;
 };

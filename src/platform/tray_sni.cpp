@@ -12,12 +12,12 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <map>
 
 #include "base/glib_ptr.hpp"
 #include "platform/app.hpp"
 #include "platform/desktop.hpp"
+#include "platform/hand_pace.hpp"
 #include "platform/runtime.hpp"
 
 // The interface descriptions (resources/dbus), embedded at build time.
@@ -37,10 +37,6 @@ constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
 // refused whole (InvalidArgs), before anything is looked at.
 constexpr gsize kMaxIdsPerCall = 256;  // ids, and property names
 constexpr gsize kMaxEventsPerGroup = 32;
-// A menu item acts at most once in this time, however many clicks arrive:
-// no more than a person clicking the menu could ask for (at most four new
-// windows a second).
-constexpr std::chrono::milliseconds kClickInterval{250};
 
 // The interfaces served (resources/dbus), each parsed once; null when its
 // description does not parse or lacks the interface.
@@ -214,8 +210,10 @@ class SniTray final : public Tray, public std::enable_shared_from_this<SniTray> 
   unsigned watch_ = 0;
   unsigned revision_ = 1;
   std::atomic<bool> hosted_{false};
-  // When each item last acted on a click.
-  std::map<int, std::chrono::steady_clock::time_point> last_click_;
+  // Each item acts at most once in HandPace::kInterval, however many clicks
+  // arrive: no more than a person clicking the menu could ask for (at most
+  // four new windows a second).
+  std::map<int, HandPace> pace_;
 };
 
 Result<void> SniTray::start() {
@@ -300,10 +298,7 @@ void SniTray::deliver_icon_event(TrayIconEvent event) {
 void SniTray::activate_item(int id) {
   const TrayMenuItem* item = item_of(id);
   if (!item || item->separator || !item->enabled) return;
-  const auto now = std::chrono::steady_clock::now();
-  auto last = last_click_.find(id);
-  if (last != last_click_.end() && now - last->second < kClickInterval) return;
-  last_click_[id] = now;
+  if (pace_[id].ask() != HandPace::Verdict::Act) return;
   post_to_main([self = shared_from_this(), item_id = item->id] {
     if (self->bus_ && self->spec_.on_menu) self->spec_.on_menu(*self->app_, item_id);
   });

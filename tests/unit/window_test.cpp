@@ -542,6 +542,8 @@ TEST(ShellCommands, ArgumentsAndRefusals) {
 namespace zorv {
 namespace {
 
+// The single-instance service comes first: a launch that waits for a closing
+// instance reads the window state only once that instance has saved it.
 TEST(Startup, ServicesAndHandlersInTheirFixedOrder) {
   auto revealed = std::make_shared<std::atomic<bool>>(false);
   StartupValues v;
@@ -549,9 +551,9 @@ TEST(Startup, ServicesAndHandlersInTheirFixedOrder) {
   shell::AppBuilder single;
   register_handlers(single, v, revealed, config);
   EXPECT_EQ(single.registration_order(),
-            (std::vector<std::string>{"service:window-state", "service:oauth", "service:http", "service:shell",
-                                      "service:notification", "service:opener", "service:single-instance", "page-load",
-                                      "invoke", "setup", "window-event"}));
+            (std::vector<std::string>{"service:single-instance", "service:window-state", "service:oauth",
+                                      "service:http", "service:shell", "service:notification", "service:opener",
+                                      "page-load", "invoke", "setup", "window-event"}));
   v.multi_instance = true;
   shell::AppBuilder multi;
   register_handlers(multi, v, revealed, config);
