@@ -282,25 +282,28 @@ constexpr std::int64_t kOpeningMicros = G_USEC_PER_SEC;
 // Links and forms about to open windows, kept per window.
 constexpr std::size_t kKeptLinkOpenings = 16;
 
-// Who asks for the window the engine is creating for `uri`: the link or form
-// whose new-window decision named it, else the frame whose window.open is
-// under way. An activated window.open admits one window, also when more
-// requests are made inside it (an address whose text is made by script
-// asking again); nothing else is anybody's.
+// Who asks for the window the engine is creating for `uri`: the frame whose
+// window.open is under way (the engine creates its window within the
+// call), else the link or form whose new-window decision named it. An
+// activated window.open admits one window, also when more requests are made
+// inside it (an address whose text is made by script asking again);
+// nothing else is anybody's.
 Requester requester_of(WindowCore& core, const std::string& uri) {
   const std::int64_t now = g_get_monotonic_time();
+  if (!core.opening.empty() && now - core.opening.back().at <= kOpeningMicros) {
+    FrameCall& frame = core.opening.back();
+    if (frame.service) return {Requester::Kind::Service, frame.origin};
+    if (!frame.activated || frame.used) return {Requester::Kind::Unactivated, frame.origin};
+    frame.used = true;
+    return {Requester::Kind::Activated, frame.origin};
+  }
   for (auto it = core.link_openings.rbegin(); it != core.link_openings.rend(); ++it) {
     if (it->url != uri || now - it->at > kOpeningMicros) continue;
     Requester requester = std::move(it->requester);
     core.link_openings.erase(std::next(it).base());
     return requester;
   }
-  if (core.opening.empty() || now - core.opening.back().at > kOpeningMicros) return {};
-  FrameCall& frame = core.opening.back();
-  if (frame.service) return {Requester::Kind::Service, frame.origin};
-  if (!frame.activated || frame.used) return {Requester::Kind::Unactivated, frame.origin};
-  frame.used = true;
-  return {Requester::Kind::Activated, frame.origin};
+  return {};
 }
 
 // A page asks for a new window: the application decides, and the engine

@@ -147,7 +147,12 @@
     getter(HTMLIFrameElement.prototype, 'src'), getter(HTMLFrameElement.prototype, 'src'),
     getter(HTMLObjectElement.prototype, 'data'), getter(HTMLEmbedElement.prototype, 'src'),
   ];
-  var doc = window.document;
+  // The window's document now: a document that takes over the window of
+  // the initial one keeps this glue.
+  var documentOf = (function () {
+    var d = getOwnPropertyDescriptor(window, 'document');
+    return d && d.get ? d.get : function () { return document; };
+  })();
 
   function tryGet(get, target) {
     try {
@@ -261,7 +266,7 @@
   // whose address is `address`: 0 when it does, else -1.
   function holdsFrame(address) {
     var wanted = withoutFragment(address);
-    var list = apply(querySelectorAll, doc, ['iframe, frame, object, embed']);
+    var list = apply(querySelectorAll, apply(documentOf, window, []), ['iframe, frame, object, embed']);
     var count = apply(nodeListLength, list, []);
     for (var i = 0; i < count; i++) {
       for (var j = 0; j < sources.length; j++) {

@@ -480,3 +480,14 @@ test('a replaced Function.prototype.call neither breaks window.open nor sees its
   assert.deepEqual(p.engineOpens, [['https://app.test/next', undefined, undefined]]);
   assert.equal(result && result.engineWindow, true);
 });
+
+test('at most 16 frame links wait for the router', async () => {
+  const { p, frame } = framedPage();
+  for (let i = 0; i < 20; i += 1) {
+    p.activate(frame);
+    p.message(MSG(EXT + '/' + i), frame);
+  }
+  p.ready();
+  await p.settle();
+  assert.deepEqual(p.shellOpens(), Array.from({ length: 16 }, (_, i) => EXT + '/' + i));
+});
