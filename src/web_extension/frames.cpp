@@ -261,7 +261,7 @@ JSCValue* native_function(JSCContext* ctx, GCallback callback, guint64 frame_id,
 
 // Asks the current document of each frame of the page the glue's question
 // (see frame_glue.js); the frame whose answer is the largest (the latest),
-// or null when none answers.
+// another site's of equal ones, or null when none answers.
 FrameState* frame_answering(guint64 page_id, const char* question, const std::string& address) {
   FrameState* best = nullptr;
   double best_answer = -1;
@@ -278,7 +278,9 @@ FrameState* frame_answering(guint64 page_id, const char* question, const std::st
     jsc_context_clear_exception(current);
     if (!result || !jsc_value_is_number(result)) continue;
     const double value = jsc_value_to_double(result);
-    if (value >= 0 && value >= best_answer) {
+    // Of equal answers, another site's document is taken: the service's
+    // document must not lend its standing to a request that may not be its.
+    if (value >= 0 && (value > best_answer || (value == best_answer && best && best->service && !state.service))) {
       best = &state;
       best_answer = value;
     }
