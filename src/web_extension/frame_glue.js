@@ -187,6 +187,25 @@
     return cutAt(cutAt(address, '#'), '?');
   }
 
+  // Links with a download attribute that the user or the scripts of a
+  // document of another site than the service's follow: the download that
+  // comes is this frame's. The engine's getters tell a link from anything
+  // else, whatever the page did to its prototypes.
+  var origin = apply(originOf, window, []);
+  var watchDownloads = foreign(origin) === true;
+  function noteDownload(element) {
+    if (!watchDownloads || !apply(hasAttribute, element, ['download'])) return;
+    var address = linkAddress(element);
+    if (address !== null) downloading(address);
+  }
+  if (watchDownloads) {
+    watchMethod(EventTarget.prototype, 'dispatchEvent', function (engine, self, args) {
+      var type = args.length > 0 ? tryGet(eventType, args[0]) : null;
+      if (type === 'click' && linkAddress(self) !== null) noteDownload(self);
+      return apply(engine, self, args);
+    });
+  }
+
   // Links followed and forms submitted here lately, newest last: the engine
   // asks its new-window question only after the page's handlers ran, so
   // each keeps what tells, then, whether it still goes ahead (a cancelled
@@ -216,7 +235,9 @@
   // is clicked without the window seeing it: both are watched themselves.
   apply(addEventListener, window, ['click', function (event) {
     var link = linkIn(event);
-    if (link !== null) remember(link, null, event);
+    if (link === null) return;
+    remember(link, null, event);
+    noteDownload(link);
   }, { capture: true, passive: true }]);
   apply(addEventListener, window, ['submit', function (event) {
     remember(null, tryGet(eventTarget, event), event);
@@ -228,7 +249,10 @@
   // A link in no document is followed without any listener of the window
   // seeing its click.
   watchMethod(HTMLElement.prototype, 'click', function (engine, self, args) {
-    if (tryGet(isConnected, self) === false && linkAddress(self) !== null) remember(self, null, null);
+    if (linkAddress(self) !== null) {
+      if (tryGet(isConnected, self) === false) remember(self, null, null);
+      noteDownload(self);
+    }
     return apply(engine, self, args);
   });
 
@@ -283,39 +307,6 @@
     if (question === 'open') return openedHere(address);
     if (question === 'frame') return holdsFrame(address);
     return -1;
-  }
-
-  var origin = apply(originOf, window, []);
-  if (foreign(origin) === true) watchLinkDownloads();
-
-  // Links with a download attribute that the user or this frame's scripts
-  // follow. The engine's getters tell a link from anything else, whatever
-  // the page did to its prototypes.
-  function watchLinkDownloads() {
-    function downloadAddress(element) {
-      var href = linkAddress(element);
-      return href !== null && apply(hasAttribute, element, ['download']) ? href : null;
-    }
-    apply(addEventListener, window, ['click', function (event) {
-      var link = linkIn(event);
-      var address = link === null ? null : downloadAddress(link);
-      if (address !== null) downloading(address);
-    }, { capture: true, passive: true }]);
-    // A link that is in no document is followed without any listener of
-    // the window seeing its click.
-    watchMethod(HTMLElement.prototype, 'click', function (engine, self, args) {
-      var address = downloadAddress(self);
-      if (address !== null) downloading(address);
-      return apply(engine, self, args);
-    });
-    watchMethod(EventTarget.prototype, 'dispatchEvent', function (engine, self, args) {
-      var type = args.length > 0 ? tryGet(eventType, args[0]) : null;
-      if (type === 'click') {
-        var address = downloadAddress(self);
-        if (address !== null) downloading(address);
-      }
-      return apply(engine, self, args);
-    });
   }
 
   return { origin: origin, answer: answer };
