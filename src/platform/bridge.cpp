@@ -84,30 +84,48 @@ std::string refusal(const std::string& command) { return acl::refusal_text(short
 // Frames asking for windows or dialogs at once (a window.open inside
 // another one's arguments); more are forgotten from the oldest.
 constexpr std::size_t kKeptCalls = 16;
-// Calls of window.print waiting for the engine's print request.
+// Calls of print over that wait for the engine's print request.
 constexpr std::size_t kKeptPrints = 4;
-void push_call(std::vector<FrameCall>& calls, FrameCall call) {
-  if (calls.size() >= kKeptCalls) calls.erase(calls.begin());
+// Documents asked whether their frame may be left, kept for the engine's
+// question that follows one of them.
+constexpr std::size_t kKeptLeaving = 16;
+template <class Calls>
+void push_call(Calls& calls, FrameCall call, std::size_t most) {
+  if (calls.size() >= most) calls.erase(calls.begin());
   calls.push_back(std::move(call));
 }
 
-// What the extension says of frames: who asks for a window or a dialog now,
-// and what it refused. True when the message was one of these.
+// A call's announcement: "(bbs)", its two flags and the document's origin.
+FrameCall announced(GVariant* params, bool FrameCall::*second) {
+  gboolean service = FALSE, flag = FALSE;
+  g_variant_get(params, "(bb&s)", &service, &flag, nullptr);
+  FrameCall call{service == TRUE, false, false, origin_in(params, 2), g_get_monotonic_time()};
+  call.*second = flag == TRUE;
+  return call;
+}
+
+// What the extension says of documents: who asks for a window, a dialog or
+// a print now, who is asked whether its frame may be left, which document
+// the top frame shows, and what it refused. True when the message was one
+// of these.
 bool note_frame_message(WindowCore& core, const char* name, GVariant* params) {
   const auto is = [&](const char* message, const char* signature) {
     return g_strcmp0(name, message) == 0 && params && g_variant_is_of_type(params, G_VARIANT_TYPE(signature));
   };
   if (is(proto::kOpeningMessage, proto::kOpeningSignature)) {
-    gboolean service = FALSE, activated = FALSE;
-    g_variant_get(params, "(bb&s)", &service, &activated, nullptr);
-    push_call(core.opening,
-              FrameCall{service == TRUE, activated == TRUE, origin_in(params, 2), g_get_monotonic_time()});
+    push_call(core.opening, announced(params, &FrameCall::activated), kKeptCalls);
     return true;
   }
   if (is(proto::kDialogMessage, proto::kDialogSignature)) {
-    gboolean service = FALSE;
-    g_variant_get(params, "(b&s)", &service, nullptr);
-    push_call(core.dialogs, FrameCall{service == TRUE, false, origin_in(params, 1), g_get_monotonic_time()});
+    push_call(core.dialogs, announced(params, &FrameCall::top), kKeptCalls);
+    return true;
+  }
+  if (is(proto::kPrintMessage, proto::kDialogSignature)) {
+    push_call(core.printing, announced(params, &FrameCall::top), kKeptCalls);
+    return true;
+  }
+  if (is(proto::kLeavingMessage, proto::kLeavingSignature)) {
+    push_call(core.leaving, announced(params, &FrameCall::activated), kKeptLeaving);
     return true;
   }
   if (is(proto::kTopDocumentMessage, proto::kTopDocumentSignature)) {
@@ -117,19 +135,21 @@ bool note_frame_message(WindowCore& core, const char* name, GVariant* params) {
     if (core.retitle) core.retitle();
     return true;
   }
-  if (is(proto::kPrintMessage, proto::kDialogSignature)) {
-    gboolean service = FALSE;
-    g_variant_get(params, "(b&s)", &service, nullptr);
-    if (core.prints.size() >= kKeptPrints) core.prints.pop_front();
-    core.prints.push_back(FrameCall{service == TRUE, false, origin_in(params, 1), g_get_monotonic_time()});
-    return true;
-  }
   if (g_strcmp0(name, proto::kOpenedMessage) == 0) {
     if (!core.opening.empty()) core.opening.pop_back();
     return true;
   }
   if (g_strcmp0(name, proto::kDialogDoneMessage) == 0) {
     if (!core.dialogs.empty()) core.dialogs.pop_back();
+    return true;
+  }
+  if (g_strcmp0(name, proto::kPrintDoneMessage) == 0) {
+    if (core.printing.empty()) return true;
+    FrameCall call = std::move(core.printing.back());
+    core.printing.pop_back();
+    // The engine prints a document still loading once it has loaded: the
+    // call stands for that later request.
+    if (!call.used) push_call(core.prints, std::move(call), kKeptPrints);
     return true;
   }
   if (is(proto::kRefusedMessage, proto::kRefusedSignature)) {
@@ -142,9 +162,10 @@ bool note_frame_message(WindowCore& core, const char* name, GVariant* params) {
       log_line("Refused a new window that a frame of {} in {} asked for without the user's input", origin, core.label);
     return true;
   }
-  return g_strcmp0(name, proto::kOpeningMessage) == 0 || g_strcmp0(name, proto::kDialogMessage) == 0 ||
-         g_strcmp0(name, proto::kPrintMessage) == 0 || g_strcmp0(name, proto::kRefusedMessage) == 0 ||
-         g_strcmp0(name, proto::kTopDocumentMessage) == 0;
+  for (const char* known : {proto::kOpeningMessage, proto::kDialogMessage, proto::kPrintMessage, proto::kLeavingMessage,
+                            proto::kRefusedMessage, proto::kTopDocumentMessage})
+    if (g_strcmp0(name, known) == 0) return true;
+  return false;
 }
 
 gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpointer data) {

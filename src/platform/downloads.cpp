@@ -97,23 +97,24 @@ void decided(Tracked* t, WebKitDownload* download, std::optional<DownloadDestina
   webkit_download_set_destination(download, destination->path.c_str());
 }
 
-// The origin of the request's referrer, "" when it has none.
-std::string referrer_origin(WebKitDownload* download) {
-  WebKitURIRequest* request = webkit_download_get_request(download);
-  SoupMessageHeaders* headers = request ? webkit_uri_request_get_http_headers(request) : nullptr;
-  const char* value = headers ? soup_message_headers_get_one(headers, "Referer") : nullptr;
-  auto url = Url::parse(value ? value : "");
-  return url && !url->has_opaque_origin() ? url->origin() : std::string();
-}
-
-// Whether a subframe's load of this address turned into a download lately.
-bool from_subframe_load(const WindowHandle& webview, const std::string& address) {
+// Who made a frame load this address when its load became this download,
+// as the page's web process told at the engine's response decision; taken
+// once.
+std::optional<Requester> take_load_download(const WindowHandle& webview, const std::string& address) {
+  constexpr std::int64_t kLoadMicros = 60 * G_USEC_PER_SEC;
   auto core = webview.core();
-  if (!core) return false;
+  if (!core) return std::nullopt;
   const auto parsed = Url::parse(address);
   const std::string key = parsed ? parsed->href() : address;
-  const auto& loads = core->subframe_download_responses;
-  return std::find(loads.begin(), loads.end(), key) != loads.end();
+  const std::int64_t now = g_get_monotonic_time();
+  auto& loads = core->load_downloads;
+  for (auto it = loads.rbegin(); it != loads.rend(); ++it) {
+    if (it->url != key || now - it->at > kLoadMicros) continue;
+    Requester requester = std::move(it->requester);
+    loads.erase(std::next(it).base());
+    return requester;
+  }
+  return std::nullopt;
 }
 
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer data) {
@@ -140,7 +141,13 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
     ev.requester = std::move(requester);
     t->hook(t->webview, ev);
   };
-  // Who started it: the page's web process tells.
+  // Who started it: a frame's load that became this download was told at
+  // the engine's response decision; for any other the page's web process
+  // tells now.
+  if (auto requester = take_load_download(t->webview, url)) {
+    ask(std::move(*requester));
+    return TRUE;
+  }
   WebKitWebView* view = t->webview.webkit_view();
   if (!view) {
     ask(Requester{});
@@ -148,7 +155,7 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
   }
   ask_page(view, bridge_protocol::kWhoDownloadsMessage,
            g_variant_new(bridge_protocol::kWhoDownloadsSignature, url.c_str(),
-                         from_subframe_load(t->webview, url) ? TRUE : FALSE, referrer_origin(download).c_str()),
+                         referrer_origin(webkit_download_get_request(download)).c_str()),
            std::move(ask));
   return TRUE;
 }

@@ -42,13 +42,15 @@ struct DownloadEvent {
   // decided, if any) only after the decision.
   DecideDestination decide;
   // Requested: which document of the page started it, as the web-process
-  // extension tells by the frame tree: the frame whose user or script
-  // followed a download link of that address, the document that made a
-  // blob: address or sent the request (its referrer), the document holding
-  // the subframe whose load turned into this download, else the top
-  // document. A referrer says who asked when there is one; its absence says
-  // nothing (a page may withhold it). An activated requester has taken its
-  // frame's input for this download.
+  // extension tells by the frame tree: the request's referrer; for a
+  // frame's load that became this download, the frame that loaded it and
+  // the documents that could have made it load (told at the engine's
+  // response decision); else the document whose user or script followed a
+  // download link of that address, or that made a blob: address. A
+  // referrer says who asked when there is one; its absence says nothing (a
+  // page may withhold it). A download that no document can be found to have
+  // started is the service's only while the page holds nothing else. An
+  // activated requester has taken its document's input for this download.
   Requester requester;
 };
 

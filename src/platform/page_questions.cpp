@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/glib_ptr.hpp"
+#include "core/url.hpp"
 #include "protocol/bridge_protocol.hpp"
 
 namespace zorv::shell {
@@ -51,6 +52,13 @@ void ask_page(WebKitWebView* view, const char* question, GVariant* params, std::
   // Floating: the message takes the parameters, and sending takes the message.
   WebKitUserMessage* message = webkit_user_message_new(question, params);
   webkit_web_view_send_message_to_page(view, message, nullptr, on_page_answer, new PageQuestion{std::move(done)});
+}
+
+std::string referrer_origin(WebKitURIRequest* request) {
+  SoupMessageHeaders* headers = request ? webkit_uri_request_get_http_headers(request) : nullptr;
+  const char* value = headers ? soup_message_headers_get_one(headers, "Referer") : nullptr;
+  auto url = Url::parse(value ? value : "");
+  return url && !url->has_opaque_origin() ? url->origin() : std::string();
 }
 
 std::string origin_in(GVariant* params, int index) {

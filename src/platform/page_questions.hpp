@@ -8,14 +8,19 @@
 #include "platform/window.hpp"
 
 typedef struct _GVariant GVariant;
+typedef struct _WebKitURIRequest WebKitURIRequest;
 
 namespace zorv::shell {
 
 // Asks the web-process extension of the view's page who asked for what the
-// engine is about to do (kWhoOpensMessage, kWhoDownloadsMessage; `params` is
+// engine is about to do (kWhoOpensMessage, kWhoLoadsMessage,
+// kWhoDownloadsMessage; `params` is
 // floating and taken). `done` runs on the main thread, once, with the
 // answer: Unknown when none came (the page or its process is gone).
 void ask_page(WebKitWebView* view, const char* question, GVariant* params, std::function<void(Requester)> done);
+
+// The origin of the request's referrer, "" when it has none.
+std::string referrer_origin(WebKitURIRequest* request);
 
 // The origin that the string child `index` of a message's parameters names;
 // "" when it is longer than an origin can be.

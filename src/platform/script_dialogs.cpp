@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "base/log.hpp"
 #include "base/text.hpp"
-#include "core/url.hpp"
 
 namespace zorv::shell {
 
@@ -15,28 +15,25 @@ namespace {
 // The extension's announcement and the engine's request follow each other
 // at once.
 constexpr std::int64_t kCallMicros = G_USEC_PER_SEC;
-// How long a call of window.print waits for the engine's print request.
+// How long a call of print over waits for the engine's print request.
 constexpr std::int64_t kPrintMicros = 60 * G_USEC_PER_SEC;
 // A page's message is shown up to this long.
 constexpr std::size_t kMaxMessageBytes = 16 * 1024;
+// A window's refused leave-page questions are reported once in this long.
+constexpr std::int64_t kRefusalReportMicros = 10 * G_USEC_PER_SEC;
 
-// The announced call that the engine's request belongs to, taken once; null
-// when there is none.
-const FrameCall* announced_call(WindowCore& core) {
-  if (core.dialogs.empty()) return nullptr;
-  FrameCall& call = core.dialogs.back();
+// The announced call that the engine's request belongs to (the innermost
+// one under way), taken once; null when there is none.
+FrameCall* announced_call(std::vector<FrameCall>& calls) {
+  if (calls.empty()) return nullptr;
+  FrameCall& call = calls.back();
   if (call.used || g_get_monotonic_time() - call.at > kCallMicros) return nullptr;
   call.used = true;
   return &call;
 }
 
-std::string origin_of_view(WebKitWebView* view) {
-  const char* uri = webkit_web_view_get_uri(view);
-  auto url = Url::parse(uri ? uri : "");
-  return url && !url->has_opaque_origin() ? url->origin() : std::string();
-}
-
-// Answers a dialog as if the user had dismissed it.
+// Answers a dialog as if the user had dismissed it (a leave-page question:
+// stay).
 void answer_dismissed(WebKitScriptDialog* dialog) {
   switch (webkit_script_dialog_get_dialog_type(dialog)) {
     case WEBKIT_SCRIPT_DIALOG_CONFIRM:
@@ -57,7 +54,8 @@ struct ShownDialog {
     answered = true;
     if (!accepted) {
       answer_dismissed(dialog);
-    } else if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_CONFIRM) {
+    } else if (const auto type = webkit_script_dialog_get_dialog_type(dialog);
+               type == WEBKIT_SCRIPT_DIALOG_CONFIRM || type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
       webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
     } else if (entry) {
       webkit_script_dialog_prompt_set_text(dialog, gtk_entry_get_text(GTK_ENTRY(entry)));
@@ -76,21 +74,25 @@ void on_response(GtkDialog* dialog, int response, gpointer data) {
 void on_dialog_destroyed(GtkWidget*, gpointer data) { static_cast<ShownDialog*>(data)->answer(false); }
 
 // Shows the page's dialog over `parent`, captioned with the origin of the
-// document that asked.
+// document that asked. The leave-page question shows a text of ours, none
+// of the page's.
 void show_dialog(GtkWindow* parent, WebKitScriptDialog* dialog, const std::string& origin) {
   const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
+  const bool leaving = type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
   const char* message = webkit_script_dialog_get_message(dialog);
   const std::string caption = origin.empty() ? std::string("A page") : short_prefix(origin, 256);
   GtkWidget* widget =
       gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                              type == WEBKIT_SCRIPT_DIALOG_ALERT ? GTK_MESSAGE_INFO : GTK_MESSAGE_QUESTION,
-                             GTK_BUTTONS_NONE, "%s says", caption.c_str());
+                             GTK_BUTTONS_NONE, leaving ? "%s asks whether to leave it" : "%s says", caption.c_str());
   gtk_window_set_title(GTK_WINDOW(widget), caption.c_str());
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(widget), "%s",
-                                           short_prefix(message ? message : "", kMaxMessageBytes).c_str());
-  if (type != WEBKIT_SCRIPT_DIALOG_ALERT) gtk_dialog_add_button(GTK_DIALOG(widget), "_Cancel", GTK_RESPONSE_CANCEL);
-  gtk_dialog_add_button(GTK_DIALOG(widget), "_OK", GTK_RESPONSE_OK);
-  gtk_dialog_set_default_response(GTK_DIALOG(widget), GTK_RESPONSE_OK);
+                                           leaving ? "Changes you made there may not be saved."
+                                                   : short_prefix(message ? message : "", kMaxMessageBytes).c_str());
+  if (type != WEBKIT_SCRIPT_DIALOG_ALERT)
+    gtk_dialog_add_button(GTK_DIALOG(widget), leaving ? "_Stay" : "_Cancel", GTK_RESPONSE_CANCEL);
+  gtk_dialog_add_button(GTK_DIALOG(widget), leaving ? "_Leave" : "_OK", GTK_RESPONSE_OK);
+  gtk_dialog_set_default_response(GTK_DIALOG(widget), leaving ? GTK_RESPONSE_CANCEL : GTK_RESPONSE_OK);
 
   auto* shown = new ShownDialog{webkit_script_dialog_ref(dialog)};
   if (type == WEBKIT_SCRIPT_DIALOG_PROMPT) {
@@ -110,26 +112,63 @@ void show_dialog(GtkWindow* parent, WebKitScriptDialog* dialog, const std::strin
 
 struct Watch {
   WindowHandle window;
+  std::int64_t leave_refusal_reported_at = 0;
 };
 
-gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer data) {
-  // The engine's question before a page is left stays the engine's.
-  if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) return FALSE;
-  auto core = static_cast<Watch*>(data)->window.core();
-  const FrameCall* call = core ? announced_call(*core) : nullptr;
+// The engine's leave-page question belongs to the document it asked
+// whether its frame may be left just before (the latest announced). The
+// service's documents ask it as they always did, with the engine's own
+// dialog; a document of another site only once the user has given its frame
+// input at some time (as browsers do), in a dialog of ours that shows none
+// of the page's text; any other is answered "leave" unasked.
+gboolean on_leave_question(Watch& watch, WindowCore& core, WebKitScriptDialog* dialog) {
+  FrameCall call;
+  const bool announced = !core.leaving.empty() && g_get_monotonic_time() - core.leaving.back().at <= kCallMicros;
+  if (announced) call = core.leaving.back();
+  core.leaving.clear();
+  if (announced && call.service) return FALSE;
+  if (announced && call.activated && core.window) {
+    show_dialog(core.window, dialog, call.origin);
+    return TRUE;
+  }
+  webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+  const std::int64_t now = g_get_monotonic_time();
+  if (watch.leave_refusal_reported_at == 0 || now - watch.leave_refusal_reported_at >= kRefusalReportMicros) {
+    watch.leave_refusal_reported_at = now;
+    log_line("Refused a leave-page question that a frame of {} in {} asked for without the user's input",
+             call.origin.empty() ? std::string("an unknown origin") : short_prefix(call.origin), core.label);
+  }
+  return TRUE;
+}
+
+gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+  auto* watch = static_cast<Watch*>(data);
+  auto core = watch->window.core();
+  if (!core) {
+    answer_dismissed(dialog);
+    return TRUE;
+  }
+  if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
+    return on_leave_question(*watch, *core, dialog);
+  const FrameCall* call = announced_call(core->dialogs);
   if (!call || !core->window) {
     answer_dismissed(dialog);
     return TRUE;
   }
-  if (call->service && call->origin == origin_of_view(view)) return FALSE;
+  // The service's top document gets the engine's own dialog.
+  if (call->service && call->top) return FALSE;
   show_dialog(core->window, dialog, call->origin);
   return TRUE;
 }
 
+// A print request is the innermost print call's under way (the engine
+// prints a loaded document within the call), else the oldest call over
+// that is still waiting (it printed a document still loading once that
+// loaded). A request that no call announced prints nothing.
 gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer data) {
   auto core = static_cast<Watch*>(data)->window.core();
   if (!core) return TRUE;
-  // The engine prints a document still loading once it has loaded.
+  if (announced_call(core->printing)) return FALSE;
   const std::int64_t now = g_get_monotonic_time();
   while (!core->prints.empty() && now - core->prints.front().at > kPrintMicros) core->prints.pop_front();
   if (core->prints.empty()) return TRUE;

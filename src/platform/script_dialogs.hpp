@@ -12,12 +12,16 @@ namespace zorv::shell {
 // with an unused input of its own (which the call takes), and announces
 // each call it lets through (WindowCore::dialogs). Then:
 // - the top document of the service gets the engine's own dialog, as it
-//   always had; so does the engine's leave-page question;
+//   always had;
 // - any other document that was let through gets a dialog of ours that
 //   names its origin (never the window's address);
 // - a request that no call announced is refused: answered at once as a
 //   dismissed dialog (alert returns, confirm false, prompt null), and a
-//   print request prints nothing.
+//   print request prints nothing;
+// - the engine's leave-page question is asked for the service's documents
+//   as the engine asks it, for another site's document only when the user
+//   gave its frame input at some time (then in a dialog of ours, with no
+//   text of the page's), and is otherwise answered "leave" unasked.
 void watch_script_dialogs(const WindowHandle& window);
 
 }  // namespace zorv::shell

@@ -1,6 +1,7 @@
 // Sites as browsers see them for SameSite cookies: an address's scheme and
 // registrable domain, from the public-suffix list that the web engine's
-// HTTP library carries.
+// HTTP library carries, with the list's default rule for suffixes it does
+// not know (protocol/sites.hpp, the rule the web processes use too).
 #pragma once
 
 #include <optional>
@@ -8,9 +9,9 @@
 
 namespace zorv::shell {
 
-// "scheme://registrable-domain" of an address: the host itself for an IP
-// address or a host the list names no registrable domain for. Empty when
-// the address does not parse or has no host.
+// "scheme://registrable-domain" of an address ("http://files.app.corp/x"
+// is "http://app.corp"): the host itself for an IP address or a public
+// suffix. Empty when the address does not parse or has no host.
 std::string site_of(const std::string& address);
 
 // Whether both addresses belong to one site; an address that has none (or

@@ -37,17 +37,21 @@ struct Requester {
   std::string origin;  // of the document that asked; "" when not known
 };
 
-// A frame's window.open (or a dialog) between its announcement and its end:
-// the extension let it through, and the engine's request comes in between.
+// A document's window.open (or dialog, or print) between its announcement
+// and its end: the extension let it through, and the engine's request comes
+// in between. Also a document asked whether its frame may be left.
 struct FrameCall {
-  bool service = false;    // the frame's document is of the service's site
-  bool activated = false;  // it asks with an unused activation of its own
+  bool service = false;    // the document is of the service's site
+  bool activated = false;  // it asks with an unused activation of its own (window.open); the user ever gave
+                           // it input (leaving)
+  bool top = false;        // it is its page's top document (dialogs, print)
   std::string origin;
   std::int64_t at = 0;  // when the UI process heard of it, monotonic µs
   bool used = false;    // an activated window.open admits one window; a dialog is shown once
 };
 // A link or form with a new-window target, as the extension answered the
-// engine's new-window decision.
+// engine's new-window decision; also a frame's load that becomes a
+// download, as the extension answered the engine's response decision.
 struct LinkOpening {
   std::string url;
   Requester requester;
@@ -82,12 +86,19 @@ struct WindowCore {
   std::deque<LinkOpening> link_openings;
   // Frames of the page asking for script dialogs right now, innermost last.
   std::vector<FrameCall> dialogs;
-  // Calls of window.print let through, oldest first, until the engine's
-  // print request takes each.
+  // Calls of print under way, innermost last: the engine prints within the
+  // call, or, for a document still loading, once it has loaded.
+  std::vector<FrameCall> printing;
+  // Calls of print over without a print request, oldest first, until the
+  // engine's later print request takes each (a minute at most).
   std::deque<FrameCall> prints;
-  // Addresses (the URL parser's text) of the latest responses that a
-  // subframe got as a download rather than a document.
-  std::deque<std::string> subframe_download_responses;
+  // Documents the engine asked whether their frame may be left, latest
+  // last: the leave-page question, when one comes, is the latest's.
+  std::deque<FrameCall> leaving;
+  // Frames' loads that become downloads, with who made them load (the
+  // address is the URL parser's text), oldest first, until the engine's
+  // download of that address takes each.
+  std::deque<LinkOpening> load_downloads;
 };
 
 // A question with a refusing and an accepting button.

@@ -341,8 +341,12 @@ gboolean on_new_window_policy(WebKitWebView* view, WebKitPolicyDecision* decisio
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   if (!uri) return FALSE;
   std::string url = uri;
+  // The browsing context the link or form names ("_blank", or a name of
+  // the page's): a record of the page answers only for the request it made.
+  const char* target = webkit_navigation_action_get_frame_name(action);
   // The decision is held until the answer: the reference goes with it.
-  ask_page(view, bridge_protocol::kWhoOpensMessage, g_variant_new(bridge_protocol::kWhoOpensSignature, uri),
+  ask_page(view, bridge_protocol::kWhoOpensMessage,
+           g_variant_new(bridge_protocol::kWhoOpensSignature, uri, target ? target : ""),
            [handle = s->handle, decision = ref_object(decision).release(), url](Requester requester) mutable {
              GObjectPtr<WebKitPolicyDecision> held(decision);
              if (auto core = handle.core()) {
@@ -372,32 +376,47 @@ void on_title_changed(WebKitWebView*, GParamSpec*, gpointer data) {
   run_title_hook(d->hook, d->handle);
 }
 
-// Remembers the responses that a subframe's load got as a download (an
-// attachment, or a type the view does not show): the download that follows
-// was started by that frame, not by the page (see DownloadEvent).
-constexpr std::size_t kKeptSubframeDownloadResponses = 64;
+// A frame's load whose response is an attachment becomes a download (the
+// engine's own rule, which this keeps). The decision is held while the
+// page's web process tells who made the frame load (see
+// bridge_protocol.hpp, kWhoLoadsMessage), and the answer waits for the
+// download that follows (see DownloadEvent::requester).
+constexpr std::size_t kKeptLoadDownloads = 64;
 
-gboolean on_response_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+bool is_attachment(WebKitURIResponse* response) {
+  SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
+  const char* disposition = headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+  if (!disposition) return false;
+  while (g_ascii_isspace(*disposition)) ++disposition;
+  if (g_ascii_strncasecmp(disposition, "attachment", 10) != 0) return false;
+  const char after = disposition[10];
+  return after == '\0' || after == ';' || g_ascii_isspace(after);
+}
+
+gboolean on_response_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                             gpointer data) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-  if (webkit_response_policy_decision_is_main_frame_main_resource(response_decision)) return FALSE;
-  bool download = !webkit_response_policy_decision_is_mime_type_supported(response_decision);
-  WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
-  SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
-  if (const char* disposition = headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr) {
-    while (g_ascii_isspace(*disposition)) ++disposition;
-    download = download || g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
-  }
+  if (!is_attachment(webkit_response_policy_decision_get_response(response_decision))) return FALSE;
   WebKitURIRequest* request = webkit_response_policy_decision_get_request(response_decision);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-  auto core = static_cast<Signals*>(data)->handle.core();
-  if (!download || !uri || !core) return FALSE;
+  if (!uri) return FALSE;
+  const bool top = webkit_response_policy_decision_is_main_frame_main_resource(response_decision);
   auto parsed = Url::parse(uri);
-  if (core->subframe_download_responses.size() >= kKeptSubframeDownloadResponses)
-    core->subframe_download_responses.pop_front();
-  core->subframe_download_responses.push_back(parsed ? parsed->href() : uri);
-  return FALSE;
+  std::string key = parsed ? parsed->href() : uri;
+  ask_page(
+      view, bridge_protocol::kWhoLoadsMessage,
+      g_variant_new(bridge_protocol::kWhoLoadsSignature, uri, top ? TRUE : FALSE, referrer_origin(request).c_str()),
+      [handle = static_cast<Signals*>(data)->handle, decision = ref_object(decision).release(),
+       key = std::move(key)](Requester requester) mutable {
+        GObjectPtr<WebKitPolicyDecision> held(decision);
+        if (auto core = handle.core()) {
+          if (core->load_downloads.size() >= kKeptLoadDownloads) core->load_downloads.pop_front();
+          core->load_downloads.push_back(LinkOpening{std::move(key), std::move(requester), g_get_monotonic_time()});
+        }
+        webkit_policy_decision_download(held.get());
+      });
+  return TRUE;
 }
 
 // The engine's own notifications (a Notification class that no page script

@@ -23,16 +23,17 @@ inline constexpr const char* kLabelMessage = "zorv:label";
 // Who counts as the service. The UI process hands each web process, as the
 // extension's initialisation data ("as"), the sites of the service: the
 // scheme and registrable domain ("https://example.com") of the configured
-// addresses, as browsers take them for SameSite cookies. A document whose
-// origin has one of these sites is the service's own, wherever it stands in
-// the frame tree; any other document (another site's, an opaque origin's)
-// gets windows, dialogs and downloads only for the user's input in its own
-// frame: one input, one of these.
+// addresses, as browsers take them for SameSite cookies (protocol/sites.hpp).
+// A document whose origin has one of these sites is the service's own,
+// wherever it stands in the frame tree; any other document (another site's,
+// an opaque origin's) gets windows, dialogs, downloads and the leave-page
+// question only for the user's input in its own frame: one input, one of
+// these.
 inline constexpr const char* kServiceSitesSignature = "as";
 
 // Who asked, as the extension tells it (the byte of kAskerSignature).
 enum class Asker : unsigned char {
-  Unknown = 0,      // no frame of the page can be found to have asked
+  Unknown = 0,      // no document of the page can be found to have asked
   Service = 1,      // a document of the service's site
   Activated = 2,    // another site's document, with an unused input of its own, which the request took
   Unactivated = 3,  // another site's document that nobody gave input
@@ -40,15 +41,16 @@ enum class Asker : unsigned char {
 // "(ys)": an Asker and the origin of the document that asked ("" unknown).
 inline constexpr const char* kAskerSignature = "(ys)";
 
-// The top frame shows a new document, web process -> UI process, no reply;
-// "(bs)": whether it is the service's, and its origin. (A popup of another
-// site's document says so in its title.)
+// The top frame shows a new document, or again a document that Back
+// restored from the back/forward cache, web process -> UI process, no
+// reply; "(bs)": whether it is the service's, and its origin. (A popup of
+// another site's document says so in its title.)
 inline constexpr const char* kTopDocumentMessage = "zorv:top-document";
 inline constexpr const char* kTopDocumentSignature = "(bs)";
 
 // Who asks for new windows, web process -> UI process, no reply. A frame
 // whose window.open (or three-argument document.open) the extension lets
-// through sends kOpeningMessage ("(bbs)": whether the frame's document is
+// through sends kOpeningMessage ("(bbs)": whether the calling document is
 // the service's, whether it asks with an unused activation of its own,
 // which the request took, and its origin) before the engine's request, and
 // kOpenedMessage (no parameters) once it is over. The engine's request
@@ -57,21 +59,34 @@ inline constexpr const char* kOpeningMessage = "zorv:opening";
 inline constexpr const char* kOpeningSignature = "(bbs)";
 inline constexpr const char* kOpenedMessage = "zorv:opened";
 
-// The same for script dialogs (alert, confirm, prompt): "(bs)",
-// whether the asking document is the service's, and its origin, before the
-// engine's dialog request; kDialogDoneMessage once the call returned.
+// The same for script dialogs (alert, confirm, prompt): "(bbs)", whether
+// the asking document is the service's, whether it is its page's top
+// document, and its origin, before the engine's dialog request;
+// kDialogDoneMessage once the call returned.
 inline constexpr const char* kDialogMessage = "zorv:dialog";
-inline constexpr const char* kDialogSignature = "(bs)";
+inline constexpr const char* kDialogSignature = "(bbs)";
 inline constexpr const char* kDialogDoneMessage = "zorv:dialog-done";
-// window.print, let through: "(bs)" as kDialogMessage. The engine may print
-// only once the document has loaded, after the call returned: the
-// announcement stands until the engine's print request takes it.
+// window.print and document.execCommand('print'), let through: "(bbs)" as
+// kDialogMessage, and kPrintDoneMessage once the call returned. The engine
+// prints within the call, or, for a document still loading, once it has
+// loaded: a call over without a print request stands (a minute at most)
+// for the engine's later one.
 inline constexpr const char* kPrintMessage = "zorv:print";
+inline constexpr const char* kPrintDoneMessage = "zorv:print-done";
+
+// The engine asks a document whether its frame may be left (its
+// beforeunload event is dispatched), web process -> UI process, no reply:
+// "(bbs)", whether the document is the service's, whether the user ever
+// gave its frame input (the document's sticky activation), and its origin.
+// The engine's leave-page question, if the document's handlers ask for one,
+// comes right after, in order with it.
+inline constexpr const char* kLeavingMessage = "zorv:leaving";
+inline constexpr const char* kLeavingSignature = "(bbs)";
 
 // A document of another site asked for a window or a dialog without an
 // input of its own, and the call answered at once in the web process (a
 // window.open null, a dialog as dismissed). Sent at most once in 10 s per
-// frame and kind; "(ys)": the kind and the document's origin.
+// document and kind; "(ys)": the kind and the document's origin.
 inline constexpr const char* kRefusedMessage = "zorv:refused";
 inline constexpr const char* kRefusedSignature = "(ys)";
 enum class Refused : unsigned char { Window = 0, Dialog = 1 };
@@ -79,20 +94,28 @@ enum class Refused : unsigned char { Window = 0, Dialog = 1 };
 // Questions of the UI process, answered with a reply of the same name and
 // kAskerSignature: who asked for what the engine is about to do.
 //
-// kWhoOpensMessage "(s)": a link or form with a new-window target is about
-// to open a window for this address (the engine's new-window policy
-// decision). The frame whose link or form it was answers; for another
-// site's document the request takes its unused input.
+// kWhoOpensMessage "(ss)": a link or form with a new-window target is about
+// to open a window for this address, in the browsing context of this name
+// (the target the engine's new-window decision names). The document whose
+// link or form asked for exactly that, lately, answers; for another site's
+// document the request takes its unused input.
 inline constexpr const char* kWhoOpensMessage = "zorv:who-opens";
-inline constexpr const char* kWhoOpensSignature = "(s)";
-// kWhoDownloadsMessage "(sbs)": the engine is about to download this
-// address; whether a subframe's navigation turned into it; the origin of the
-// request's referrer ("" none). Told by the frame tree: the frame whose
-// script or user clicked a download link of that address, the document that
-// made a blob: address, the referrer's document, the document holding the
-// subframe that loaded it, else the top document.
+inline constexpr const char* kWhoOpensSignature = "(ss)";
+// kWhoLoadsMessage "(sbs)": a frame's load of this address is about to
+// become a download (its response is an attachment, and the engine holds
+// it for this answer); whether it is the top frame's load; the origin of
+// the request's referrer ("" none). Told by the referrer, else by the frame
+// that is loading the address (the engine's own record of what each frame
+// loads) and the documents that could have made it load.
+inline constexpr const char* kWhoLoadsMessage = "zorv:who-loads";
+inline constexpr const char* kWhoLoadsSignature = "(sbs)";
+// kWhoDownloadsMessage "(ss)": the engine is about to download this address
+// not for a frame's load (a link with a download attribute, say); the
+// origin of the request's referrer ("" none). Told by the document whose
+// script or user followed a download link of that address, the document
+// that made a blob: address, or the referrer's document.
 inline constexpr const char* kWhoDownloadsMessage = "zorv:who-downloads";
-inline constexpr const char* kWhoDownloadsSignature = "(sbs)";
+inline constexpr const char* kWhoDownloadsSignature = "(ss)";
 
 // Limits checked in the web process before anything crosses over, and again
 // on the UI side. Command names are short identifiers; arguments are JSON.

@@ -1,78 +1,129 @@
-// Installed by the web-process extension in the main world of every frame,
-// the top one included, before any script of the page, and embedded into it
-// at build time (extension_files.hpp). It is called with functions of the
-// extension, each bound to this frame:
+// Installed by the web-process extension in the main world of every
+// document of every frame, the top one included, before any script of the
+// page (the window-object-cleared of its window), and embedded into it at
+// build time (extension_files.hpp). It is called with functions of the
+// extension, each bound to this document:
 //
-//   activated()   the user gave this frame's document input (a trusted
-//                 press of a mouse button, a key or a touch);
-//   opening()     this frame is about to ask for a new window: true when it
-//                 may (the shell is told who asks), false when it may not
+//   activated()   the user gave this document input (one press of a mouse
+//                 button or a touch, or a key going down);
+//   opening()     this document is about to ask for a new window: true when
+//                 it may (the shell is told who asks), false when it may not
 //                 (another site's document that has no unused activation of
 //                 its own), and window.open then answers null at once;
 //   opened()      the request is over;
 //   asking()      the same for a script dialog (alert, confirm, prompt):
 //                 false answers the call at once as dismissed;
 //   asked()       the dialog is over;
-//   printing()    the same for window.print, which the engine may carry out
-//                 later (once the document has loaded): false prints
-//                 nothing;
-//   foreign(o)    whether a document of origin o is another site's than the
-//                 service's;
+//   printing()    the same for window.print and execCommand('print'):
+//                 false prints nothing;
+//   printed()     the print call is over (the engine prints a document
+//                 still loading once it has loaded);
+//   leaving()     the engine asks this document whether its frame may be
+//                 left (beforeunload): a navigation of the frame starts;
+//   shown()       Back showed this document again from the back/forward
+//                 cache;
 //   downloading(address)
-//                 the user or a script of this frame (another site's) asks
-//                 a link with a download attribute to follow itself. The
-//                 shell takes the download that follows as this frame's.
+//                 the user or a script of this document asks a link with a
+//                 download attribute to follow itself. The shell takes the
+//                 download that follows as this document's.
 //
-// It answers {origin, answer}: this document's origin, and the function by
-// which the extension asks the document what it did (see `answer` below);
-// or null when the window object already has the glue (a window object that
-// a new document took over).
+// It answers {origin, answer, parent}: this document's origin, the function
+// by which the extension asks the document what it did (see `answer`
+// below) and the window of the frame's parent (null for a top frame); or
+// null when the window object already has the glue (a window object that a
+// new document took over).
 //
-// Nothing the page does can make a request look like that of another frame
-// or of a user who pressed nothing: the built-ins used here are taken before
-// any script of the page runs, and what they are asked about is read with
-// the engine's own getters.
-(function (activated, opening, opened, asking, asked, printing, foreign, downloading) {
+// Nothing the page does can make a request look like that of another
+// document or of a user who pressed nothing: the built-ins used here are
+// taken before any script of the page runs, and what they are asked about
+// is read with the engine's own getters.
+(function (activated, opening, opened, asking, asked, printing, printed, leaving, shown, downloading) {
   'use strict';
   var defineProperty = Object.defineProperty;
   var getOwnPropertyDescriptor = Object.getOwnPropertyDescriptor;
+  var getPrototypeOf = Object.getPrototypeOf;
   var apply = Reflect.apply;
   var bind = Function.prototype.bind;
   var ProxyOf = Proxy;
   var NotConstructor = TypeError;
   var dateNow = Date.now;
+  var setTimer = window.setTimeout;
   var addEventListener = EventTarget.prototype.addEventListener;
   var getter = function (proto, name) {
     var d = proto && getOwnPropertyDescriptor(proto, name);
     return d && d.get ? d.get : function () { throw new NotConstructor(name); };
   };
-  var originOf = (function () {
-    for (var o = window; o; o = Object.getPrototypeOf(o)) {
-      var d = getOwnPropertyDescriptor(o, 'origin');
+  // A getter of the window itself or of one of its prototypes.
+  var windowGetter = function (name, fallback) {
+    for (var o = window; o; o = getPrototypeOf(o)) {
+      var d = getOwnPropertyDescriptor(o, name);
       if (d && d.get) return d.get;
     }
-    return function () { return 'null'; };
-  })();
+    return fallback;
+  };
+  var originOf = windowGetter('origin', function () { return 'null'; });
+  var parentOf = windowGetter('parent', function () { return null; });
   var isTrusted = function (event) { return event.isTrusted === true; };
   var now = function () { return apply(dateNow, Date, []); };
   var indexOf = String.prototype.indexOf;
   var substring = String.prototype.substring;
+  var toLowerCase = String.prototype.toLowerCase;
+  var lower = function (text) { return apply(toLowerCase, text, []); };
 
   // The extension holds the answer function weakly (a script object held by
   // the extension would keep its whole document alive); the window holds it
   // for as long as the document lives. Calling it tells a document nothing
-  // it does not know, and marks nothing of another frame's.
+  // it does not know, and marks nothing of another document's.
   try {
     defineProperty(window, '__ZORV_FRAME__', { value: answer });
   } catch (e) {
     return null;
   }
 
-  // The events by which the engine itself counts a user activation.
-  ['mousedown', 'pointerdown', 'keydown', 'touchend'].forEach(function (type) {
-    apply(addEventListener, window, [type, function (event) {
-      if (isTrusted(event)) activated();
-    }, { capture: true, passive: true }]);
+  function listen(target, type, handler) {
+    apply(addEventListener, target, [type, handler, { capture: true, passive: true }]);
+  }
+
+  // The user's input, as the engine counts a user activation: one press is
+  // one input. A press of the mouse (or a touch) fires pointerdown, then
+  // mousedown (or touchend, and then mousedown too) and the ups: only the
+  // pointerdown counts, and the rest of its events up to the mouseup belong
+  // to it. A key counts when it goes down, not again while it repeats.
+  var pressing = false;
+  var repeatOf = getter(window.KeyboardEvent && KeyboardEvent.prototype, 'repeat');
+  listen(window, 'pointerdown', function (event) {
+    if (!isTrusted(event)) return;
+    pressing = true;
+    activated();
+  });
+  var pressOnly = function (event) {
+    if (isTrusted(event) && !pressing) activated();
+  };
+  listen(window, 'mousedown', pressOnly);
+  listen(window, 'touchend', pressOnly);
+  listen(window, 'mouseup', function (event) {
+    if (isTrusted(event)) pressing = false;
+  });
+  listen(window, 'keydown', function (event) {
+    if (!isTrusted(event)) return;
+    var repeated = false;
+    try { repeated = apply(repeatOf, event, []) === true; } catch (e) { repeated = false; }
+    if (!repeated) activated();
+  });
+
+  // The engine dispatches beforeunload when a navigation of this frame (or
+  // of an ancestor) is about to start, and may then ask the user whether to
+  // leave; pageshow of a document restored from the back/forward cache says
+  // that it is the frame's document again. Both come from the engine alone.
+  listen(window, 'beforeunload', function (event) {
+    if (isTrusted(event)) leaving();
+  });
+  var persistedOf = getter(window.PageTransitionEvent && PageTransitionEvent.prototype, 'persisted');
+  listen(window, 'pageshow', function (event) {
+    if (!isTrusted(event)) return;
+    var persisted = false;
+    try { persisted = apply(persistedOf, event, []) === true; } catch (e) { persisted = false; }
+    if (persisted) shown();
   });
 
   // A function of the window (window.open, alert, ...) replaced by one that
@@ -124,13 +175,32 @@
   guardWindowFunction('alert', asking, asked, undefined);
   guardWindowFunction('confirm', asking, asked, false);
   guardWindowFunction('prompt', asking, asked, null);
-  guardWindowFunction('print', printing, function () {}, undefined);
+  guardWindowFunction('print', printing, printed, undefined);
+  var documentURL = getter(Document.prototype, 'URL');
+  // execCommand('print') prints too. The command is read once (its text may
+  // come from the page's own toString) and handed on as read.
+  watchMethod(Document.prototype, 'execCommand', function (engine, self, args) {
+    if (args.length === 0) return apply(engine, self, args);
+    var command = '' + args[0];
+    var given = [command, args[1], args[2]];
+    if (lower(command) !== 'print' || tryGet(documentURL, self) === null) {
+      return apply(engine, self, args.length > 1 ? given : [command]);
+    }
+    if (printing() !== true) return false;
+    try {
+      return apply(engine, self, given);
+    } finally {
+      printed();
+    }
+  });
 
   var anchorHref = getter(HTMLAnchorElement.prototype, 'href');
   var areaHref = getter(HTMLAreaElement.prototype, 'href');
   var svgHref = getter(window.SVGAElement && SVGAElement.prototype, 'href');
+  var svgTarget = getter(window.SVGAElement && SVGAElement.prototype, 'target');
   var animVal = getter(window.SVGAnimatedString && SVGAnimatedString.prototype, 'animVal');
   var hasAttribute = Element.prototype.hasAttribute;
+  var getAttribute = Element.prototype.getAttribute;
   var eventType = getter(Event.prototype, 'type');
   var eventTarget = getter(Event.prototype, 'target');
   var defaultPrevented = getter(Event.prototype, 'defaultPrevented');
@@ -139,24 +209,24 @@
   var formAction = getter(HTMLFormElement.prototype, 'action');
   var buttonFormAction = getter(HTMLButtonElement.prototype, 'formAction');
   var inputFormAction = getter(HTMLInputElement.prototype, 'formAction');
-  var formOf = getter(HTMLFormElement.prototype, 'elements');
-  var isConnected = getter(Node.prototype, 'isConnected');
-  var querySelectorAll = Document.prototype.querySelectorAll;
-  var nodeListLength = getter(NodeList.prototype, 'length');
-  var sources = [
-    getter(HTMLIFrameElement.prototype, 'src'), getter(HTMLFrameElement.prototype, 'src'),
-    getter(HTMLObjectElement.prototype, 'data'), getter(HTMLEmbedElement.prototype, 'src'),
-  ];
+  var formElements = getter(HTMLFormElement.prototype, 'elements');
+  var parentNodeOf = getter(Node.prototype, 'parentNode');
+  var hostOf = getter(window.ShadowRoot && ShadowRoot.prototype, 'host');
+  var querySelector = Document.prototype.querySelector;
   // The window's document now: a document that takes over the window of
   // the initial one keeps this glue.
-  var documentOf = (function () {
-    var d = getOwnPropertyDescriptor(window, 'document');
-    return d && d.get ? d.get : function () { return document; };
-  })();
+  var documentOf = windowGetter('document', function () { return document; });
 
   function tryGet(get, target) {
     try {
       return apply(get, target, []);
+    } catch (e) {
+      return null;
+    }
+  }
+  function attribute(element, name) {
+    try {
+      return apply(hasAttribute, element, [name]) ? apply(getAttribute, element, [name]) : null;
     } catch (e) {
       return null;
     }
@@ -174,6 +244,171 @@
     return typeof href === 'string' ? href : null;
   }
 
+  // The link that a click on `node` activates: the node itself or the
+  // nearest link it sits in, across the hosts of shadow roots (a click on a
+  // span inside a link is a click of the link); null for none.
+  function linkAround(node) {
+    for (var depth = 0; node !== null && node !== undefined && depth < 4096; depth++) {
+      if (linkAddress(node) !== null) return node;
+      var host = tryGet(hostOf, node);
+      node = host !== null ? host : tryGet(parentNodeOf, node);
+    }
+    return null;
+  }
+
+  // The link of a click event's path, as far as this listener sees it.
+  function linkIn(event) {
+    var path = tryGet(composedPath, event);
+    if (!path) return null;
+    for (var i = 0; i < path.length; i++) {
+      if (linkAddress(path[i]) !== null) return path[i];
+    }
+    return null;
+  }
+
+  // The browsing context a link or form names: its own target attribute,
+  // else the document's base target (the first base element with one).
+  function baseTarget() {
+    var base = null;
+    try { base = apply(querySelector, apply(documentOf, window, []), ['base[target]']); } catch (e) { base = null; }
+    var target = base === null ? null : attribute(base, 'target');
+    return target === null ? '' : target;
+  }
+  function linkTarget(link) {
+    var own = attribute(link, 'target');
+    if (own === null) {
+      var animated = tryGet(svgTarget, link);
+      var svg = animated === null ? null : tryGet(animVal, animated);
+      if (typeof svg === 'string' && svg !== '') own = svg;
+    }
+    return own === null ? baseTarget() : own;
+  }
+  function formTarget(form, button) {
+    var own = button !== null ? attribute(button, 'formtarget') : null;
+    if (own === null) own = attribute(form, 'target');
+    return own === null ? baseTarget() : own;
+  }
+  // Names of browsing contexts compare as the engine compares them: the
+  // keywords ("_blank" ...) in any case, other names exactly.
+  function sameTarget(a, b) {
+    if (a === b) return true;
+    return a.length > 0 && a[0] === '_' && lower(a) === lower(b);
+  }
+
+  // Links with a download attribute that the user or the scripts of this
+  // document follow: the download that comes is this document's. The
+  // engine's getters tell a link from anything else, whatever the page did
+  // to its prototypes.
+  function noteDownload(link) {
+    if (link !== null && attribute(link, 'download') !== null) {
+      var address = linkAddress(link);
+      if (address !== null) downloading(address);
+    }
+  }
+
+  // Links followed and forms submitted here lately, newest last: the engine
+  // asks its new-window question only after the page's handlers ran, so
+  // each keeps what tells, then, whether it still goes ahead (a cancelled
+  // click opens nothing) and where (a handler may change the address). A
+  // record is fresh from its event until two seconds after the task that
+  // made it ended (a handler may run long, or wait for the user's answer to
+  // a dialog, before the engine acts). Made whole here, never grown: the
+  // page may have put setters on the prototypes of arrays.
+  var recent = [null, null, null, null];
+  var next = 0;
+  var kRecentMs = 2000;
+  var kLongestMs = 60000;
+  function remember(link, form, event) {
+    var record = { link: link, form: form, event: event, at: now(), over: 0 };
+    recent[next] = record;
+    next = (next + 1) % 4;
+    apply(setTimer, window, [function () { record.over = now(); }, 0]);
+    return record;
+  }
+  function fresh(record) {
+    var t = now();
+    return t - record.at <= kLongestMs && (record.over === 0 || t - record.over <= kRecentMs);
+  }
+  function recordOf(event) {
+    for (var i = 0; i < 4; i++) {
+      if (recent[i] !== null && recent[i].event === event) return recent[i];
+    }
+    return null;
+  }
+
+  // Every link activation, the user's or a script's (a click of the
+  // keyboard's Enter, a click(), a dispatched click), wherever the link
+  // sits: the window's listener sees the light tree and open shadow roots,
+  // each shadow root's own listener (below) what a closed one hides; a
+  // click() or dispatched click of an element inside a link is watched
+  // itself, as is one of a link in no document, which no listener sees.
+  // The record of a click() or dispatched click under way: its event, when
+  // a listener sees it, is that record's, not another one.
+  var watching = null;
+  function onClick(event) {
+    if (recordOf(event) !== null) return;
+    var link = linkIn(event);
+    if (link === null) return;
+    if (watching !== null && watching.event === null && watching.link === link) {
+      watching.event = event;
+      return;
+    }
+    remember(link, null, event);
+    noteDownload(link);
+  }
+  function clickedThrough(engine, self, args) {
+    var link = linkAround(self);
+    if (link === null) return apply(engine, self, args);
+    var outer = watching;
+    watching = remember(link, null, null);
+    noteDownload(link);
+    try {
+      return apply(engine, self, args);
+    } finally {
+      watching = outer;
+    }
+  }
+  listen(window, 'click', onClick);
+  watchMethod(HTMLElement.prototype, 'click', clickedThrough);
+  watchMethod(EventTarget.prototype, 'dispatchEvent', function (engine, self, args) {
+    var type = args.length > 0 ? tryGet(eventType, args[0]) : null;
+    return type === 'click' ? clickedThrough(engine, self, args) : apply(engine, self, args);
+  });
+
+  // Every submission: the engine's form manager tells the extension of each
+  // form about to send its submit event, wherever the form sits (the
+  // extension calls answer('submitting', form) first); the submit event, seen
+  // by the window or a shadow root's listener, adds what tells whether it
+  // went ahead and which button sent it. form.submit() sends no event and is
+  // watched itself.
+  function onSubmit(event) {
+    if (recordOf(event) !== null) return;
+    var form = tryGet(eventTarget, event);
+    for (var i = 0; i < 4; i++) {
+      var record = recent[(next + 3 - i) % 4];
+      if (record !== null && record.form === form && record.event === null && record.over === 0) {
+        record.event = event;
+        return;
+      }
+    }
+    remember(null, form, event);
+  }
+  listen(window, 'submit', onSubmit);
+  watchMethod(HTMLFormElement.prototype, 'submit', function (engine, self, args) {
+    if (tryGet(formElements, self) !== null) remember(null, self, null);
+    return apply(engine, self, args);
+  });
+
+  // Shadow roots, open or closed, get the listeners the window has: a
+  // closed one hides its nodes from the window's, and submit events never
+  // leave a root.
+  watchMethod(Element.prototype, 'attachShadow', function (engine, self, args) {
+    var root = apply(engine, self, args);
+    listen(root, 'click', onClick);
+    listen(root, 'submit', onSubmit);
+    return root;
+  });
+
   // The address without its fragment, and without its query for a form
   // (whose fields make the query of a GET submission).
   function cutAt(address, mark) {
@@ -187,78 +422,11 @@
     return cutAt(cutAt(address, '#'), '?');
   }
 
-  // Links with a download attribute that the user or the scripts of a
-  // document of another site than the service's follow: the download that
-  // comes is this frame's. The engine's getters tell a link from anything
-  // else, whatever the page did to its prototypes.
-  var origin = apply(originOf, window, []);
-  var watchDownloads = foreign(origin) === true;
-  function noteDownload(element) {
-    if (!watchDownloads || !apply(hasAttribute, element, ['download'])) return;
-    var address = linkAddress(element);
-    if (address !== null) downloading(address);
+  function submissionButton(record) {
+    return record.event !== null ? tryGet(submitter, record.event) : null;
   }
-  if (watchDownloads) {
-    watchMethod(EventTarget.prototype, 'dispatchEvent', function (engine, self, args) {
-      var type = args.length > 0 ? tryGet(eventType, args[0]) : null;
-      if (type === 'click' && linkAddress(self) !== null) noteDownload(self);
-      return apply(engine, self, args);
-    });
-  }
-
-  // Links followed and forms submitted here lately, newest last: the engine
-  // asks its new-window question only after the page's handlers ran, so
-  // each keeps what tells, then, whether it still goes ahead (a cancelled
-  // click opens nothing) and where (a handler may change the address).
-  // Made whole here, never grown: the page may have put setters on the
-  // prototypes of arrays.
-  var recent = [null, null, null, null];
-  var next = 0;
-  var kRecentMs = 2000;
-  function remember(link, form, event) {
-    recent[next] = { link: link, form: form, event: event, at: now() };
-    next = (next + 1) % 4;
-  }
-
-  function linkIn(event) {
-    var path = tryGet(composedPath, event);
-    if (!path) return null;
-    for (var i = 0; i < path.length; i++) {
-      if (linkAddress(path[i]) !== null) return path[i];
-    }
-    return null;
-  }
-
-  // Every link activation and every submission, the user's or a script's
-  // (a click of the keyboard's Enter, a click(), a dispatched click, a
-  // submit event); form.submit() fires no event, and a link in no document
-  // is clicked without the window seeing it: both are watched themselves.
-  apply(addEventListener, window, ['click', function (event) {
-    var link = linkIn(event);
-    if (link === null) return;
-    remember(link, null, event);
-    noteDownload(link);
-  }, { capture: true, passive: true }]);
-  apply(addEventListener, window, ['submit', function (event) {
-    remember(null, tryGet(eventTarget, event), event);
-  }, { capture: true, passive: true }]);
-  watchMethod(HTMLFormElement.prototype, 'submit', function (engine, self, args) {
-    if (tryGet(formOf, self) !== null) remember(null, self, null);
-    return apply(engine, self, args);
-  });
-  // A link in no document is followed without any listener of the window
-  // seeing its click.
-  watchMethod(HTMLElement.prototype, 'click', function (engine, self, args) {
-    if (linkAddress(self) !== null) {
-      if (tryGet(isConnected, self) === false) remember(self, null, null);
-      noteDownload(self);
-    }
-    return apply(engine, self, args);
-  });
-
-  function submissionAddress(record) {
-    var button = record.event ? tryGet(submitter, record.event) : null;
-    if (button !== null && apply(hasAttribute, button, ['formaction'])) {
+  function submissionAddress(record, button) {
+    if (button !== null && attribute(button, 'formaction') !== null) {
       var own = tryGet(buttonFormAction, button);
       if (own === null) own = tryGet(inputFormAction, button);
       if (own !== null) return own;
@@ -266,18 +434,29 @@
     return tryGet(formAction, record.form);
   }
 
-  // Whether this document's link or form asked for `address` lately and
-  // went ahead: when it was (ms), or -1. A record answers once.
-  function openedHere(address) {
+  // Whether this document's link or form asked lately for `address` in the
+  // browsing context named `target`, and went ahead: when it did (ms), or
+  // -1. A link or form that names no new browsing context opens no window,
+  // whatever its address. A record answers once.
+  function openedHere(address, target) {
+    if (target === '' || sameTarget(target, '_self') || sameTarget(target, '_parent') || sameTarget(target, '_top')) {
+      return -1;
+    }
     var wanted = withoutFragment(address);
     for (var i = 0; i < 4; i++) {
       var slot = (next + 3 - i) % 4;
       var record = recent[slot];
-      if (record === null || now() - record.at > kRecentMs) continue;
+      if (record === null || !fresh(record)) continue;
       if (record.event !== null && apply(defaultPrevented, record.event, []) === true) continue;
-      var matches = record.link !== null
-        ? withoutFragment(linkAddress(record.link) || '') === wanted
-        : withoutQuery(submissionAddress(record) || '') === withoutQuery(address);
+      var matches;
+      if (record.link !== null) {
+        matches = withoutFragment(linkAddress(record.link) || '') === wanted &&
+          sameTarget(linkTarget(record.link), target);
+      } else {
+        var button = submissionButton(record);
+        matches = withoutQuery(submissionAddress(record, button) || '') === withoutQuery(address) &&
+          sameTarget(formTarget(record.form, button), target);
+      }
       if (matches) {
         recent[slot] = null;
         return record.at;
@@ -286,28 +465,17 @@
     return -1;
   }
 
-  // Whether this document holds a frame (an iframe, frame, object or embed)
-  // whose address is `address`: 0 when it does, else -1.
-  function holdsFrame(address) {
-    var wanted = withoutFragment(address);
-    var list = apply(querySelectorAll, apply(documentOf, window, []), ['iframe, frame, object, embed']);
-    var count = apply(nodeListLength, list, []);
-    for (var i = 0; i < count; i++) {
-      for (var j = 0; j < sources.length; j++) {
-        var source = tryGet(sources[j], list[i]);
-        if (typeof source === 'string' && source !== '' && withoutFragment(source) === wanted) return 0;
-      }
+  // The extension's questions about this document.
+  function answer(question, subject, target) {
+    if (question === 'open' && typeof subject === 'string' && typeof target === 'string') {
+      return openedHere(subject, target);
+    }
+    if (question === 'submitting' && tryGet(formElements, subject) !== null) {
+      remember(null, subject, null);
+      return 0;
     }
     return -1;
   }
 
-  // The extension's questions about this document.
-  function answer(question, address) {
-    if (typeof address !== 'string') return -1;
-    if (question === 'open') return openedHere(address);
-    if (question === 'frame') return holdsFrame(address);
-    return -1;
-  }
-
-  return { origin: origin, answer: answer };
+  return { origin: apply(originOf, window, []), answer: answer, parent: tryGet(parentOf, window) };
 })

@@ -1,16 +1,16 @@
 #include "frames.hpp"
 
-#include <libsoup/soup.h>
-
+#include <algorithm>
 #include <deque>
-#include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "protocol/bridge_protocol.hpp"
+#include "protocol/sites.hpp"
 
 // frame_glue.js, embedded at build time.
 #include "extension_files.hpp"
@@ -24,21 +24,30 @@ using proto::Asker;
 
 // How long an activation counts, as the engine keeps a transient one.
 constexpr gint64 kActivationMicros = 5 * G_USEC_PER_SEC;
-// A frame's refused windows, and its refused dialogs, are reported once in
-// this long.
+// A document's refused windows, and its refused dialogs, are reported once
+// in this long.
 constexpr gint64 kRefusalReportMicros = 10 * G_USEC_PER_SEC;
-// How long after a frame followed a download link the engine's download of
-// that address is taken to be that one, and a redirect of a load is kept.
+// How long after a document followed a download link the engine's download
+// of that address is taken to be that one.
 constexpr gint64 kRecentMicros = 10 * G_USEC_PER_SEC;
-// Link downloads and redirects kept per process.
+// How long a navigation of a frame, from its start, may wait for its
+// response (a slow export, say) and still be the one the engine asks about.
+constexpr gint64 kNavigationMicros = 10 * 60 * G_USEC_PER_SEC;
+// Link downloads kept per process.
 constexpr std::size_t kKeptLinkDownloads = 64;
-constexpr std::size_t kKeptRedirects = 64;
+// Entries of frames and documents that are gone are dropped once there are
+// this many.
+constexpr std::size_t kPurgeAbove = 256;
+// The frames of one page that a walk of its frame tree reaches (the engine
+// makes at most 1,000 a page), and how deep.
+constexpr int kMostFramesWalked = 1000;
+constexpr int kDeepestWalk = 64;
 
 std::vector<std::string> g_service_sites;
 
 // "scheme://registrable-domain" of a serialised origin, as the UI process
-// takes a site (the host itself for an IP address, "localhost" and the
-// like); empty for an opaque origin ("null") or anything else.
+// takes a site (protocol/sites.hpp); empty for an opaque origin ("null") or
+// anything else.
 std::string site_of_origin(std::string_view origin) {
   const auto sep = origin.find("://");
   if (sep == std::string_view::npos || sep == 0) return {};
@@ -52,9 +61,7 @@ std::string site_of_origin(std::string_view origin) {
     host = rest.substr(0, rest.find_first_of(":/"));
   }
   if (host.empty()) return {};
-  const std::string host_text(host);
-  const char* base = soup_tld_get_base_domain(host_text.c_str(), nullptr);
-  return std::string(origin.substr(0, sep)) + "://" + (base ? std::string(base) : host_text);
+  return std::string(origin.substr(0, sep)) + "://" + proto::registrable_domain(std::string(host));
 }
 
 bool is_service_origin(std::string_view origin) {
@@ -71,86 +78,149 @@ struct ObjectUnref {
   }
 };
 
-struct FrameState {
+// A frame of a page. Its id is the engine's; it never moves to another
+// parent.
+struct FrameInfo {
   guint64 page_id = 0;
   bool main = false;
   GWeakRef frame;
-  std::string origin = "null";  // of the frame's document, as the engine serialises it
-  bool service = false;         // the document is of one of the service's sites
-  gint64 activated_at = 0;      // monotonic, µs; 0: never
-  bool activation_used = true;
-  gint64 window_refusal_reported_at = 0;
-  gint64 dialog_refusal_reported_at = 0;
-  // The glue's question function of the frame's document, held weakly: the
-  // document and its script objects go when the engine lets them go.
-  std::unique_ptr<JSCWeakValue, ObjectUnref> answer;
-  FrameState() { g_weak_ref_init(&frame, nullptr); }
-  ~FrameState() { g_weak_ref_clear(&frame); }
-  FrameState(const FrameState&) = delete;
-  FrameState& operator=(const FrameState&) = delete;
+  guint64 parent = 0;              // the parent frame's id; 0 for a top frame, or while it is not known
+  gint64 navigating_at = 0;        // a navigation of this frame started then (its beforeunload), not yet asked about
+  std::vector<guint64> documents;  // ids of the documents it showed, oldest first
+  FrameInfo() { g_weak_ref_init(&frame, nullptr); }
+  ~FrameInfo() { g_weak_ref_clear(&frame); }
+  FrameInfo(const FrameInfo&) = delete;
+  FrameInfo& operator=(const FrameInfo&) = delete;
 };
 
-std::map<guint64, FrameState> g_frames;  // by frame id
-
-// Entries of frames that are gone are dropped once there are this many.
-constexpr std::size_t kPurgeAbove = 256;
-
-// A link with a download attribute that a frame followed (see the glue's
-// downloading()).
-struct LinkDownload {
+// A document (a window object of a frame's main world). It keeps its
+// standing for as long as it lives, also while the back/forward cache
+// holds it.
+struct Document {
   guint64 page_id = 0;
   guint64 frame_id = 0;
+  std::string origin = "null";  // as the engine serialises it
+  bool service = false;         // of one of the service's sites
+  gint64 activated_at = 0;      // monotonic, µs; 0: never
+  bool activation_used = true;
+  bool ever_activated = false;  // the user gave it input at some time
+  gint64 window_refusal_reported_at = 0;
+  gint64 dialog_refusal_reported_at = 0;
+  // The glue's question function of the document, held weakly: the
+  // document and its script objects go when the engine lets them go.
+  std::unique_ptr<JSCWeakValue, ObjectUnref> answer;
+};
+
+std::map<guint64, FrameInfo> g_frames;    // by the engine's frame id
+std::map<guint64, Document> g_documents;  // by an id of ours
+guint64 g_last_document = 0;
+
+// A link with a download attribute that a document followed (see the
+// glue's downloading()).
+struct LinkDownload {
+  guint64 page_id = 0;
+  guint64 document_id = 0;
   std::string digest;  // SHA-256 of the address, lower-case hex
   gint64 at = 0;
 };
 std::deque<LinkDownload> g_link_downloads;
 
-// A load of a page that the server sent elsewhere: from, to.
-struct Redirect {
-  guint64 page_id = 0;
-  std::string from, to;
-  gint64 at = 0;
-};
-std::deque<Redirect> g_redirects;
+WebKitFrame* webkit_frame_of(FrameInfo& info) { return static_cast<WebKitFrame*>(g_weak_ref_get(&info.frame)); }
 
-WebKitFrame* frame_of(FrameState& state) { return static_cast<WebKitFrame*>(g_weak_ref_get(&state.frame)); }
-
-bool is_gone(FrameState& state) {
-  g_autoptr(WebKitFrame) frame = frame_of(state);
+bool is_gone(FrameInfo& info) {
+  g_autoptr(WebKitFrame) frame = webkit_frame_of(info);
   return frame == nullptr;
 }
 
-void purge_gone_frames() {
-  for (auto it = g_frames.begin(); it != g_frames.end();) it = is_gone(it->second) ? g_frames.erase(it) : std::next(it);
-}
-
-FrameState* frame_state(guint64 id) {
+FrameInfo* frame_info(guint64 id) {
   auto it = g_frames.find(id);
   return it == g_frames.end() ? nullptr : &it->second;
 }
 
-// The page's top frame, or null.
-FrameState* main_frame_of(guint64 page_id) {
-  for (auto& [id, state] : g_frames)
-    if (state.page_id == page_id && state.main && !is_gone(state)) return &state;
-  return nullptr;
-}
-
-bool has_unused_activation(const FrameState& state) {
-  return !state.activation_used && state.activated_at != 0 &&
-         g_get_monotonic_time() - state.activated_at <= kActivationMicros;
+Document* document(guint64 id) {
+  auto it = g_documents.find(id);
+  return it == g_documents.end() ? nullptr : &it->second;
 }
 
 // The frame's script global of the main world now (a new reference), or null.
-JSCContext* current_context(FrameState& state) {
-  g_autoptr(WebKitFrame) frame = frame_of(state);
+JSCContext* current_context(FrameInfo& info) {
+  g_autoptr(WebKitFrame) frame = webkit_frame_of(info);
   return frame ? webkit_frame_get_js_context_for_script_world(frame, webkit_script_world_get_default()) : nullptr;
 }
 
-// Whether the script running now runs in this frame's current document.
-bool called_from_current_document(FrameState& state) {
-  g_autoptr(JSCContext) current = current_context(state);
-  return current && current == jsc_context_get_current();
+// The document's question function (a new reference), while it lives.
+JSCValue* answer_of(const Document& doc) { return doc.answer ? jsc_weak_value_get_value(doc.answer.get()) : nullptr; }
+
+// Whether the document is the one its frame shows now (not one kept in the
+// back/forward cache, nor one left for good).
+bool is_shown(Document& doc) {
+  FrameInfo* frame = frame_info(doc.frame_id);
+  if (!frame) return false;
+  g_autoptr(JSCValue) answer = answer_of(doc);
+  if (!answer) return false;
+  g_autoptr(JSCContext) current = current_context(*frame);
+  return current && jsc_value_get_context(answer) == current;
+}
+
+// The document the frame shows now, or null.
+Document* shown_document(guint64 frame_id) {
+  FrameInfo* frame = frame_info(frame_id);
+  if (!frame) return nullptr;
+  // (A copy: looking at the frame's window may give it a new document.)
+  const std::vector<guint64> ids = frame->documents;
+  for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+    if (Document* doc = document(*it); doc && is_shown(*doc)) return doc;
+  return nullptr;
+}
+
+// Whether the script running now runs in this document while its frame
+// shows it: the document's own call, made now.
+bool called_by(Document& doc) {
+  FrameInfo* frame = frame_info(doc.frame_id);
+  if (!frame) return false;
+  g_autoptr(JSCContext) current = current_context(*frame);
+  if (!current || current != jsc_context_get_current()) return false;
+  g_autoptr(JSCValue) answer = answer_of(doc);
+  return answer && jsc_value_get_context(answer) == current;
+}
+
+// Entries are dropped only between turns of the main loop, never while a
+// walk over them is under way (looking at a frame's window can install a
+// document's glue right then).
+bool g_purge_due = false;
+gboolean purge_gone(gpointer) {
+  g_purge_due = false;
+  for (auto it = g_documents.begin(); it != g_documents.end();) {
+    g_autoptr(JSCValue) answer = answer_of(it->second);
+    it = answer ? std::next(it) : g_documents.erase(it);
+  }
+  for (auto it = g_frames.begin(); it != g_frames.end();) {
+    auto& docs = it->second.documents;
+    std::erase_if(docs, [](guint64 id) { return !g_documents.contains(id); });
+    it = is_gone(it->second) && docs.empty() ? g_frames.erase(it) : std::next(it);
+  }
+  return G_SOURCE_REMOVE;
+}
+
+// The frames of a page (live ones), the top one first.
+std::vector<std::pair<guint64, FrameInfo*>> frames_of(guint64 page_id) {
+  std::vector<std::pair<guint64, FrameInfo*>> frames;
+  for (auto& [id, info] : g_frames)
+    if (info.page_id == page_id && !is_gone(info)) frames.emplace_back(id, &info);
+  std::stable_partition(frames.begin(), frames.end(), [](const auto& f) { return f.second->main; });
+  return frames;
+}
+
+// The page's top frame (its id), or 0.
+guint64 main_frame_of(guint64 page_id) {
+  for (auto& [id, info] : g_frames)
+    if (info.page_id == page_id && info.main && !is_gone(info)) return id;
+  return 0;
+}
+
+bool has_unused_activation(const Document& doc) {
+  return !doc.activation_used && doc.activated_at != 0 &&
+         g_get_monotonic_time() - doc.activated_at <= kActivationMicros;
 }
 
 void send_to_view(guint64 page_id, const char* name, GVariant* params) {
@@ -162,77 +232,127 @@ void send_to_view(guint64 page_id, const char* name, GVariant* params) {
     g_variant_unref(g_variant_ref_sink(params));
 }
 
-guint64 frame_id_of(gpointer data) { return static_cast<guint64>(GPOINTER_TO_SIZE(data)); }
+guint64 id_of(gpointer data) { return static_cast<guint64>(GPOINTER_TO_SIZE(data)); }
+
+bool is_top(const Document& doc) {
+  const FrameInfo* frame = frame_info(doc.frame_id);
+  return frame && frame->main;
+}
+
+// Whether frame `id` lies below frame `ancestor`.
+bool is_below(guint64 id, guint64 ancestor) {
+  for (int depth = 0; depth < kDeepestWalk + 1; ++depth) {
+    FrameInfo* frame = frame_info(id);
+    if (!frame || frame->main || frame->parent == 0) return false;
+    if (frame->parent == ancestor) return true;
+    id = frame->parent;
+  }
+  return false;
+}
 
 // The document's own call: whether it may have what it asks for now. The
 // service's documents may; another site's only with an unused activation,
 // which this takes. A refusal is reported now and then, for the UI
 // process's line.
-bool admit_call(FrameState& state, bool* activated, proto::Refused kind) {
+bool admit_call(Document& doc, bool* activated, proto::Refused kind) {
   *activated = false;
-  const bool current = called_from_current_document(state);
-  if (current && state.service) return true;
-  if (current && has_unused_activation(state)) {
-    state.activation_used = true;
+  const bool own = called_by(doc);
+  if (own && doc.service) return true;
+  if (own && has_unused_activation(doc)) {
+    doc.activation_used = true;
     *activated = true;
     return true;
   }
-  gint64& reported =
-      kind == proto::Refused::Window ? state.window_refusal_reported_at : state.dialog_refusal_reported_at;
+  gint64& reported = kind == proto::Refused::Window ? doc.window_refusal_reported_at : doc.dialog_refusal_reported_at;
   const gint64 now = g_get_monotonic_time();
   if (reported == 0 || now - reported >= kRefusalReportMicros) {
     reported = now;
-    send_to_view(state.page_id, proto::kRefusedMessage,
-                 g_variant_new("(ys)", static_cast<guchar>(kind), state.origin.c_str()));
+    send_to_view(doc.page_id, proto::kRefusedMessage,
+                 g_variant_new("(ys)", static_cast<guchar>(kind), doc.origin.c_str()));
   }
   return false;
 }
 
+// ---- The glue's functions, each bound to its document -----------------------
+
 void on_activated(gpointer data) {
-  FrameState* state = frame_state(frame_id_of(data));
-  if (!state || !called_from_current_document(*state)) return;
-  state->activated_at = g_get_monotonic_time();
-  state->activation_used = false;
+  Document* doc = document(id_of(data));
+  if (!doc || !called_by(*doc)) return;
+  doc->activated_at = g_get_monotonic_time();
+  doc->activation_used = false;
+  doc->ever_activated = true;
 }
 
 gboolean on_opening(gpointer data) {
-  FrameState* state = frame_state(frame_id_of(data));
+  Document* doc = document(id_of(data));
   bool activated = false;
-  if (!state || !admit_call(*state, &activated, proto::Refused::Window)) return FALSE;
-  send_to_view(state->page_id, proto::kOpeningMessage,
-               g_variant_new("(bbs)", state->service, activated, state->origin.c_str()));
+  if (!doc || !admit_call(*doc, &activated, proto::Refused::Window)) return FALSE;
+  send_to_view(doc->page_id, proto::kOpeningMessage,
+               g_variant_new("(bbs)", doc->service, activated, doc->origin.c_str()));
   return TRUE;
 }
 
 void on_opened(gpointer data) {
-  if (FrameState* state = frame_state(frame_id_of(data))) send_to_view(state->page_id, proto::kOpenedMessage, nullptr);
+  if (Document* doc = document(id_of(data))) send_to_view(doc->page_id, proto::kOpenedMessage, nullptr);
 }
 
 gboolean on_asking(gpointer data) {
-  FrameState* state = frame_state(frame_id_of(data));
+  Document* doc = document(id_of(data));
   bool activated = false;
-  if (!state || !admit_call(*state, &activated, proto::Refused::Dialog)) return FALSE;
-  send_to_view(state->page_id, proto::kDialogMessage, g_variant_new("(bs)", state->service, state->origin.c_str()));
-  return TRUE;
-}
-
-gboolean on_printing(gpointer data) {
-  FrameState* state = frame_state(frame_id_of(data));
-  bool activated = false;
-  if (!state || !admit_call(*state, &activated, proto::Refused::Dialog)) return FALSE;
-  send_to_view(state->page_id, proto::kPrintMessage, g_variant_new("(bs)", state->service, state->origin.c_str()));
+  if (!doc || !admit_call(*doc, &activated, proto::Refused::Dialog)) return FALSE;
+  send_to_view(doc->page_id, proto::kDialogMessage,
+               g_variant_new("(bbs)", doc->service, is_top(*doc), doc->origin.c_str()));
   return TRUE;
 }
 
 void on_asked(gpointer data) {
-  if (FrameState* state = frame_state(frame_id_of(data)))
-    send_to_view(state->page_id, proto::kDialogDoneMessage, nullptr);
+  if (Document* doc = document(id_of(data))) send_to_view(doc->page_id, proto::kDialogDoneMessage, nullptr);
 }
 
-gboolean on_foreign(JSCValue* origin, gpointer) {
-  if (!jsc_value_is_string(origin)) return TRUE;
-  g_autofree char* text = jsc_value_to_string(origin);
-  return text && is_service_origin(text) ? FALSE : TRUE;
+gboolean on_printing(gpointer data) {
+  Document* doc = document(id_of(data));
+  bool activated = false;
+  if (!doc || !admit_call(*doc, &activated, proto::Refused::Dialog)) return FALSE;
+  send_to_view(doc->page_id, proto::kPrintMessage,
+               g_variant_new("(bbs)", doc->service, is_top(*doc), doc->origin.c_str()));
+  return TRUE;
+}
+
+void on_printed(gpointer data) {
+  if (Document* doc = document(id_of(data))) send_to_view(doc->page_id, proto::kPrintDoneMessage, nullptr);
+}
+
+// A beforeunload pass: the engine dispatches the event to the frame it is
+// about to navigate and then, in the same turn, to that frame's
+// descendants. The first frame of a pass is the one that navigates.
+guint64 g_pass_frame = 0;
+bool g_pass_open = false;
+
+gboolean end_pass(gpointer) {
+  g_pass_open = false;
+  return G_SOURCE_REMOVE;
+}
+
+void on_leaving(gpointer data) {
+  Document* doc = document(id_of(data));
+  if (!doc || !called_by(*doc)) return;
+  if (!g_pass_open || !is_below(doc->frame_id, g_pass_frame)) {
+    g_pass_frame = doc->frame_id;
+    if (FrameInfo* frame = frame_info(doc->frame_id)) frame->navigating_at = g_get_monotonic_time();
+    if (!g_pass_open) {
+      g_pass_open = true;
+      // The pass ends with the turn of the main loop it runs in.
+      g_idle_add_full(G_PRIORITY_HIGH, end_pass, nullptr, nullptr);
+    }
+  }
+  send_to_view(doc->page_id, proto::kLeavingMessage,
+               g_variant_new("(bbs)", doc->service, doc->ever_activated, doc->origin.c_str()));
+}
+
+void on_shown(gpointer data) {
+  Document* doc = document(id_of(data));
+  if (!doc || !called_by(*doc) || !is_top(*doc)) return;
+  send_to_view(doc->page_id, proto::kTopDocumentMessage, g_variant_new("(bs)", doc->service, doc->origin.c_str()));
 }
 
 std::string digest_of(const char* text, gssize length) {
@@ -242,9 +362,9 @@ std::string digest_of(const char* text, gssize length) {
 }
 
 void on_downloading(JSCValue* address, gpointer data) {
-  const guint64 id = frame_id_of(data);
-  FrameState* state = frame_state(id);
-  if (!state || !jsc_value_is_string(address) || !called_from_current_document(*state)) return;
+  const guint64 id = id_of(data);
+  Document* doc = document(id);
+  if (!doc || !jsc_value_is_string(address) || !called_by(*doc)) return;
   g_autoptr(GBytes) bytes = jsc_value_to_string_as_bytes(address);
   if (!bytes) return;
   gsize size = 0;
@@ -252,64 +372,128 @@ void on_downloading(JSCValue* address, gpointer data) {
   // The address may be a data: address of megabytes: its digest stands for it.
   if (g_link_downloads.size() >= kKeptLinkDownloads) g_link_downloads.pop_front();
   g_link_downloads.push_back(
-      LinkDownload{state->page_id, id, digest_of(text ? text : "", static_cast<gssize>(size)), g_get_monotonic_time()});
+      LinkDownload{doc->page_id, id, digest_of(text ? text : "", static_cast<gssize>(size)), g_get_monotonic_time()});
 }
 
-JSCValue* native_function(JSCContext* ctx, GCallback callback, guint64 frame_id, GType result = G_TYPE_NONE) {
-  return jsc_value_new_function(ctx, nullptr, callback, GSIZE_TO_POINTER(frame_id), nullptr, result, 0, G_TYPE_NONE);
+JSCValue* native_function(JSCContext* ctx, GCallback callback, guint64 id, GType result = G_TYPE_NONE) {
+  return jsc_value_new_function(ctx, nullptr, callback, GSIZE_TO_POINTER(id), nullptr, result, 0, G_TYPE_NONE);
 }
 
-// Asks the current document of each frame of the page the glue's question
-// (see frame_glue.js); the frame whose answer is the largest (the latest),
-// another site's of equal ones, or null when none answers.
-FrameState* frame_answering(guint64 page_id, const char* question, const std::string& address) {
-  FrameState* best = nullptr;
-  double best_answer = -1;
-  for (auto& [id, state] : g_frames) {
-    if (state.page_id != page_id || !state.answer) continue;
-    g_autoptr(JSCValue) answer = jsc_weak_value_get_value(state.answer.get());
-    if (!answer) continue;
-    // Only the document the frame shows now (not one kept in the
-    // back/forward cache) answers.
-    g_autoptr(JSCContext) current = current_context(state);
-    if (!current || jsc_value_get_context(answer) != current) continue;
-    g_autoptr(JSCValue) result =
-        jsc_value_function_call(answer, G_TYPE_STRING, question, G_TYPE_STRING, address.c_str(), G_TYPE_NONE);
-    jsc_context_clear_exception(current);
-    if (!result || !jsc_value_is_number(result)) continue;
-    const double value = jsc_value_to_double(result);
-    // Of equal answers, another site's document is taken: the service's
-    // document must not lend its standing to a request that may not be its.
-    if (value >= 0 && (value > best_answer || (value == best_answer && best && best->service && !state.service))) {
-      best = &state;
-      best_answer = value;
-    }
+// ---- The frame tree ---------------------------------------------------------
+
+// The frame (of the page) whose window is `window`, a value of `ctx`; 0 for
+// none known.
+guint64 frame_with_window(guint64 page_id, guint64 except, JSCContext* ctx, JSCValue* window) {
+  if (!window || !jsc_value_is_object(window)) return 0;
+  g_autoptr(JSCValue) same = jsc_context_evaluate(ctx, "(function (a, b) { return a === b; })", -1);
+  if (!same || !jsc_value_is_function(same)) return 0;
+  for (auto& [id, info] : g_frames) {
+    if (info.page_id != page_id || id == except) continue;
+    g_autoptr(JSCContext) other = current_context(info);
+    g_autoptr(JSCValue) global = other ? jsc_context_get_global_object(other) : nullptr;
+    if (!global) continue;
+    g_autoptr(JSCValue) match =
+        jsc_value_function_call(same, JSC_TYPE_VALUE, global, JSC_TYPE_VALUE, window, G_TYPE_NONE);
+    if (match && jsc_value_to_boolean(match)) return id;
   }
-  return best;
+  return 0;
 }
+
+// Gives every frame of the page a window object in the main world, from the
+// top down, so that each is known here: a frame that nothing ran script in
+// yet (a new frame's initial empty document) gets one now. The engine keeps
+// for each known frame the address it loads; one that it makes known now
+// tells the address of the load it has under way, if any.
+void walk_frames(guint64 page_id) {
+  const guint64 main = main_frame_of(page_id);
+  FrameInfo* info = main ? frame_info(main) : nullptr;
+  g_autoptr(JSCContext) ctx = info ? current_context(*info) : nullptr;
+  if (!ctx) return;
+  g_autoptr(JSCValue) top = jsc_context_get_global_object(ctx);
+  int walked = 0;
+  // Children by index: a page cannot change what a window's indices give.
+  std::vector<std::pair<JSCValue*, int>> stack{{static_cast<JSCValue*>(g_object_ref(top)), 0}};
+  while (!stack.empty()) {
+    auto [window, depth] = stack.back();
+    stack.pop_back();
+    for (guint i = 0; depth < kDeepestWalk && walked < kMostFramesWalked; ++i) {
+      JSCValue* child = jsc_value_object_get_property_at_index(window, i);
+      if (!child || !jsc_value_is_object(child)) {
+        if (child) g_object_unref(child);
+        break;
+      }
+      ++walked;
+      stack.emplace_back(child, depth + 1);
+    }
+    g_object_unref(window);
+  }
+  jsc_context_clear_exception(ctx);
+  // Frames that came to be known before their parent: their parent now.
+  for (auto& [id, info] : frames_of(page_id)) {
+    if (info->main || info->parent != 0) continue;
+    g_autoptr(JSCContext) own = current_context(*info);
+    g_autoptr(JSCValue) global = own ? jsc_context_get_global_object(own) : nullptr;
+    g_autoptr(JSCValue) parent = global ? jsc_value_object_get_property(global, "parent") : nullptr;
+    if (own) jsc_context_clear_exception(own);
+    if (parent && own) info->parent = frame_with_window(page_id, id, own, parent);
+  }
+}
+
+// ---- Verdicts ---------------------------------------------------------------
 
 struct Verdict {
   Asker asker = Asker::Unknown;
   std::string origin;
 };
 
-// What a frame's document that asked gets: the service's may; another
-// site's takes its unused activation, if it has one.
-Verdict verdict_for(FrameState& state) {
-  if (state.service) return {Asker::Service, state.origin};
-  if (!has_unused_activation(state)) return {Asker::Unactivated, state.origin};
-  state.activation_used = true;
-  return {Asker::Activated, state.origin};
+// What a document that asked gets: the service's may; another site's takes
+// its unused activation, if it has one.
+Verdict verdict_for(Document& doc) {
+  if (doc.service) return {Asker::Service, doc.origin};
+  if (!has_unused_activation(doc)) return {Asker::Unactivated, doc.origin};
+  doc.activation_used = true;
+  return {Asker::Activated, doc.origin};
 }
 
-// The same for a request known only by the origin of its document: the
-// service's sites may; another origin takes the unused activation of one of
-// the page's frames of that origin.
+// The documents the page's frames show now.
+std::vector<Document*> shown_documents(guint64 page_id) {
+  std::vector<Document*> docs;
+  for (auto& [id, info] : frames_of(page_id))
+    if (Document* doc = shown_document(id)) docs.push_back(doc);
+  return docs;
+}
+
+// Of documents of other sites that may have asked, the one that gets the
+// request: one with an unused activation of its own, which the request
+// takes, else the first (refused).
+Verdict verdict_among(const std::vector<Document*>& others) {
+  for (Document* doc : others)
+    if (has_unused_activation(*doc)) return verdict_for(*doc);
+  return others.empty() ? Verdict{} : Verdict{Asker::Unactivated, others.front()->origin};
+}
+
+// A request that no document of the page can be found to have made: the
+// service's when the page shows nothing but the service's documents;
+// otherwise a document of another site could have made it, so it is one
+// of theirs (with its input), or nobody's.
+Verdict untraced(guint64 page_id) {
+  std::vector<Document*> others;
+  for (Document* doc : shown_documents(page_id))
+    if (!doc->service) others.push_back(doc);
+  if (others.empty()) return {Asker::Service, ""};
+  for (Document* doc : others)
+    if (has_unused_activation(*doc)) return verdict_for(*doc);
+  return {};
+}
+
+// The same for a request known only by the origin of its document (a
+// referrer's, a blob: address's): the service's sites may; another origin
+// takes the unused activation of one of the page's documents of that
+// origin.
 Verdict verdict_for_origin(guint64 page_id, const std::string& origin) {
   if (is_service_origin(origin)) return {Asker::Service, origin};
-  for (auto& [id, state] : g_frames)
-    if (state.page_id == page_id && state.origin == origin && !is_gone(state) && has_unused_activation(state))
-      return verdict_for(state);
+  for (Document* doc : shown_documents(page_id))
+    if (doc->origin == origin && has_unused_activation(*doc)) return verdict_for(*doc);
   return {Asker::Unactivated, origin};
 }
 
@@ -326,19 +510,114 @@ std::string origin_of_address(std::string_view address) {
   return origin;
 }
 
-Verdict who_opens(guint64 page_id, const std::string& address) {
-  FrameState* frame = frame_answering(page_id, "open", address);
-  return frame ? verdict_for(*frame) : Verdict{};
+// Asks the document each frame of the page shows now the glue's question
+// 'open' (see frame_glue.js); the document whose answer is the largest (the
+// latest), another site's of equal ones, or null when none answers.
+Document* document_that_opened(guint64 page_id, const std::string& address, const std::string& target) {
+  Document* best = nullptr;
+  double best_answer = -1;
+  for (Document* doc : shown_documents(page_id)) {
+    g_autoptr(JSCValue) answer = answer_of(*doc);
+    if (!answer) continue;
+    g_autoptr(JSCContext) ctx = static_cast<JSCContext*>(g_object_ref(jsc_value_get_context(answer)));
+    g_autoptr(JSCValue) result = jsc_value_function_call(answer, G_TYPE_STRING, "open", G_TYPE_STRING, address.c_str(),
+                                                         G_TYPE_STRING, target.c_str(), G_TYPE_NONE);
+    jsc_context_clear_exception(ctx);
+    if (!result || !jsc_value_is_number(result)) continue;
+    const double value = jsc_value_to_double(result);
+    // Of equal answers, another site's document is taken: the service's
+    // document must not lend its standing to a request that may not be its.
+    if (value >= 0 && (value > best_answer || (value == best_answer && best && best->service && !doc->service))) {
+      best = doc;
+      best_answer = value;
+    }
+  }
+  return best;
 }
 
-Verdict who_downloads(guint64 page_id, const std::string& address, bool subframe, const std::string& referrer) {
+Verdict who_opens(guint64 page_id, const std::string& address, const std::string& target) {
+  Document* doc = document_that_opened(page_id, address, target);
+  return doc ? verdict_for(*doc) : Verdict{};
+}
+
+// Who made frame `id` load: its own document, or a document that may
+// navigate it. Only documents of its ancestors' origins may navigate a
+// frame that is not a top frame (and a frame may navigate itself): when the
+// frame and all its ancestors show the service's documents, the load is
+// the service's; otherwise it is that of the nearest of them that is
+// another site's. Unknown where a document of the line is not known.
+struct LoadOwner {
+  enum class Kind { Service, Other, Unknown } kind = Kind::Unknown;
+  Document* other = nullptr;
+};
+LoadOwner owner_of_load(guint64 id) {
+  for (int depth = 0; depth <= kDeepestWalk; ++depth) {
+    FrameInfo* frame = frame_info(id);
+    Document* doc = frame ? shown_document(id) : nullptr;
+    if (!doc) return {};
+    if (!doc->service) return {LoadOwner::Kind::Other, doc};
+    if (frame->main) return {LoadOwner::Kind::Service, nullptr};
+    if (frame->parent == 0) return {};
+    id = frame->parent;
+  }
+  return {};
+}
+
+// A frame's load of `address` is about to become a download.
+Verdict who_loads(guint64 page_id, const std::string& address, bool top, const std::string& referrer) {
+  // The referrer names the document that asked (a page may withhold it, so
+  // its absence tells nothing).
+  if (!referrer.empty()) return verdict_for_origin(page_id, referrer);
+  if (top) {
+    // Any frame of the page may navigate its top frame (the engine stops
+    // only another site's frame nobody clicked from sending it to another
+    // site): the top document's own load only when it is another site's, or
+    // when the page holds nothing but the service's documents.
+    Document* doc = shown_document(main_frame_of(page_id));
+    if (doc && !doc->service) return verdict_for(*doc);
+    return untraced(page_id);
+  }
+  // The frame that loads the address: the engine keeps, for each frame it
+  // knows, the address its latest load asked for. A frame known before now
+  // counts when its navigation started lately (and nobody asked about that
+  // navigation yet): a frame whose earlier load of the same address became
+  // a download keeps that address. A frame made known now by the walk
+  // counts when it has a load of the address under way.
+  std::set<guint64> known;
+  for (auto& [id, info] : frames_of(page_id)) known.insert(id);
+  walk_frames(page_id);
   const gint64 now = g_get_monotonic_time();
-  // A link of this address that a frame followed.
+  std::vector<guint64> loading;
+  for (auto& [id, info] : frames_of(page_id)) {
+    if (info->main) continue;
+    g_autoptr(WebKitFrame) frame = webkit_frame_of(*info);
+    const char* uri = frame ? webkit_frame_get_uri(frame) : nullptr;
+    if (!uri || address != uri) continue;
+    const bool started = info->navigating_at != 0 && now - info->navigating_at <= kNavigationMicros;
+    if (known.contains(id) && !started) continue;
+    info->navigating_at = 0;
+    loading.push_back(id);
+  }
+  if (loading.empty()) return untraced(page_id);
+  std::vector<Document*> others;
+  bool unknown = false;
+  for (guint64 id : loading) {
+    const LoadOwner owner = owner_of_load(id);
+    if (owner.kind == LoadOwner::Kind::Other) others.push_back(owner.other);
+    if (owner.kind == LoadOwner::Kind::Unknown) unknown = true;
+  }
+  if (!others.empty()) return verdict_among(others);
+  return unknown ? untraced(page_id) : Verdict{Asker::Service, ""};
+}
+
+// The engine downloads an address, not for a frame's load.
+Verdict who_downloads(guint64 page_id, const std::string& address, const std::string& referrer) {
+  const gint64 now = g_get_monotonic_time();
+  // A link of this address that a document followed.
   const std::string digest = digest_of(address.data(), static_cast<gssize>(address.size()));
   for (auto it = g_link_downloads.rbegin(); it != g_link_downloads.rend(); ++it) {
     if (it->page_id != page_id || it->digest != digest || now - it->at > kRecentMicros) continue;
-    FrameState* frame = frame_state(it->frame_id);
-    if (frame && !is_gone(*frame)) return verdict_for(*frame);
+    if (Document* doc = document(it->document_id)) return verdict_for(*doc);
     break;
   }
   // The document that made the blob: address, or the request's referrer.
@@ -347,54 +626,35 @@ Verdict who_downloads(guint64 page_id, const std::string& address, bool subframe
     if (!origin.empty()) return verdict_for_origin(page_id, origin);
   }
   if (!referrer.empty()) return verdict_for_origin(page_id, referrer);
-  if (subframe) {
-    // The document that holds the frame which loaded it, or which it was
-    // redirected from.
-    std::string loaded = address;
-    for (int hops = 0; hops <= static_cast<int>(kKeptRedirects); ++hops) {
-      if (FrameState* holder = frame_answering(page_id, "frame", loaded)) return verdict_for(*holder);
-      auto from = g_redirects.rend();
-      for (auto it = g_redirects.rbegin(); it != g_redirects.rend(); ++it)
-        if (it->page_id == page_id && it->to == loaded && now - it->at <= kRecentMicros) {
-          from = it;
-          break;
-        }
-      if (from == g_redirects.rend()) break;
-      loaded = from->from;
-    }
-    // Not found: a frame navigated itself, or was navigated by a script.
-    // The service's own when every document of the page is; otherwise one
-    // of the other sites' frames, with an unused activation.
-    bool others = false;
-    for (auto& [id, state] : g_frames) {
-      if (state.page_id != page_id || state.service || is_gone(state)) continue;
-      others = true;
-      if (has_unused_activation(state)) return verdict_for(state);
-    }
-    return others ? Verdict{Asker::Unactivated, ""} : Verdict{Asker::Service, ""};
-  }
-  // The top document's own load.
-  if (FrameState* top = main_frame_of(page_id)) return verdict_for(*top);
-  return {};
+  return untraced(page_id);
 }
 
 gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
   const char* name = webkit_user_message_get_name(message);
   GVariant* params = webkit_user_message_get_parameters(message);
   const guint64 page_id = webkit_web_page_get_id(page);
+  const auto is = [&](const char* signature) {
+    return params && g_variant_is_of_type(params, G_VARIANT_TYPE(signature));
+  };
   Verdict verdict;
   if (g_strcmp0(name, proto::kWhoOpensMessage) == 0) {
-    if (params && g_variant_is_of_type(params, G_VARIANT_TYPE(proto::kWhoOpensSignature))) {
-      const char* address = nullptr;
-      g_variant_get(params, "(&s)", &address);
-      verdict = who_opens(page_id, address);
+    if (is(proto::kWhoOpensSignature)) {
+      const char *address = nullptr, *target = nullptr;
+      g_variant_get(params, "(&s&s)", &address, &target);
+      verdict = who_opens(page_id, address, target);
+    }
+  } else if (g_strcmp0(name, proto::kWhoLoadsMessage) == 0) {
+    if (is(proto::kWhoLoadsSignature)) {
+      const char *address = nullptr, *referrer = nullptr;
+      gboolean top = FALSE;
+      g_variant_get(params, "(&sb&s)", &address, &top, &referrer);
+      verdict = who_loads(page_id, address, top, referrer);
     }
   } else if (g_strcmp0(name, proto::kWhoDownloadsMessage) == 0) {
-    if (params && g_variant_is_of_type(params, G_VARIANT_TYPE(proto::kWhoDownloadsSignature))) {
+    if (is(proto::kWhoDownloadsSignature)) {
       const char *address = nullptr, *referrer = nullptr;
-      gboolean subframe = FALSE;
-      g_variant_get(params, "(&sb&s)", &address, &subframe, &referrer);
-      verdict = who_downloads(page_id, address, subframe, referrer);
+      g_variant_get(params, "(&s&s)", &address, &referrer);
+      verdict = who_downloads(page_id, address, referrer);
     }
   } else {
     return FALSE;
@@ -405,14 +665,17 @@ gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
   return TRUE;
 }
 
-gboolean on_send_request(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse* redirected, gpointer) {
-  if (!redirected) return FALSE;
-  const char* from = webkit_uri_response_get_uri(redirected);
-  const char* to = webkit_uri_request_get_uri(request);
-  if (!from || !to) return FALSE;
-  if (g_redirects.size() >= kKeptRedirects) g_redirects.pop_front();
-  g_redirects.push_back(Redirect{webkit_web_page_get_id(page), from, to, g_get_monotonic_time()});
-  return FALSE;
+// A form is about to send its submit event (wherever it sits, a closed
+// shadow root included): the document of the frame it is in records the
+// submission.
+void on_form_submitting(WebKitWebFormManager*, JSCValue* form, WebKitFrame* source, WebKitFrame*, gpointer) {
+  if (!form || !source) return;
+  Document* doc = shown_document(webkit_frame_get_id(source));
+  g_autoptr(JSCValue) answer = doc ? answer_of(*doc) : nullptr;
+  if (!answer || jsc_value_get_context(answer) != jsc_value_get_context(form)) return;
+  g_autoptr(JSCValue) result =
+      jsc_value_function_call(answer, G_TYPE_STRING, "submitting", JSC_TYPE_VALUE, form, G_TYPE_NONE);
+  jsc_context_clear_exception(jsc_value_get_context(answer));
 }
 
 }  // namespace
@@ -428,15 +691,21 @@ void set_service_sites(const GVariant* sites) {
 }
 
 void install_frame_glue(WebKitWebPage* page, WebKitFrame* frame, JSCContext* main_world) {
-  static_assert(sizeof(guint64) <= sizeof(gsize), "frame ids fit in a pointer-sized integer");
-  const guint64 id = webkit_frame_get_id(frame);
-  if (g_frames.size() > kPurgeAbove) purge_gone_frames();
-  auto [it, added] = g_frames.try_emplace(id);
-  FrameState& state = it->second;
-  if (added) g_weak_ref_set(&state.frame, frame);
-  state.page_id = webkit_web_page_get_id(page);
-  state.main = webkit_frame_is_main_frame(frame);
+  static_assert(sizeof(guint64) <= sizeof(gsize), "ids fit in a pointer-sized integer");
+  if (!g_purge_due && (g_documents.size() > kPurgeAbove || g_frames.size() > kPurgeAbove)) {
+    g_purge_due = true;
+    g_idle_add(purge_gone, nullptr);
+  }
+  const guint64 frame_id = webkit_frame_get_id(frame);
+  auto [it, added] = g_frames.try_emplace(frame_id);
+  FrameInfo& info = it->second;
+  if (added) g_weak_ref_set(&info.frame, frame);
+  info.page_id = webkit_web_page_get_id(page);
+  info.main = webkit_frame_is_main_frame(frame);
+  // A new window object: the navigation that brought it is over.
+  info.navigating_at = 0;
 
+  const guint64 id = ++g_last_document;
   const std::string_view glue_source = files::frame_glue_js();
   g_autoptr(JSCValue) glue =
       jsc_context_evaluate(main_world, glue_source.data(), static_cast<gssize>(glue_source.size()));
@@ -450,53 +719,51 @@ void install_frame_glue(WebKitWebPage* page, WebKitFrame* frame, JSCContext* mai
   g_autoptr(JSCValue) asking = native_function(main_world, G_CALLBACK(on_asking), id, G_TYPE_BOOLEAN);
   g_autoptr(JSCValue) asked = native_function(main_world, G_CALLBACK(on_asked), id);
   g_autoptr(JSCValue) printing = native_function(main_world, G_CALLBACK(on_printing), id, G_TYPE_BOOLEAN);
-  g_autoptr(JSCValue) foreign = jsc_value_new_function(main_world, nullptr, G_CALLBACK(on_foreign), nullptr, nullptr,
-                                                       G_TYPE_BOOLEAN, 1, JSC_TYPE_VALUE);
+  g_autoptr(JSCValue) printed = native_function(main_world, G_CALLBACK(on_printed), id);
+  g_autoptr(JSCValue) leaving = native_function(main_world, G_CALLBACK(on_leaving), id);
+  g_autoptr(JSCValue) shown = native_function(main_world, G_CALLBACK(on_shown), id);
   g_autoptr(JSCValue) downloading = jsc_value_new_function(
       main_world, nullptr, G_CALLBACK(on_downloading), GSIZE_TO_POINTER(id), nullptr, G_TYPE_NONE, 1, JSC_TYPE_VALUE);
-  g_autoptr(JSCValue) result =
-      jsc_value_function_call(glue, JSC_TYPE_VALUE, activated, JSC_TYPE_VALUE, opening, JSC_TYPE_VALUE, opened,
-                              JSC_TYPE_VALUE, asking, JSC_TYPE_VALUE, asked, JSC_TYPE_VALUE, printing, JSC_TYPE_VALUE,
-                              foreign, JSC_TYPE_VALUE, downloading, G_TYPE_NONE);
+  g_autoptr(JSCValue) result = jsc_value_function_call(
+      glue, JSC_TYPE_VALUE, activated, JSC_TYPE_VALUE, opening, JSC_TYPE_VALUE, opened, JSC_TYPE_VALUE, asking,
+      JSC_TYPE_VALUE, asked, JSC_TYPE_VALUE, printing, JSC_TYPE_VALUE, printed, JSC_TYPE_VALUE, leaving, JSC_TYPE_VALUE,
+      shown, JSC_TYPE_VALUE, downloading, G_TYPE_NONE);
   jsc_context_clear_exception(main_world);
-  // A document that took over the window of the one before it has that
-  // one's origin, and its glue already.
+  // A document that took over the window of the one before it (the initial
+  // one, of the same origin) keeps that one's glue, and is that document
+  // here.
   if (!result || !jsc_value_is_object(result)) return;
   g_autoptr(JSCValue) origin = jsc_value_object_get_property(result, "origin");
   g_autoptr(JSCValue) answer = jsc_value_object_get_property(result, "answer");
+  g_autoptr(JSCValue) parent = jsc_value_object_get_property(result, "parent");
   g_autofree char* text = origin && jsc_value_is_string(origin) ? jsc_value_to_string(origin) : nullptr;
-  state.origin = text ? text : "null";
-  state.service = is_service_origin(state.origin);
-  state.answer.reset(answer && jsc_value_is_function(answer) ? jsc_weak_value_new(answer) : nullptr);
-  // A new document starts without the input its frame had before.
-  state.activated_at = 0;
-  state.activation_used = true;
-  if (state.main)
-    send_to_view(state.page_id, proto::kTopDocumentMessage, g_variant_new("(bs)", state.service, state.origin.c_str()));
+  Document& doc = g_documents[id];
+  doc.page_id = info.page_id;
+  doc.frame_id = frame_id;
+  doc.origin = text ? text : "null";
+  doc.service = is_service_origin(doc.origin);
+  doc.answer.reset(answer && jsc_value_is_function(answer) ? jsc_weak_value_new(answer) : nullptr);
+  info.documents.push_back(id);
+  if (!info.main && info.parent == 0) info.parent = frame_with_window(info.page_id, frame_id, main_world, parent);
+  jsc_context_clear_exception(main_world);
+  if (info.main)
+    send_to_view(info.page_id, proto::kTopDocumentMessage, g_variant_new("(bs)", doc.service, doc.origin.c_str()));
 }
 
 void watch_page_frames(WebKitWebPage* page) {
   g_signal_connect(page, "user-message-received", G_CALLBACK(on_page_message), nullptr);
-  g_signal_connect(page, "send-request", G_CALLBACK(on_send_request), nullptr);
+  WebKitWebFormManager* forms = webkit_web_page_get_form_manager(page, nullptr);
+  g_signal_connect(forms, "will-send-submit-event", G_CALLBACK(on_form_submitting), nullptr);
 }
 
 bool take_frame_activation(guint64 page_id, JSCContext* caller, JSCValue* window) {
-  if (!caller || !window || !jsc_value_is_object(window)) return false;
-  g_autoptr(JSCValue) same = jsc_context_evaluate(caller, "(function (a, b) { return a === b; })", -1);
-  if (!same || !jsc_value_is_function(same)) return false;
-  for (auto& [id, state] : g_frames) {
-    if (state.page_id != page_id || state.main) continue;
-    g_autoptr(JSCContext) ctx = current_context(state);
-    g_autoptr(JSCValue) global = ctx ? jsc_context_get_global_object(ctx) : nullptr;
-    if (!global) continue;
-    g_autoptr(JSCValue) match =
-        jsc_value_function_call(same, JSC_TYPE_VALUE, global, JSC_TYPE_VALUE, window, G_TYPE_NONE);
-    if (!match || !jsc_value_to_boolean(match)) continue;
-    if (!has_unused_activation(state)) return false;
-    state.activation_used = true;
-    return true;
-  }
-  return false;
+  const guint64 id = frame_with_window(page_id, 0, caller, window);
+  FrameInfo* frame = id ? frame_info(id) : nullptr;
+  if (!frame || frame->main) return false;
+  Document* doc = shown_document(id);
+  if (!doc || !has_unused_activation(*doc)) return false;
+  doc->activation_used = true;
+  return true;
 }
 
 }  // namespace zorv::web_extension

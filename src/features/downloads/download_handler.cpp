@@ -88,14 +88,18 @@ bool admit_engine_download(const DownloadInputs& inputs, DownloadRefusalReports&
   // A document of another site than the service's (an advertisement, say)
   // may start a download only with the user's input in its own frame, one
   // each; the extension took that input for this download. A download that
-  // no document of the page can be found to have started is nobody's.
+  // no document of the page can be found to have started, in a page that
+  // holds documents of other sites, is nobody's.
   using Kind = shell::Requester::Kind;
   const Kind kind = event.requester.kind;
   if (kind == Kind::Unactivated || kind == Kind::Unknown) {
-    if (reports.take(webview.label(), g_get_monotonic_time()))
-      log_line("Cancelled a download that a frame of {} started in window {} without the user's input",
-               event.requester.origin.empty() ? std::string("another origin") : short_prefix(event.requester.origin),
+    if (!reports.take(webview.label(), g_get_monotonic_time())) return false;
+    if (event.requester.origin.empty())
+      log_line("Cancelled a download in window {} that no document of its page can be found to have started",
                webview.label());
+    else
+      log_line("Cancelled a download that a frame of {} started in window {} without the user's input",
+               short_prefix(event.requester.origin), webview.label());
     return false;
   }
   // Counted against the window's allowance, with the page command's.

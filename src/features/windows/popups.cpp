@@ -86,11 +86,12 @@ std::optional<shell::PopupAnswer> handle_new_window_request(shell::App& app, con
   const std::string& opener = request.opener.label();
   const std::int64_t now = g_get_monotonic_time();
   if (!popup_requester_admitted(request)) {
-    if (rate.should_report(opener, now))
-      log_line(
-          "Refused a new window that a frame of {} in {} asked for without the user's input",
-          request.requester.origin.empty() ? std::string("another origin") : short_prefix(request.requester.origin),
-          opener);
+    if (!rate.should_report(opener, now)) return std::nullopt;
+    if (request.requester.origin.empty())
+      log_line("Refused a new window in {} that no document of its page can be found to have asked for", opener);
+    else
+      log_line("Refused a new window that a frame of {} in {} asked for without the user's input",
+               short_prefix(request.requester.origin), opener);
     return std::nullopt;
   }
   if (!rate.take(opener, now)) {
