@@ -325,9 +325,9 @@
     apply(setTimer, window, [function () { record.over = now(); }, 0]);
     return record;
   }
-  function fresh(record) {
+  function fresh(record, within) {
     var t = now();
-    return t - record.at <= kLongestMs && (record.over === 0 || t - record.over <= kRecentMs);
+    return t - record.at <= kLongestMs && (record.over === 0 || t - record.over <= within);
   }
   function recordOf(event) {
     for (var i = 0; i < 4; i++) {
@@ -346,9 +346,23 @@
   // a listener sees it, is that record's, not another one.
   var watching = null;
   function onClick(event) {
-    if (recordOf(event) !== null) return;
     var link = linkIn(event);
-    if (link === null) return;
+    var known = recordOf(event);
+    if (known !== null) {
+      // A closed shadow root's listener sees the link the window's did not.
+      if (known.link === null && known.form === null && link !== null) {
+        known.link = link;
+        noteDownload(link);
+      }
+      return;
+    }
+    if (link === null) {
+      // The user's click on no link this listener can see: a link in a
+      // closed shadow root of the page's markup, say, hides from every
+      // listener of ours. Kept, for a request that no record answers.
+      if (isTrusted(event)) remember(null, null, event);
+      return;
+    }
     if (watching !== null && watching.event === null && watching.link === link) {
       watching.event = event;
       return;
@@ -446,7 +460,7 @@
     for (var i = 0; i < 4; i++) {
       var slot = (next + 3 - i) % 4;
       var record = recent[slot];
-      if (record === null || !fresh(record)) continue;
+      if (record === null || (record.link === null && record.form === null) || !fresh(record, kRecentMs)) continue;
       if (record.event !== null && apply(defaultPrevented, record.event, []) === true) continue;
       var matches;
       if (record.link !== null) {
@@ -465,11 +479,41 @@
     return -1;
   }
 
+  // Whether the user clicked here, on no link the glue could see, just
+  // before (the task of the click ended a second ago at most), and the click
+  // was not cancelled: when (ms), or -1. The latest such click answers once.
+  var kBlindMs = 1000;
+  function clickedHere() {
+    for (var i = 0; i < 4; i++) {
+      var slot = (next + 3 - i) % 4;
+      var record = recent[slot];
+      if (record === null || record.link !== null || record.form !== null || !fresh(record, kBlindMs)) continue;
+      if (apply(defaultPrevented, record.event, []) === true) continue;
+      recent[slot] = null;
+      return record.at;
+    }
+    return -1;
+  }
+
+  // Whether a link or form of this document went ahead lately and no
+  // request took its record: 0, or -1.
+  function pendingHere() {
+    for (var i = 0; i < 4; i++) {
+      var record = recent[i];
+      if (record === null || (record.link === null && record.form === null) || !fresh(record, kRecentMs)) continue;
+      if (record.event !== null && apply(defaultPrevented, record.event, []) === true) continue;
+      return 0;
+    }
+    return -1;
+  }
+
   // The extension's questions about this document.
   function answer(question, subject, target) {
     if (question === 'open' && typeof subject === 'string' && typeof target === 'string') {
       return openedHere(subject, target);
     }
+    if (question === 'pending') return pendingHere();
+    if (question === 'clicked') return clickedHere();
     if (question === 'submitting' && tryGet(formElements, subject) !== null) {
       remember(null, subject, null);
       return 0;

@@ -510,18 +510,21 @@ std::string origin_of_address(std::string_view address) {
   return origin;
 }
 
-// Asks the document each frame of the page shows now the glue's question
-// 'open' (see frame_glue.js); the document whose answer is the largest (the
-// latest), another site's of equal ones, or null when none answers.
-Document* document_that_opened(guint64 page_id, const std::string& address, const std::string& target) {
+// Asks the document each frame of the page shows now one of the glue's
+// questions (see frame_glue.js): 'open' (address, target), 'pending' or
+// 'clicked';
+// the document whose answer is the largest (the latest), another site's of
+// equal ones, or null when none answers.
+Document* document_answering(guint64 page_id, const char* question, const std::string& address,
+                             const std::string& target) {
   Document* best = nullptr;
   double best_answer = -1;
   for (Document* doc : shown_documents(page_id)) {
     g_autoptr(JSCValue) answer = answer_of(*doc);
     if (!answer) continue;
     g_autoptr(JSCContext) ctx = static_cast<JSCContext*>(g_object_ref(jsc_value_get_context(answer)));
-    g_autoptr(JSCValue) result = jsc_value_function_call(answer, G_TYPE_STRING, "open", G_TYPE_STRING, address.c_str(),
-                                                         G_TYPE_STRING, target.c_str(), G_TYPE_NONE);
+    g_autoptr(JSCValue) result = jsc_value_function_call(answer, G_TYPE_STRING, question, G_TYPE_STRING,
+                                                         address.c_str(), G_TYPE_STRING, target.c_str(), G_TYPE_NONE);
     jsc_context_clear_exception(ctx);
     if (!result || !jsc_value_is_number(result)) continue;
     const double value = jsc_value_to_double(result);
@@ -535,8 +538,22 @@ Document* document_that_opened(guint64 page_id, const std::string& address, cons
   return best;
 }
 
+// A new-window request that no document's record answers. The scripts of
+// every document have their link activations and submissions recorded, so
+// such a request comes from the user's click on a link the glue cannot see
+// (one in a closed shadow root of the page's own markup hides from every
+// listener): it is the document where the user just clicked, on no link the
+// glue could see. Not while any document keeps a record that answered no
+// request yet: one whose link or form changed after it went ahead (its
+// address or target), say.
+Document* document_clicked(guint64 page_id) {
+  if (document_answering(page_id, "pending", "", "")) return nullptr;
+  return document_answering(page_id, "clicked", "", "");
+}
+
 Verdict who_opens(guint64 page_id, const std::string& address, const std::string& target) {
-  Document* doc = document_that_opened(page_id, address, target);
+  Document* doc = document_answering(page_id, "open", address, target);
+  if (!doc) doc = document_clicked(page_id);
   return doc ? verdict_for(*doc) : Verdict{};
 }
 

@@ -99,3 +99,15 @@ class LocalPage(CommandsTestCase):
         self.assertTrue(r["alias"], r)
         self.assertTrue(r["ok"], r)
         self.assertNotEqual(r["before"], r["after"])
+
+    def test_the_local_pages_own_dialog_is_the_engines(self):
+        # The service's top document on the asset scheme gets the engine's
+        # own dialog, drawn in the window (no window of the program's own,
+        # captioned "zorv://localhost says"), and it takes the keys.
+        app = self.start_app("local_dialogs")
+        win = self.wait_for_window(app)
+        self.page_report(app, "app.test", "asking")
+        win.activate()
+        win.key("Return")
+        self.assertEqual(self.page_report(app, "app.test", "answered"), {"answer": True})
+        self.assertEqual(len(self.windows.windows_seen(app.pid)), 1, self.windows.windows_seen(app.pid))
