@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/sites.hpp"
+
+#include <gtest/gtest.h>
 
 namespace zorv {
 namespace {
