@@ -86,6 +86,8 @@ struct FrameInfo {
   GWeakRef frame;
   guint64 parent = 0;              // the parent frame's id; 0 for a top frame, or while it is not known
   gint64 navigating_at = 0;        // a navigation of this frame started then (its beforeunload), not yet asked about
+  std::string seen_uri;            // the address the engine gave for the frame when last looked at
+  gint64 loading_at = 0;           // it started to load that address then (its request went out), not yet asked about
   std::vector<guint64> documents;  // ids of the documents it showed, oldest first
   FrameInfo() { g_weak_ref_init(&frame, nullptr); }
   ~FrameInfo() { g_weak_ref_clear(&frame); }
@@ -596,10 +598,12 @@ Verdict who_loads(guint64 page_id, const std::string& address, bool top, const s
   }
   // The frame that loads the address: the engine keeps, for each frame it
   // knows, the address its latest load asked for. A frame known before now
-  // counts when its navigation started lately (and nobody asked about that
-  // navigation yet): a frame whose earlier load of the same address became
-  // a download keeps that address. A frame made known now by the walk
-  // counts when it has a load of the address under way.
+  // counts when its navigation started lately (its beforeunload), or its
+  // request for the address went out lately (a document without a body gets
+  // no beforeunload), and no question took that load yet: a frame whose
+  // earlier load of the same address became a download, or was stopped,
+  // keeps that address and is not loading it. A frame made known now by the
+  // walk counts when it has a load of the address under way.
   std::set<guint64> known;
   for (auto& [id, info] : frames_of(page_id)) known.insert(id);
   walk_frames(page_id);
@@ -610,9 +614,10 @@ Verdict who_loads(guint64 page_id, const std::string& address, bool top, const s
     g_autoptr(WebKitFrame) frame = webkit_frame_of(*info);
     const char* uri = frame ? webkit_frame_get_uri(frame) : nullptr;
     if (!uri || address != uri) continue;
-    const bool started = info->navigating_at != 0 && now - info->navigating_at <= kNavigationMicros;
-    if (known.contains(id) && !started) continue;
+    const auto lately = [&](gint64 at) { return at != 0 && now - at <= kNavigationMicros; };
+    if (known.contains(id) && !lately(info->navigating_at) && !lately(info->loading_at)) continue;
     info->navigating_at = 0;
+    info->loading_at = 0;
     loading.push_back(id);
   }
   if (loading.empty()) return untraced(page_id);
@@ -682,6 +687,24 @@ gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
   return TRUE;
 }
 
+// A request of the page goes out. A frame whose address the engine changed
+// since it was last looked at, to this request's, started to load it now
+// (the engine gives a frame the address of its new load just before that
+// load's request, and nothing else runs in between).
+gboolean on_send_request(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse*, gpointer) {
+  const char* address = request ? webkit_uri_request_get_uri(request) : nullptr;
+  if (!address) return FALSE;
+  const gint64 now = g_get_monotonic_time();
+  for (auto& [id, info] : frames_of(webkit_web_page_get_id(page))) {
+    g_autoptr(WebKitFrame) frame = webkit_frame_of(*info);
+    const char* uri = frame ? webkit_frame_get_uri(frame) : nullptr;
+    if (!uri || info->seen_uri == uri) continue;
+    info->seen_uri = uri;
+    if (g_strcmp0(uri, address) == 0) info->loading_at = now;
+  }
+  return FALSE;
+}
+
 // A form is about to send its submit event (wherever it sits, a closed
 // shadow root included): the document of the frame it is in records the
 // submission.
@@ -721,6 +744,9 @@ void install_frame_glue(WebKitWebPage* page, WebKitFrame* frame, JSCContext* mai
   info.main = webkit_frame_is_main_frame(frame);
   // A new window object: the navigation that brought it is over.
   info.navigating_at = 0;
+  info.loading_at = 0;
+  const char* uri = webkit_frame_get_uri(frame);
+  info.seen_uri = uri ? uri : "";
 
   const guint64 id = ++g_last_document;
   const std::string_view glue_source = files::frame_glue_js();
@@ -769,6 +795,7 @@ void install_frame_glue(WebKitWebPage* page, WebKitFrame* frame, JSCContext* mai
 
 void watch_page_frames(WebKitWebPage* page) {
   g_signal_connect(page, "user-message-received", G_CALLBACK(on_page_message), nullptr);
+  g_signal_connect(page, "send-request", G_CALLBACK(on_send_request), nullptr);
   WebKitWebFormManager* forms = webkit_web_page_get_form_manager(page, nullptr);
   g_signal_connect(forms, "will-send-submit-event", G_CALLBACK(on_form_submitting), nullptr);
 }
