@@ -1,9 +1,10 @@
 """Following the desktop: a fake desktop portal on the session bus answers
 the colour scheme (through ReadOne, or only through the older Read) and
-then signals changes; the page's (prefers-color-scheme: dark) follows.
-Without a portal the program says so once and goes on. A GTK settings.ini
-naming a dark theme that is not installed is repaired to its base theme in
-its dark variant."""
+then signals changes; the page's (prefers-color-scheme: dark) follows,
+also the first change of a portal that has just started (started by the
+program's read, or again while the program runs). Without a portal the
+program says so once and goes on. A GTK settings.ini naming a dark theme
+that is not installed is repaired to its base theme in its dark variant."""
 
 import os
 import re
@@ -12,7 +13,7 @@ import urllib.parse
 from gi.repository import GLib
 
 from harness import E2ETestCase, Response
-from harness.desktop_bus import FakePortal
+from harness.desktop_bus import BusClient, FakePortal, OnDemand
 from harness.procs import wait_until
 
 # Reports the media query at load and at every change, numbered.
@@ -164,6 +165,52 @@ class Portal(ColorSchemeTestCase):
         portal.change(1)
         self.wait_for_scheme(app, True)
         self.assertEqual(self.reports(), [False, True])
+        self.assertNotIn("color scheme", app.stderr_text())
+
+
+class PortalJustStarted(ColorSchemeTestCase):
+    """A portal that has just started may change the scheme at once: the
+    desktop's bus starts the portal when the program first reads the scheme,
+    or starts it again (a new owner of its name) while the program runs. The
+    follower subscribes to the portal's well-known name, not to whoever owns
+    it, before it reads, so the portal's first signal reaches it either way."""
+
+    def test_started_by_the_read_it_changes_right_after_answering_it(self):
+        stub = OnDemand(self.session, FakePortal.name)
+        self.addCleanup(stub.stop)
+        app = self.start()
+        # The program's read made the bus start the portal; the page has
+        # loaded light meanwhile (the window is shown after it), so the
+        # portal takes its name late, as a slow one does.
+        stub.wait_started(15)
+        self.assertEqual(self.reports(), [False])
+        # It answers light and changes to dark at once.
+        portal = FakePortal(self.session, 2, change_after_read=1).start()
+        self.addCleanup(portal.stop)
+        stub.stop()
+        self.wait_for_scheme(app, True)
+        self.assertEqual(portal.calls_of("ReadOne"), [("org.freedesktop.appearance", "color-scheme")])
+        portal.change(2)
+        self.wait_for_scheme(app, False)
+        self.assertEqual(self.reports(), [False, True, False])
+        self.assertNotIn("color scheme", app.stderr_text())
+
+    def test_started_again_it_changes_right_after_taking_its_name(self):
+        first = FakePortal(self.session, 2).start()
+        self.addCleanup(first.stop)
+        app = self.start()
+        self.wait_for_scheme(app, False, count=1)
+        first.stop()
+        bus = BusClient(self.session)
+        self.addCleanup(bus.close)
+        wait_until(lambda: not bus.has_owner(FakePortal.name), 10)
+        second = FakePortal(self.session, 2, change_when_owned=1).start()
+        self.addCleanup(second.stop)
+        self.wait_for_scheme(app, True)
+        second.change(2)
+        self.wait_for_scheme(app, False)
+        self.assertEqual(self.reports(), [False, True, False])
+        self.assertEqual(second.calls_of("ReadOne"), [])
         self.assertNotIn("color scheme", app.stderr_text())
 
 

@@ -14,8 +14,11 @@ package, and checks that both put the program where the desktop finds it:
 - the manual page, the copyright file and Debian's changelog;
 - a release build carries the hardening of a Debian build;
 - the .deb holds the same files under /usr, depends on curl and wget, and
-  lintian (when installed) finds no error or warning in it, pedantic checks
-  included.
+  lintian (when installed) finds no error, warning or pedantic issue in it;
+  of its informational tags, none about hardening or the desktop entry, and
+  no spelling-error-in-binary whose word is written in the program's sources
+  (the ones it reports today are pieces of correctly spelled messages as the
+  compiler lays them out; see README.md, Installing).
 """
 
 import gzip
@@ -29,6 +32,10 @@ import tempfile
 import unittest
 
 BUILD, CMAKE, CPACK = sys.argv[1:4]
+# The sources of what the package holds: a word of a spelling tag that is
+# written here is a misspelling of ours.
+SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+SHIPPED_SOURCES = ("src", "resources")
 # The system's interpreter, which has GIO's bindings (python3-gi).
 SYSTEM_PYTHON = "/usr/bin/python3"
 DESKTOP_ID = "com.zorv.quarn"   # the shell document's desktop entry template
@@ -184,14 +191,36 @@ class Install(unittest.TestCase):
             return
         # --pedantic adds the P: tags, --display-info the I: tags. Errors,
         # warnings and pedantic tags fail; of the informational ones, those
-        # about hardening and the desktop entry do.
+        # about hardening and the desktop entry do, and a spelling error in
+        # a binary does when its word is written in our sources.
         result = subprocess.run([lintian, "--pedantic", "--display-info", "--tag-display-limit", "0", deb],
                                 capture_output=True, text=True, timeout=400)
         tags = [line for line in result.stdout.splitlines() if re.match(r"^[EWPI]: ", line)]
         failing = [t for t in tags if not t.startswith("I: ")
                    or re.match(r"^I: \S+ hardening-|^I: \S+ desktop-entry-|^I: \S+ binary-has-unneeded-section", t)]
+        for tag in tags:
+            spelling = re.match(r"^I: \S+ spelling-error-in-binary (\S+) ", tag)
+            written = spelling and written_in_sources(spelling.group(1))
+            if written:
+                failing.append("%s (written in %s)" % (tag, written))
         self.assertIn(result.returncode, (0, 1), result.stdout + result.stderr)  # 1: tags were found
         self.assertEqual(failing, [], "\n" + result.stdout)
+
+
+def written_in_sources(word):
+    """The first file of the shipped sources that holds `word` as a word of
+    its own (any case), or None. A misspelling lintian finds in a binary
+    that is nowhere in them was made by joining bytes, not written."""
+    pattern = re.compile(rb"(?<![A-Za-z])%s(?![A-Za-z])" % re.escape(word.encode()), re.I)
+    for top in SHIPPED_SOURCES:
+        for d, _, files in os.walk(os.path.join(SOURCE, top)):
+            for name in sorted(files):
+                path = os.path.join(d, name)
+                with open(path, "rb") as f:
+                    text = f.read()
+                if b"\0" not in text and pattern.search(text):  # text files only (not the icons)
+                    return os.path.relpath(path, SOURCE)
+    return None
 
 
 class InstallToAPrefixOffThePath(unittest.TestCase):

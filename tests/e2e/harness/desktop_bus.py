@@ -3,6 +3,7 @@ talking to the program over that bus (GIO through python3-gi).
 
     watcher = FakeWatcher(session).start()        # org.kde.StatusNotifierWatcher
     portal = FakePortal(session, scheme=1).start() # org.freedesktop.portal.Desktop
+    stub = OnDemand(session, FakePortal.name)      # the bus may start it on demand
     server = SlowNotifications(session, 0.05).start()  # org.freedesktop.Notifications
     bus = BusClient(session)
     bus.call(name, path, iface, "Method", "(ii)", (0, 0))
@@ -12,6 +13,8 @@ connection; stop() (registered as a cleanup by the tests) ends both.
 """
 
 import collections
+import os
+import signal
 import threading
 
 from gi.repository import Gio, GLib
@@ -88,6 +91,7 @@ class BusFake:
                                         Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
             if owned != 1:
                 raise RuntimeError("could not own %s (%d)" % (self.name, owned))
+            self.on_owned()
             self._loop = GLib.MainLoop.new(self._ctx, False)
         except Exception as e:  # noqa: BLE001 - reported to start()
             self._error = e
@@ -105,31 +109,44 @@ class BusFake:
             invocation.return_dbus_error(e.name, e.message)
             return
         invocation.return_value(reply)
+        self.answered(method)
 
     def on_call(self, method, params, sender):
         return None
+
+    def answered(self, method):
+        """Runs on the fake's thread right after it answered a call of
+        `method` with a value (not with an error)."""
+
+    def on_owned(self):
+        """Runs on the fake's thread right after it took its name, before it
+        answers any call (those the bus kept for it while starting it too)."""
 
     def calls_of(self, method):
         with self._lock:
             return [p for m, p in self.calls if m == method]
 
-    def emit(self, iface, signal, signature, args):
+    def emit(self, iface, name, signature, args):
         """Emits a signal from the fake's own thread."""
-        self.emit_variant(iface, signal, GLib.Variant(signature, args) if signature else None)
+        self.emit_variant(iface, name, GLib.Variant(signature, args) if signature else None)
 
-    def emit_variant(self, iface, signal, variant):
+    def emit_variant(self, iface, name, variant):
         """Emits a signal with its arguments as they are (a tuple Variant, or
         None) from the fake's own thread."""
         done = threading.Event()
 
         def send():
-            self.conn.emit_signal(None, self.path, iface, signal, variant)
-            self.conn.flush_sync(None)
+            self._send(iface, name, variant)
             done.set()
             return False
         self._ctx.invoke_full(GLib.PRIORITY_DEFAULT, send)
         if not done.wait(10):
-            raise TimeoutError("the signal %s was not sent" % signal)
+            raise TimeoutError("the signal %s was not sent" % name)
+
+    def _send(self, iface, name, variant):
+        """Emits a signal at once; on the fake's own thread only."""
+        self.conn.emit_signal(None, self.path, iface, name, variant)
+        self.conn.flush_sync(None)
 
     def stop(self):
         if self._loop is not None:
@@ -172,7 +189,11 @@ class FakeWatcher(BusFake):
 class FakePortal(BusFake):
     """org.freedesktop.portal.Desktop's Settings, answering color-scheme.
     With read_one=False it knows only the deprecated Read (as portals
-    before version 2 do), which wraps the value twice."""
+    before version 2 do), which wraps the value twice. A portal that has
+    just started may change the scheme at once: `change_when_owned` is a
+    scheme it changes to (and signals) right after taking its name, before
+    it answers a call; `change_after_read` one it changes to right after it
+    answered its first read."""
 
     name = "org.freedesktop.portal.Desktop"
     path = "/org/freedesktop/portal/desktop"
@@ -190,10 +211,26 @@ class FakePortal(BusFake):
       </signal>
     </interface></node>"""
 
-    def __init__(self, session, scheme, read_one=True):
+    def __init__(self, session, scheme, read_one=True, change_when_owned=None, change_after_read=None):
         super().__init__(session)
         self.scheme = scheme
         self.read_one = read_one
+        self.change_when_owned = change_when_owned
+        self.change_after_read = change_after_read
+
+    def on_owned(self):
+        if self.change_when_owned is not None:
+            self._change_now(self.change_when_owned)
+
+    def answered(self, method):
+        if self.change_after_read is not None and method in ("ReadOne", "Read"):
+            scheme, self.change_after_read = self.change_after_read, None
+            self._change_now(scheme)
+
+    def _change_now(self, scheme):
+        self.scheme = scheme
+        self._send("org.freedesktop.portal.Settings", "SettingChanged",
+                   GLib.Variant("(ssv)", ("org.freedesktop.appearance", "color-scheme", GLib.Variant("u", scheme))))
 
     def on_call(self, method, params, sender):
         ns, key = params.unpack()
@@ -210,6 +247,50 @@ class FakePortal(BusFake):
         self.scheme = scheme
         self.emit("org.freedesktop.portal.Settings", "SettingChanged", "(ssv)",
                   (ns, key, GLib.Variant("u", scheme)))
+
+
+class OnDemand:
+    """Lets the session bus start a service for `name` on demand, as a
+    desktop's bus starts the portal for the first call to it. The program
+    the bus starts only notes that it was started and waits; a fake the
+    test starts then takes the name, and the bus hands it the calls it kept
+    meanwhile. So the test decides when the service is "up", long after a
+    program asked for it.
+
+        stub = OnDemand(session, FakePortal.name)   # before the first call
+        stub.wait_started(timeout)                  # someone called the name
+        FakePortal(session, ...).start()            # the service is up
+    """
+
+    def __init__(self, session, name):
+        self.name = name
+        self._pid_file = os.path.join(session.tmp, name + ".started")
+        script = os.path.join(session.tmp, name + ".on-demand.sh")
+        with open(script, "w", encoding="utf-8") as f:
+            # Waits long enough for any test; stop() ends it sooner.
+            f.write("#!/bin/sh\necho $$ > '%s.tmp' && mv '%s.tmp' '%s'\nexec sleep 120\n"
+                    % ((self._pid_file,) * 3))
+        os.chmod(script, 0o755)
+        with open(os.path.join(session.service_dir, name + ".service"), "w", encoding="utf-8") as f:
+            f.write("[D-BUS Service]\nName=%s\nExec=%s\n" % (name, script))
+        self._pid = None
+
+    def started(self):
+        return os.path.exists(self._pid_file)
+
+    def wait_started(self, timeout):
+        wait_until(self.started, timeout, message="nothing asked the bus for %s within %.1f s" % (self.name, timeout))
+        with open(self._pid_file, encoding="utf-8") as f:
+            self._pid = int(f.read())
+
+    def stop(self):
+        """Ends the program the bus started (once the fake has the name)."""
+        if self._pid is not None:
+            try:
+                os.kill(self._pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            self._pid = None
 
 
 class SlowNotifications(BusFake):
