@@ -504,6 +504,26 @@ class LeavePageQuestion(ForeignCase):
         self.assert_no_problems(problems, app)
 
 
+    def test_a_frame_the_user_clicked_asks_in_a_dialog_of_the_programs_without_its_text(self):
+        self.server.route("app.test", "/mine", body=service_page(markup=FIELD))
+        self.server.route("ad.test", "/ad", body=AD_LEAVES)
+        app = self.start_app("basic")
+        main = self.wait_for_window(app)
+        self.page_report(app, "app.test", "top-ready")
+        self.page_report(app, "ad.test", "ad-ready")
+        # One click in the frame: the frame may ask from then on, as in a
+        # browser; the question is the program's, titled with the frame's
+        # origin, and Escape keeps the frame where it is.
+        self.click(main, 300, 150)
+        dialog = self.soon(lambda: self.others(app, main), 15)
+        self.assertTrue(dialog, "no leave-page question after a click in the frame; lines: %s" % self.refusals(app))
+        self.assertEqual(dialog[0].title(), "http://ad.test")
+        loads = len(self.server.requests_for("ad.test", "/ad"))
+        dialog[0].key("Escape")
+        self.soon(lambda: not self.others(app, main), 10)
+        self.assertEqual(len(self.server.requests_for("ad.test", "/ad")), loads, "the frame left after Stay")
+
+
 # -- 5. A click on the service's fragment link --------------------------------
 
 # A link to a part of the service's own page, below the frame, and that part
@@ -696,13 +716,21 @@ document.getElementById('slow').addEventListener('submit', () => {
 });
 """, frame=None, markup="""<form id="slow" action="/opened-4" target="_blank" style="position: absolute; left: 0;
   top: 300px; margin: 0"><input type="hidden" name="q" value="4"><button style="display: block; width: 400px;
-  height: 60px; margin: 0">send</button></form>""")
+  height: 60px; margin: 0">send</button></form>
+<div style="position: absolute; left: 0; top: 400px"><template shadowrootmode="closed"><a href="/opened-5"
+  target="_blank" style="display: block; width: 400px; height: 60px; margin: 0">link</a></template></div>
+<div style="position: absolute; left: 0; top: 500px"><template shadowrootmode="closed"><form action="/opened-6"
+  target="_blank"><button style="display: block; width: 400px; height: 60px; margin: 0">send</button></form>
+  </template></div>""")
 
 SHADOW_CASES = [
     ("a link in a closed shadow root", 30, "/opened-1"),
     ("a form and its button in an open shadow root", 130, "/opened-2"),
     ("a form and its button in a closed shadow root", 230, "/opened-3"),
     ("a form whose submit handler takes 2.5 s", 330, "/opened-4"),
+    # Shadow roots of the page's markup, which no script of the program sees made.
+    ("a link in a closed shadow root of the markup", 430, "/opened-5"),
+    ("a form in a closed shadow root of the markup", 530, "/opened-6"),
 ]
 
 
