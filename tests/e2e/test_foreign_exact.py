@@ -90,6 +90,14 @@ class ForeignCase(E2ETestCase):
         path = os.path.join(self.session.home, "Downloads")
         return sorted(os.listdir(path)) if os.path.isdir(path) else []
 
+    def downloads_over(self, names):
+        """Whether `names` are saved and no download is under way (the
+        engine writes beside the name it was given, and GLib renames a
+        temporary file of its own into place)."""
+        saved = self.downloads()
+        partial = [n for n in saved if n.endswith(".wkdownload") or n.startswith(".goutputstream-")]
+        return set(names) <= set(saved) and not partial
+
     def click(self, win, x, y):
         # A move onto the point the pointer is at already would never end.
         self.nudge = 1 - getattr(self, "nudge", 0)
@@ -427,7 +435,7 @@ class UnclickedDownloads(ForeignCase):
         for host, name in (("ad.test", "ad-detached-http.bin"), ("ad.test", "ad-closed-http.bin"),
                            ("app.test", "service.csv")):
             self.assertIsNone(self.server.wait_for_request(host, "/file/" + name, timeout=10).header("Referer"))
-        self.soon(lambda: {"service-data.txt", "service.csv"} <= set(self.downloads()), 15)
+        self.soon(lambda: self.downloads_over({"service-data.txt", "service.csv"}), 15)
         # Long enough for a download of the frame's that went ahead to be on
         # disk (they all started before the service's own).
         time.sleep(1)
@@ -743,14 +751,21 @@ class ShadowRoots(ForeignCase):
         app = self.start_app("links_new_window")
         main = self.wait_for_window(app)
         self.page_report(app, "app.test", "top-ready")
+        def active():
+            found = self.session.run(["xdotool", "getactivewindow"], check=False).stdout.strip()
+            return int(found) if found.isdigit() else None
         for what, y, path in SHADOW_CASES:
             with self.subTest(what):
-                # The main window in front of the windows opened before.
+                # The main window in front of the windows opened before
+                # (each took the focus once it was mapped).
                 main.activate()
+                self.soon(lambda: active() == main.id, 10)
                 before = time.monotonic()
-                shown = len(self.others(app, main))
+                known = self.others(app, main)
                 self.click(main, 200, y)
-                opened = self.soon(lambda: len(self.others(app, main)) > shown, 15)
+                opened = self.soon(lambda: [w for w in self.others(app, main, *known)], 15)
+                if opened:
+                    self.soon(lambda: active() == opened[0].id, 10)
                 asked = [r for r in self.server.requests_for("app.test", path) if r.time > before]
                 self.assertTrue(opened and asked, "%s opened no window (requests %s); refusal lines: %s"
                                 % (what, [str(r) for r in asked], self.refusals(app)))
@@ -800,7 +815,9 @@ class ServiceExports(ForeignCase):
                           headers=attachment(name))
 
     def check_saved(self, app, names):
-        self.soon(lambda: set(names) <= set(self.downloads()), 15)
+        # A name is taken as the download starts, and the engine's partial
+        # files stand beside it until it ends: wait for the downloads to end.
+        self.soon(lambda: self.downloads_over(names), 15)
         problems = []
         if sorted(self.downloads()) != sorted(names):
             problems.append("saved %s, not %s" % (self.downloads(), sorted(names)))
@@ -903,7 +920,7 @@ class IntranetService(ForeignCase):
         for name in ("one.csv", "two.csv"):
             self.assertIsNone(self.server.wait_for_request("files.app.corp", "/file/" + name, timeout=10)
                               .header("Referer"))
-        self.soon(lambda: len(self.downloads()) == 2, 15)
+        self.soon(lambda: self.downloads_over(["one.csv", "two.csv"]), 15)
         problems = []
         if self.downloads() != ["one.csv", "two.csv"]:
             problems.append("saved %s" % self.downloads())
