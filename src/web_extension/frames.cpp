@@ -411,34 +411,52 @@ void walk_frames(guint64 page_id) {
   FrameInfo* info = main ? frame_info(main) : nullptr;
   g_autoptr(JSCContext) ctx = info ? current_context(*info) : nullptr;
   if (!ctx) return;
-  g_autoptr(JSCValue) top = jsc_context_get_global_object(ctx);
+  // Frames known without their parent (it was not known when they got their
+  // glue): the walk finds it, by the index its window has in its parent's.
+  std::vector<guint64> orphans;
+  for (auto& [id, frame] : frames_of(page_id))
+    if (!frame->main && frame->parent == 0) orphans.push_back(id);
+  g_autoptr(JSCValue) same = jsc_context_evaluate(ctx, "(function (a, b) { return a === b; })", -1);
+  const auto adopt = [&](JSCValue* child, guint64 parent) -> guint64 {
+    for (auto it = orphans.begin(); it != orphans.end(); ++it) {
+      FrameInfo* orphan = frame_info(*it);
+      g_autoptr(JSCContext) own = orphan ? current_context(*orphan) : nullptr;
+      g_autoptr(JSCValue) global = own ? jsc_context_get_global_object(own) : nullptr;
+      g_autoptr(JSCValue) match =
+          global && same ? jsc_value_function_call(same, JSC_TYPE_VALUE, global, JSC_TYPE_VALUE, child, G_TYPE_NONE)
+                         : nullptr;
+      if (!match || !jsc_value_to_boolean(match)) continue;
+      const guint64 id = *it;
+      orphans.erase(it);
+      if (parent != 0) orphan->parent = parent;
+      return id;
+    }
+    return 0;
+  };
+  struct Step {
+    JSCValue* window;  // a reference of ours
+    guint64 frame;     // its frame, when known (only what an orphan's parent needs)
+    int depth;
+  };
   int walked = 0;
   // Children by index: a page cannot change what a window's indices give.
-  std::vector<std::pair<JSCValue*, int>> stack{{static_cast<JSCValue*>(g_object_ref(top)), 0}};
+  std::vector<Step> stack{{jsc_context_get_global_object(ctx), main, 0}};
   while (!stack.empty()) {
-    auto [window, depth] = stack.back();
+    Step step = stack.back();
     stack.pop_back();
-    for (guint i = 0; depth < kDeepestWalk && walked < kMostFramesWalked; ++i) {
-      JSCValue* child = jsc_value_object_get_property_at_index(window, i);
+    for (guint i = 0; step.depth < kDeepestWalk && walked < kMostFramesWalked; ++i) {
+      JSCValue* child = jsc_value_object_get_property_at_index(step.window, i);
       if (!child || !jsc_value_is_object(child)) {
         if (child) g_object_unref(child);
         break;
       }
       ++walked;
-      stack.emplace_back(child, depth + 1);
+      const guint64 id = orphans.empty() ? 0 : adopt(child, step.frame);
+      stack.push_back(Step{child, id, step.depth + 1});
     }
-    g_object_unref(window);
+    g_object_unref(step.window);
   }
   jsc_context_clear_exception(ctx);
-  // Frames that came to be known before their parent: their parent now.
-  for (auto& [id, info] : frames_of(page_id)) {
-    if (info->main || info->parent != 0) continue;
-    g_autoptr(JSCContext) own = current_context(*info);
-    g_autoptr(JSCValue) global = own ? jsc_context_get_global_object(own) : nullptr;
-    g_autoptr(JSCValue) parent = global ? jsc_value_object_get_property(global, "parent") : nullptr;
-    if (own) jsc_context_clear_exception(own);
-    if (parent && own) info->parent = frame_with_window(page_id, id, own, parent);
-  }
 }
 
 // ---- Verdicts ---------------------------------------------------------------

@@ -766,9 +766,11 @@ class ShadowRoots(ForeignCase):
                 opened = self.soon(lambda: [w for w in self.others(app, main, *known)], 15)
                 if opened:
                     self.soon(lambda: active() == opened[0].id, 10)
-                asked = [r for r in self.server.requests_for("app.test", path) if r.time > before]
+                # (The window is shown before its page is asked for.)
+                asked = self.soon(lambda: [r for r in self.server.requests_for("app.test", path) if r.time > before],
+                                  15)
                 self.assertTrue(opened and asked, "%s opened no window (requests %s); refusal lines: %s"
-                                % (what, [str(r) for r in asked], self.refusals(app)))
+                                % (what, [str(r) for r in asked or []], self.refusals(app)))
         self.assertEqual(self.refusals(app), [])
 
 
@@ -932,10 +934,17 @@ class IntranetService(ForeignCase):
         self.server.route("app.corp", "/mine", body=SERVICE_OPENS_SSO)
         self.server.route("sso.app.corp", "/login", body=SSO)
         app = self.start_app("intranet")
-        main = self.main_window(app)
+        self.wait_for_window(app)
         self.assertEqual(self.page_report(app, "app.corp", "opened-sso"), {"opened": True})
-        window = wait_until(lambda: self.others(app, main), 10, message="the sign-in window did not appear")[0]
         sso = self.page_report(app, "sso.app.corp", "sso")
+        # The windows in the order they were made (X gives a client's windows
+        # rising ids): the main window, the sign-in window, the window the
+        # sign-in page opened. (Titles cannot tell them apart while a new
+        # window has no document title yet, and the main window may be shown
+        # after the sign-in window.)
+        made = lambda: sorted(windows_of(self.session, app.pid), key=lambda w: w.id)
+        wait_until(lambda: len(made()) >= 2, 10, message="the sign-in window did not appear")
+        main, window = made()[:2]
         problems = []
         if not sso["opened"]:
             problems.append("window.open gave the sign-in page no window")
