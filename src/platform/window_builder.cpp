@@ -328,6 +328,27 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer da
   return GTK_WIDGET(view);
 }
 
+// Holds the engine's policy decision while the page's web process tells
+// who asked for what it decides on (`question`, `params` floating and
+// taken); keeps the answer under `key` in the window's list `kept` (the
+// oldest dropped beyond `most`), then applies the decision with `go_on`.
+void decide_after_asking(WebKitWebView* view, const WindowHandle& handle, WebKitPolicyDecision* decision,
+                         const char* question, GVariant* params, std::deque<LinkOpening> WindowCore::*kept,
+                         std::size_t most, std::string key, void (*go_on)(WebKitPolicyDecision*)) {
+  // The decision is held until the answer: the reference goes with it.
+  ask_page(view, question, params,
+           [handle, decision = ref_object(decision).release(), kept, most, key = std::move(key),
+            go_on](Requester requester) mutable {
+             GObjectPtr<WebKitPolicyDecision> held(decision);
+             if (auto core = handle.core()) {
+               auto& list = (*core).*kept;
+               if (list.size() >= most) list.pop_front();
+               list.push_back(LinkOpening{std::move(key), std::move(requester), g_get_monotonic_time()});
+             }
+             go_on(held.get());
+           });
+}
+
 // A link or form with a new-window target is about to open a window (the
 // engine asks before "create"): the page's web process tells whose it was,
 // and the answer waits for "create" (see requester_of).
@@ -344,17 +365,9 @@ gboolean on_new_window_policy(WebKitWebView* view, WebKitPolicyDecision* decisio
   // The browsing context the link or form names ("_blank", or a name of
   // the page's): a record of the page answers only for the request it made.
   const char* target = webkit_navigation_action_get_frame_name(action);
-  // The decision is held until the answer: the reference goes with it.
-  ask_page(view, bridge_protocol::kWhoOpensMessage,
-           g_variant_new(bridge_protocol::kWhoOpensSignature, uri, target ? target : ""),
-           [handle = s->handle, decision = ref_object(decision).release(), url](Requester requester) mutable {
-             GObjectPtr<WebKitPolicyDecision> held(decision);
-             if (auto core = handle.core()) {
-               if (core->link_openings.size() >= kKeptLinkOpenings) core->link_openings.pop_front();
-               core->link_openings.push_back(LinkOpening{std::move(url), std::move(requester), g_get_monotonic_time()});
-             }
-             webkit_policy_decision_use(held.get());
-           });
+  decide_after_asking(view, s->handle, decision, bridge_protocol::kWhoOpensMessage,
+                      g_variant_new(bridge_protocol::kWhoOpensSignature, uri, target ? target : ""),
+                      &WindowCore::link_openings, kKeptLinkOpenings, std::move(url), webkit_policy_decision_use);
   return TRUE;
 }
 
@@ -404,18 +417,10 @@ gboolean on_response_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
   const bool top = webkit_response_policy_decision_is_main_frame_main_resource(response_decision);
   auto parsed = Url::parse(uri);
   std::string key = parsed ? parsed->href() : uri;
-  ask_page(
-      view, bridge_protocol::kWhoLoadsMessage,
+  decide_after_asking(
+      view, static_cast<Signals*>(data)->handle, decision, bridge_protocol::kWhoLoadsMessage,
       g_variant_new(bridge_protocol::kWhoLoadsSignature, uri, top ? TRUE : FALSE, referrer_origin(request).c_str()),
-      [handle = static_cast<Signals*>(data)->handle, decision = ref_object(decision).release(),
-       key = std::move(key)](Requester requester) mutable {
-        GObjectPtr<WebKitPolicyDecision> held(decision);
-        if (auto core = handle.core()) {
-          if (core->load_downloads.size() >= kKeptLoadDownloads) core->load_downloads.pop_front();
-          core->load_downloads.push_back(LinkOpening{std::move(key), std::move(requester), g_get_monotonic_time()});
-        }
-        webkit_policy_decision_download(held.get());
-      });
+      &WindowCore::load_downloads, kKeptLoadDownloads, std::move(key), webkit_policy_decision_download);
   return TRUE;
 }
 
