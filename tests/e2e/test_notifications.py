@@ -175,8 +175,10 @@ class Notifications(NotificationTestCase):
     report('step', {});
     await sleep(600);
     const b = new Notification('Second', {body: 'replaces the first', tag: 't'});
+    // Listened to at once: the desktop's answer for b may come before a's close.
+    const bOutcome = outcome(b);
     r.aClosed = await new Promise(res => { a.onclose = () => res(true); setTimeout(() => res(false), 3000); });
-    r.b = await outcome(b);
+    r.b = await bOutcome;
     b.close();
     await sleep(800);
 """, markup=frame))
