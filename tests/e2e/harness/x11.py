@@ -159,6 +159,16 @@ class Window:
         send_client_message(self.session.display, self.id, "_NET_CLOSE_WINDOW", [0, 2, 0, 0, 0])
 
 
+def _close_after_reader(pipe, thread):
+    """Closes a stopped tool's output once the thread reading it has seen
+    its end: closing it under a read in progress makes that read fail."""
+    if thread is not None:
+        thread.join(5)
+        if thread.is_alive():
+            return
+    pipe.close()
+
+
 def _unquote(raw):
     m = re.match(r'^"(.*)"$', raw, re.S)
     if not m:
@@ -286,7 +296,7 @@ class ClientListWatcher:
     def stop(self):
         if self._proc is not None:
             procs.stop_group(self._proc, grace=1.0)
-            self._proc.stdout.close()
+            _close_after_reader(self._proc.stdout, self._thread)
             self._proc = None
 
     def __enter__(self):
@@ -383,7 +393,7 @@ class RootMessageWatcher:
     def stop(self):
         if self._proc is not None:
             procs.stop_group(self._proc, grace=1.0)
-            self._proc.stdout.close()
+            _close_after_reader(self._proc.stdout, self._thread)
             self._proc = None
 
     def seen(self, message_type, window=None, since=None):
