@@ -15,8 +15,9 @@ from harness.x11 import send_client_message
 FULLSCREEN = "_NET_WM_STATE_FULLSCREEN"
 
 # body > #before, #outer > (#left, #inner > video#v, #right), #after.
-# On load the page asks for #v in full screen and reports "entered"; when the
-# element has left full screen it reports "exited".
+# On load (with player_page(wait=True), once /go has answered) the page asks
+# for #v in full screen and reports "entered"; when the element has left full
+# screen it reports "exited".
 PLAYER_PAGE = """<!doctype html><title>player</title>
 <p id="before">before</p>
 <div id="outer"><span id="left">L</span><div id="inner"><video id="v" style="width: 50%%"></video></div><span id="right">R</span></div>
@@ -40,14 +41,19 @@ document.addEventListener('fullscreenchange', (e) => {
   }
 });
 window.addEventListener('load', () => setTimeout(async () => {
+  if (%(wait)s) await fetch('/go');
   const r = {enabled: document.fullscreenEnabled};
   try {
     await v.requestFullscreen();
     r.ok = true;
   } catch (e) { r.ok = false; r.error = String(e); }
   report('entered', Object.assign(r, {log: log.slice(), fullscreenElement: name(document.fullscreenElement)}, place()));
-}, %d));
+}, %(delay)d));
 </script>"""
+
+
+def player_page(delay=300, wait=False):
+    return PLAYER_PAGE % {"delay": delay, "wait": "true" if wait else "false"}
 
 
 def intern_atom(display, name):
@@ -110,10 +116,13 @@ class FullscreenTestCase(E2ETestCase):
 class Fullscreen(FullscreenTestCase):
 
     def test_element_fullscreen_is_window_fullscreen_and_escape_returns(self):
-        self.server.route("app.test", "/mine", body=PLAYER_PAGE % 300)
+        # The page asks once the test has seen the window as it starts.
+        go = self.server.hold("app.test", "/go", body="go")
+        self.server.route("app.test", "/mine", body=player_page(wait=True))
         app = self.start_app("basic")
         win = self.wait_for_window(app)
         self.assertNotIn(FULLSCREEN, win.net_wm_state())
+        go.release()
         self.assert_entered(self.page_report(app, "app.test", "entered"))
         self.wait_fullscreen(app, win, True)
         wait_until(lambda: win.inner_size() == (1920, 1080), 10,
@@ -125,7 +134,7 @@ class Fullscreen(FullscreenTestCase):
         self.assertTrue(app.running(), app.status_text())
 
     def test_window_leaving_fullscreen_by_other_means_puts_the_element_back(self):
-        self.server.route("app.test", "/mine", body=PLAYER_PAGE % 300)
+        self.server.route("app.test", "/mine", body=player_page())
         app = self.start_app("basic")
         win = self.wait_for_window(app)
         self.assert_entered(self.page_report(app, "app.test", "entered"))
@@ -140,7 +149,7 @@ class Fullscreen(FullscreenTestCase):
 
     def test_page_refused_the_window_operations_is_left_as_it_was(self):
         self.server.route("app.test", "/mine", body="<script>location.href = 'http://other.test/player';</script>")
-        self.server.route("other.test", "/player", body=PLAYER_PAGE % 300)
+        self.server.route("other.test", "/player", body=player_page())
         app = self.start_app("basic")
         win = self.wait_for_window(app)
         r = self.page_report(app, "other.test", "entered")

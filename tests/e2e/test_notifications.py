@@ -175,8 +175,10 @@ class Notifications(NotificationTestCase):
     report('step', {});
     await sleep(600);
     const b = new Notification('Second', {body: 'replaces the first', tag: 't'});
+    // Listened to at once: the desktop's answer for b may come before a's close.
+    const bOutcome = outcome(b);
     r.aClosed = await new Promise(res => { a.onclose = () => res(true); setTimeout(() => res(false), 3000); });
-    r.b = await outcome(b);
+    r.b = await bOutcome;
     b.close();
     await sleep(800);
 """, markup=frame))
@@ -209,8 +211,14 @@ class Notifications(NotificationTestCase):
         self.assertEqual(self.fake.closed, [n[0]["id"], n[1]["id"]])
 
     def test_click_brings_the_window_forward_and_badge_counts_until_return(self):
+        # The page starts before its window may have the focus (the window
+        # manager gives it when it handles the activation, late on a busy
+        # machine): it waits for the focus, tells the test, which minimises
+        # the window, and raises its notification once the focus is gone.
         self.server.route("app.test", "/mine", body=page("""
-    for (let i = 0; i < 100 && document.hasFocus(); i++) await sleep(100);
+    for (let i = 0; i < 400 && !document.hasFocus(); i++) await sleep(50);
+    await report('focused', {focused: document.hasFocus()});
+    for (let i = 0; i < 400 && document.hasFocus(); i++) await sleep(50);
     r.background = !document.hasFocus();
     const n = new Notification('In the background', {body: 'click me'});
     n.onclick = () => report('clicked', {focused: document.hasFocus()});
@@ -224,8 +232,9 @@ class Notifications(NotificationTestCase):
         win = self.wait_for_window(app)
         self.wait_for(lambda: win.is_viewable(), 10, "the window showing", app)
         # Minimised only after the reveal has activated the window, which
-        # would bring it back otherwise.
+        # would bring it back otherwise, and once the page has had the focus.
         self.wait_for(lambda: requests.seen("_NET_ACTIVE_WINDOW", win), 5, "the window's activation", app)
+        self.assertTrue(self.page_report(app, "app.test", "focused")["focused"])
         win.minimize()
         shown = self.page_report(app, "app.test", "shown")
         self.assertTrue(shown["background"], shown)

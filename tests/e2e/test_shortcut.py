@@ -38,6 +38,8 @@ class ShortcutTestCase(E2ETestCase):
         self.session.run(["xdotool"] + list(args))
 
     def appearances(self, app):
+        """The program's appearances up to now (the watcher caught up)."""
+        self.windows.catch_up()
         return [a for a in self.windows.appearances if a.pid == app.pid]
 
 

@@ -169,7 +169,13 @@ class Install(unittest.TestCase):
 
     def test_debian_package(self):
         out = os.path.join(self.tmp, "deb")
-        run([CPACK, "-G", "DEB", "-B", out], cwd=BUILD)
+        # The package of the tree as built, like the install above: with the
+        # Makefiles' generator cpack would first make their "preinstall"
+        # target, a serial check of every target of the tree (tests
+        # included) that takes minutes on a busy machine and could rebuild
+        # the program under the other tests. A generator without that step
+        # makes cpack install the built files at once.
+        run([CPACK, "-G", "DEB", "-B", out, "-D", "CPACK_CMAKE_GENERATOR=Ninja"], cwd=BUILD)
         debs = [f for f in os.listdir(out) if f.endswith(".deb")]
         self.assertEqual(len(debs), 1, debs)
         deb = os.path.join(out, debs[0])

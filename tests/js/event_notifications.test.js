@@ -278,9 +278,10 @@ test('a suppressed notification is forgotten without a show, and still counts fo
 });
 
 test('unread notifications count up the badge; the next interaction clears it once', async () => {
-  // A click or key press in the page clears the count; a return to the
-  // window alone does not.
-  for (const [interact, clears] of [['click', 1], ['focus', 0]]) {
+  // A click or key press in the page clears the count and reads a
+  // notification whose reply is still to come; a return to the window alone
+  // does neither.
+  for (const [interact, clears, lateCounted] of [['click', 1, 0], ['focus', 0, 1]]) {
     const page = loadPage({ focused: true });
     for (let i = 0; i < 3; i++) notify(page, 'n' + i);
     page.sent('send_notification').forEach((c) => c.resolve(SHOWN));
@@ -290,13 +291,29 @@ test('unread notifications count up the badge; the next interaction clears it on
     page[interact]();
     assert.equal(page.sent('clear_dock_badge').length, clears, interact);
 
-    // A reply that arrives after an interaction is not counted.
+    // A reply that arrives after a click is not counted; after a return to
+    // the window it is.
     notify(page, 'late');
     page[interact]();
     lastSend(page).resolve(SHOWN);
     await page.settle();
-    assert.equal(page.sent('increment_dock_badge').length, 3, interact);
+    assert.equal(page.sent('increment_dock_badge').length, 3 + lateCounted, interact);
   }
+});
+
+test('a return to the window before the reply neither reads the notification nor waits to click it', async () => {
+  // As when the window is first shown and focused just after the page raised
+  // a notification in the background, before the desktop answered.
+  const page = loadPage();
+  const n = notify(page, 'x');
+  page.focus();
+  lastSend(page).resolve(SHOWN);
+  await page.settle();
+  assert.equal(page.sent('increment_dock_badge').length, 1);
+  page.focus();
+  assert.deepEqual(n.seen, ['show']);
+  page.document.dispatch('keydown');
+  assert.equal(page.sent('clear_dock_badge').length, 1);
 });
 
 test('the page that sets its badge turns the automatic count off until it clears it', async () => {

@@ -10,9 +10,11 @@
   //
   // The desktop does not say which notification was clicked on Linux: a
   // return to the window shortly after a notification raised in the
-  // background counts as a click on it. Notifications the user has not seen
-  // raise the launcher badge by one each until the next interaction with the
-  // page, unless the page drives the badge itself.
+  // background counts as a click on it. Notifications the user has not read
+  // raise the launcher badge by one each until the next click or key press
+  // in the page, unless the page drives the badge itself. A return to the
+  // window is not reading: whether one comes before or after the desktop's
+  // answer to a notification does not change the count.
   (function installNotificationBridge() {
     var nativeHandle = window.__ZORV_NATIVE__;
     var invoke = nativeHandle && nativeHandle.core && nativeHandle.core.invoke;
@@ -39,7 +41,10 @@
     var liveNotifications = new NativeMap();
     var notifSeq = 0;
     var pendingFocusClick = null;
+    // Counts the clicks and key presses in the page (the user reading it)
+    // and the returns to the window, each on its own.
     var interactionSeq = 0;
+    var returnSeq = 0;
 
     function call(command, args) {
       try {
@@ -148,6 +153,7 @@
 
         var background = !documentHasFocus();
         var seqAtCreate = interactionSeq;
+        var returnSeqAtCreate = returnSeq;
         var notifSeqAtCreate = notifSeq;
         // Cleared now, not at the reply: replies and the desktop's delivery
         // may complete out of order.
@@ -168,7 +174,11 @@
             if (unread && !pageManagedBadge) autoBadgeActive = true;
             return;
           }
-          if (unread && notifSeq === notifSeqAtCreate && background && !(outcome && outcome.nativeClick)) {
+          // Only the first return to the window after this answer can be a
+          // click on it: once the window came back before it (its first
+          // showing, the user switching to it), a later return is no click.
+          var returned = returnSeq !== returnSeqAtCreate;
+          if (unread && !returned && notifSeq === notifSeqAtCreate && background && !(outcome && outcome.nativeClick)) {
             pendingFocusClick = { id: id, at: createdAt };
           }
           dispatch(self, 'show');
@@ -244,7 +254,7 @@
     // window is not yet reading it.
     window.addEventListener('focus', function (event) {
       if (event && event.target && event.target !== window) return;
-      interactionSeq++;
+      returnSeq++;
       var pending = pendingFocusClick;
       pendingFocusClick = null;
       if (pending && now() - pending.at <= FOCUS_CLICK_WINDOW_MS) clickNotification(pending.id);

@@ -159,6 +159,16 @@ class Window:
         send_client_message(self.session.display, self.id, "_NET_CLOSE_WINDOW", [0, 2, 0, 0, 0])
 
 
+def _close_after_reader(pipe, thread):
+    """Closes a stopped tool's output once the thread reading it has seen
+    its end: closing it under a read in progress makes that read fail."""
+    if thread is not None:
+        thread.join(5)
+        if thread.is_alive():
+            return
+    pipe.close()
+
+
 def _unquote(raw):
     m = re.match(r'^"(.*)"$', raw, re.S)
     if not m:
@@ -238,21 +248,36 @@ class ClientListWatcher:
 
     Use it to tell when a window appeared, or that none ever did, even for a
     program that shows a window only briefly. X reuses window ids across
-    programs, so each listing of a window is its own Appearance."""
+    programs, so each listing of a window is its own Appearance.
+
+    The reading lags behind the window manager on a busy machine: catch_up()
+    (called by windows_seen) waits until every change made before the call
+    is recorded. It changes a root property of its own and waits for the
+    watcher to read that change, which the server reports after all earlier
+    ones."""
+
+    _MARK = "ZORV_E2E_LIST_MARK"
 
     def __init__(self, session):
         self.session = session
         self.changes = []        # [(monotonic time, [window ids])]
         self.appearances = []    # [Appearance] in the order they were listed
         self._current = {}       # window id -> its Appearance while listed
-        self._lock = threading.Lock()
+        self._lock = threading.Condition()
         self._ready = threading.Event()
+        self._marks_set = 0      # the last value catch_up gave the mark
+        self._mark_read = 0      # the last value of it the watcher read
         self._proc = None
         self._thread = None
 
+    def _set_mark(self, value):
+        _xprop(self.session, ["-root", "-f", self._MARK, "32c", "-set", self._MARK, str(value)], check=True)
+
     def start(self):
+        # The mark exists before xprop starts: it watches only known atoms.
+        self._set_mark(0)
         self._proc = subprocess.Popen(
-            ["xprop", "-root", "-spy", "_NET_CLIENT_LIST"], env=self.session.env,
+            ["xprop", "-root", "-spy", "_NET_CLIENT_LIST", self._MARK], env=self.session.env,
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
             start_new_session=True)
         self._thread = threading.Thread(target=self._read, daemon=True)
@@ -266,6 +291,12 @@ class ClientListWatcher:
     def _read(self):
         for line in self._proc.stdout:
             now = time.monotonic()
+            if line.startswith(self._MARK.encode()):
+                m = re.search(rb"=\s*(\d+)", line)
+                with self._lock:
+                    self._mark_read = int(m.group(1)) if m else self._mark_read
+                    self._lock.notify_all()
+                continue
             ids = [int(x, 16) for x in re.findall(rb"0x[0-9a-fA-F]+", line)]
             new = []
             with self._lock:
@@ -286,7 +317,7 @@ class ClientListWatcher:
     def stop(self):
         if self._proc is not None:
             procs.stop_group(self._proc, grace=1.0)
-            self._proc.stdout.close()
+            _close_after_reader(self._proc.stdout, self._thread)
             self._proc = None
 
     def __enter__(self):
@@ -296,9 +327,25 @@ class ClientListWatcher:
         self.stop()
         return False
 
+    def catch_up(self, timeout=10):
+        """Waits until every change of the list made before this call is
+        recorded, with the pid of each window newly listed (the pids are
+        looked up before the next line is read)."""
+        if self._proc is None:
+            return  # stopped: nothing more is recorded
+        with self._lock:
+            self._marks_set += 1
+            mark = self._marks_set
+        self._set_mark(mark)
+        with self._lock:
+            if not self._lock.wait_for(lambda: self._mark_read >= mark, timeout):
+                raise TimeoutError("the client list watcher did not catch up within %.1f s" % timeout)
+
     def windows_seen(self, pid=None, since=None):
-        """[(time shown, window id, pid)] of every window ever listed,
-        optionally only of process pid and only those shown at or after since."""
+        """[(time shown, window id, pid)] of every window listed before the
+        call, optionally only of process pid and only those shown at or
+        after since."""
+        self.catch_up()
         with self._lock:
             items = [(a.shown_at, a.id, a.pid) for a in self.appearances]
         return [i for i in items
@@ -383,7 +430,7 @@ class RootMessageWatcher:
     def stop(self):
         if self._proc is not None:
             procs.stop_group(self._proc, grace=1.0)
-            self._proc.stdout.close()
+            _close_after_reader(self._proc.stdout, self._thread)
             self._proc = None
 
     def seen(self, message_type, window=None, since=None):
