@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "base/glib_ptr.hpp"
+#include "base/xdg.hpp"
 #include "core/url.hpp"
 #include "platform/page_questions.hpp"
 #include "platform/runtime.hpp"
@@ -119,10 +120,12 @@ std::optional<Requester> take_load_download(const WindowHandle& webview, const s
 
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer data) {
   auto* t = static_cast<Tracked*>(data);
-  const char* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  // The download directory as the download road reads it (never GLib's
+  // shared copy, see xdg_download_dir).
+  const auto dir = xdg_download_dir();
   // Joined by hand: g_build_filename drops an empty suggestion, and the
   // directory's own name would then pass for the file's.
-  std::string proposed = std::string(dir ? dir : g_get_home_dir()) + "/" + (suggested ? suggested : "");
+  std::string proposed = (dir ? *dir : std::string(g_get_home_dir())) + "/" + (suggested ? suggested : "");
   t->deciding = true;
   // The download (and with it `t`, which its "finished" handler owns) is
   // kept until the decision: the answer takes this reference over.

@@ -283,7 +283,7 @@ class Handlers {
   }
 
   void cancel(const CommandCall& c, const std::vector<std::int64_t>& ids) const {
-    for (auto id : ids) notifications_->close(c.app(), c.window(), shell_key(id));
+    for (auto id : ids) notifications_->close(c.window(), shell_key(id));
     c.resolve(nullptr);
   }
 

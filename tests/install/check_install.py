@@ -13,6 +13,7 @@ package, and checks that both put the program where the desktop finds it:
 - <prefix>/share/icons/hicolor/512x512/apps/com.zorv.quarn.png, a 512x512 PNG;
 - the manual page, the copyright file and Debian's changelog;
 - a release build carries the hardening of a Debian build;
+- the program exports none of its own symbols;
 - the .deb holds the same files under /usr, depends on curl and wget, and
   lintian (when installed) finds no error, warning or pedantic issue in it;
   of its informational tags, none about hardening or the desktop entry, and
@@ -128,6 +129,24 @@ class Install(unittest.TestCase):
         needed = [line.split("[", 1)[1].rstrip("]") for line in dynamic.splitlines() if "(NEEDED)" in line]
         self.assertIn("libwebkit2gtk-4.1.so.0", needed)
         self.assertFalse([n for n in needed if "curl" in n], needed)
+
+    def test_program_exports_nothing_of_its_own(self):
+        # No symbol of the program takes the place of a library's own (see
+        # cmake/program_exports.map): what it defines in its dynamic symbol
+        # table is local, or a library's data that the program holds a copy
+        # of (a copy relocation, such as stderr's).
+        program = self.path("usr/bin/" + BINARY)
+        copies = {line.split()[4].split("@")[0]
+                  for line in run(["readelf", "-rW", program]).stdout.splitlines() if "_COPY" in line}
+        exported = []
+        for line in run(["readelf", "--dyn-syms", "-W", program]).stdout.splitlines():
+            fields = line.split()
+            if len(fields) < 8 or not fields[0].rstrip(":").isdigit():
+                continue
+            bind, ndx, name = fields[4], fields[6], fields[7].split("@")[0]
+            if ndx != "UND" and bind != "LOCAL" and name not in copies:
+                exported.append(name)
+        self.assertEqual(exported, [])
 
     def test_icon_is_a_512_png(self):
         with open(self.path(EXPECTED[3]), "rb") as f:

@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -141,6 +144,76 @@ TEST_F(DownloadDir, CreationFailureNamesThePathAndTheError) {
       EXPECT_EQ(r.error().message, prefix + c.io_error);
     }
   }
+}
+
+// The user's download directory while user-dirs.dirs is edited: each
+// download reads the file as it is then, on whatever thread the download
+// runs, and GLib's own copy (which GTK, the engine and GIO's worker threads
+// read and keep pointers into) is never reloaded under them.
+TEST_F(DownloadDir, FollowsAnEditedUserDirsWhileOtherThreadsReadGLibsCopy) {
+  const fs::path config_home = at("config");
+  fs::create_directories(config_home);
+  const char* saved = getenv("XDG_CONFIG_HOME");
+  const std::optional<std::string> before = saved ? std::optional<std::string>(saved) : std::nullopt;
+  setenv("XDG_CONFIG_HOME", config_home.c_str(), 1);
+  // Edited as editors and xdg-user-dirs-update do: a new file renamed over
+  // the old one.
+  auto name_download_dir = [&](const std::string& dir) {
+    const fs::path next = config_home / "user-dirs.dirs.new";
+    std::ofstream(next) << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOWNLOAD_DIR=\"" << dir << "\"\n";
+    fs::rename(next, config_home / "user-dirs.dirs");
+  };
+  const std::string a = at("a"), b = at("b"), c = at("c");
+  name_download_dir(a);
+  Configuration config;  // no download_dir of its own: the user's directory
+
+  // What GTK or the engine would see; a program that reloaded GLib's copy
+  // would change it, and free the string under this reader.
+  const char* glib_first = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  const std::string glib_value = glib_first ? glib_first : "(none)";
+
+  std::atomic<bool> stop{false};
+  std::atomic<bool> glib_changed{false};
+  std::vector<std::thread> threads;
+  threads.emplace_back([&] {
+    for (int i = 0; !stop; ++i) name_download_dir(i % 2 ? b : a);
+  });
+  threads.emplace_back([&] {
+    while (!stop) {
+      const char* now = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+      if ((now ? std::string(now) : std::string("(none)")) != glib_value) glib_changed = true;
+    }
+  });
+  // Downloads on four threads, until each has been given both directories
+  // (at most ten seconds).
+  constexpr int kDownloads = 4;
+  std::vector<std::set<std::string>> seen(kDownloads);
+  std::vector<std::thread> downloads;
+  for (int d = 0; d < kDownloads; ++d)
+    downloads.emplace_back([&, d] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (std::chrono::steady_clock::now() < deadline && !(seen[d].count(a) && seen[d].count(b))) {
+        auto dir = resolve_download_dir(config);
+        seen[d].insert(dir ? *dir : "error: " + dir.error().message);
+      }
+    });
+  for (auto& t : downloads) t.join();
+  stop = true;
+  for (auto& t : threads) t.join();
+
+  for (int d = 0; d < kDownloads; ++d) EXPECT_EQ(seen[d], (std::set<std::string>{a, b})) << "download thread " << d;
+  EXPECT_FALSE(glib_changed) << "GLib's copy was reloaded";
+  // The next download after the last edit goes where it says.
+  name_download_dir(c);
+  auto next = resolve_download_dir(config);
+  ASSERT_TRUE(next.ok()) << next.error().message;
+  EXPECT_EQ(*next, c);
+  EXPECT_TRUE(fs::is_directory(c));
+
+  if (before)
+    setenv("XDG_CONFIG_HOME", before->c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 // ---- sanitize_filename ----

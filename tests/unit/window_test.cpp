@@ -478,6 +478,10 @@ TEST(ShellCommands, EveryRowIsACommandOfTheManifests) {
 
 // What the shell's commands answer a page before they act: bad arguments,
 // another window's label, commands it does not have.
+// The calls come without an application (none can be built without a
+// display): every row here is answered without one, as refusals, argument
+// errors and the notification rows that show nothing (withdrawing what was
+// never shown included) are.
 TEST(ShellCommands, ArgumentsAndRefusals) {
   auto handler = shell::make_shell_command_handler(std::make_shared<shell::NotificationService>());
   auto answer = [&](const std::string& command, const nlohmann::json& args) {

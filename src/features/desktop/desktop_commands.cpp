@@ -51,7 +51,7 @@ void send_notification(shell::NotificationService& service, const shell::Command
 void close_notification(shell::NotificationService& service, const shell::CommandCall& call,
                         const page_commands::CloseNotification& args) {
   if (auto valid = validate_notification_id(args.id); !valid) return call.reject(valid.error().message);
-  service.close(call.app(), call.window(), args.id);
+  service.close(call.window(), args.id);
   call.resolve(nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "base/utf8.hpp"
+#include "base/xdg.hpp"
 #include "core/display_env.hpp"
 
 namespace zorv {
@@ -31,11 +32,11 @@ std::optional<std::string> home_dir() {
   return non_empty(g_getenv("HOME"));
 }
 
-// The XDG download directory. GLib caches it for the whole run, so the cache
-// is reloaded first: an edited user-dirs.dirs applies to the next download.
+// The XDG download directory, read afresh for each download (an edited
+// user-dirs.dirs applies to the next one) and never through GLib's shared
+// copy, which other threads read (see xdg_download_dir).
 std::optional<std::string> user_download_dir() {
-  g_reload_user_special_dirs_cache();
-  if (auto dir = non_empty(g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD))) return dir;
+  if (auto dir = xdg_download_dir()) return dir;
   // No user-dirs set up: the conventional place below home.
   auto home = home_dir();
   if (!home) return std::nullopt;

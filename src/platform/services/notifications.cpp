@@ -102,6 +102,7 @@ struct NotificationService::State {
     std::uint64_t serial = 0;
     std::optional<std::uint32_t> server_id;  // none while the server is asked
     bool withdrawn = false;                  // closed before the server answered
+    NotificationBackend* backend = nullptr;  // the application's, which shows it and closes it
   };
 
   std::string app_name;
@@ -214,7 +215,8 @@ void NotificationService::show(App& app, const WindowHandle& owner, const std::s
   n.silent = notification.silent;
 
   const std::uint64_t serial = state_->next_serial++;
-  state_->add(State::Record{owner.core(), key, serial, std::nullopt, false});
+  NotificationBackend& backend = app.notifications();
+  state_->add(State::Record{owner.core(), key, serial, std::nullopt, false, &backend});
 
   std::weak_ptr<State> weak = state_;
   NotificationEvents events;
@@ -223,7 +225,6 @@ void NotificationService::show(App& app, const WindowHandle& owner, const std::s
     if (auto state = weak.lock())
       if (auto it = state->find(serial); it != state->records.end()) state->records.erase(it);
   };
-  NotificationBackend& backend = app.notifications();
   auto shown = [weak, serial, &backend, done = std::move(done)](Result<std::uint32_t> shown) {
     auto state = weak.lock();
     auto it = state ? state->find(serial) : std::list<State::Record>::iterator{};
@@ -248,7 +249,7 @@ void NotificationService::show(App& app, const WindowHandle& owner, const std::s
   });
 }
 
-void NotificationService::close(App& app, const WindowHandle& owner, const std::string& key) {
+void NotificationService::close(const WindowHandle& owner, const std::string& key) {
   auto& records = state_->records;
   for (auto it = records.begin(); it != records.end();) {
     if (it->owner != owner.core() || it->key != key) {
@@ -260,7 +261,7 @@ void NotificationService::close(App& app, const WindowHandle& owner, const std::
       ++it;
       continue;
     }
-    app.notifications().close(*it->server_id);
+    it->backend->close(*it->server_id);
     it = records.erase(it);
   }
 }

@@ -95,8 +95,9 @@ class NotificationService : public Service {
   void show(App& app, const WindowHandle& owner, const std::string& key, const PageNotification& notification,
             std::function<void(Result<void>)> done);
   // Withdraws every notification that `owner`'s page showed under `key`,
-  // also one whose showing is still under way. Unknown keys do nothing.
-  void close(App& app, const WindowHandle& owner, const std::string& key);
+  // also one whose showing is still under way, at the back end that showed
+  // it. Unknown keys do nothing.
+  void close(const WindowHandle& owner, const std::string& key);
   // The keys of `owner`'s notifications still on the desktop, oldest first.
   std::vector<std::string> shown_keys(const WindowHandle& owner) const;
 

@@ -333,8 +333,8 @@ Result<void> DBusSingleInstanceService::initialize(App& app) {
 
   // Calls are served on a main context of their own, which a thread runs
   // once the name is ours. The object is in place before the name is
-  // claimed, so no call finds it missing. The registration (never undone)
-  // owns its share of the server.
+  // claimed, so no call finds it missing. The registration owns its share
+  // of the server; it stays for the run once the name is ours.
   GMainContextPtr context(g_main_context_new());
   g_main_context_push_thread_default(context.get());
   unsigned registration = g_dbus_connection_register_object(
@@ -346,16 +346,30 @@ Result<void> DBusSingleInstanceService::initialize(App& app) {
     return {};
   }
 
+  // A launch that goes on without the name (no single instance) or gives up
+  // takes the object off the bus again. GDBus hands the registration's
+  // share of the server to its destroy function on `context`, which is run
+  // out here, before the context goes; otherwise nothing would run it and
+  // the server would outlive the launch.
+  auto unregister = [&] {
+    g_dbus_connection_unregister_object(bus.get(), registration);
+    while (g_main_context_iteration(context.get(), FALSE)) {
+    }
+  };
   std::string error;
   switch (claim_or_hand_over(bus.get(), name, path, error)) {
     case Claim::Ours: break;
-    case Claim::Off: log_line("Single instance is off: {}", error); return {};
+    case Claim::Off:
+      log_line("Single instance is off: {}", error);
+      unregister();
+      return {};
     case Claim::Refused: log_line("The running instance refused this launch: {}", error); [[fallthrough]];
     case Claim::HandedOver:
       g_dbus_connection_flush_sync(bus.get(), nullptr, nullptr);
       std::fflush(nullptr);
       _exit(0);
     case Claim::GaveUp:
+      unregister();
       return Error(ErrorKind::Other, "the running instance did not take this launch (" + error +
                                          ") and did not end within " + std::to_string(kNameWait.count()) + " s");
   }
