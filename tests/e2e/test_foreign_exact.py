@@ -212,6 +212,11 @@ PROVIDER = document("Sign in", """
 window.addEventListener('load', async () => { await report('provider', {}); history.back(); });
 """, markup="<p>Signing in</p>")
 
+# The same provider's page, which waits for the user to go back (Alt+Left).
+PROVIDER_WAITS = document("Sign in", """
+window.addEventListener('load', () => { report('provider', {}); });
+""", markup="<p>Signing in</p>")
+
 
 class BackForwardCache(ForeignCase):
 
@@ -277,11 +282,19 @@ class BackForwardCache(ForeignCase):
         self.assert_no_problems(problems, app)
 
     def test_the_services_page_back_from_the_cache_keeps_its_standing(self):
+        self.check_the_services_page_back_from_the_cache(PROVIDER, user_goes_back=False)
+
+    def test_the_services_page_the_user_goes_back_to_keeps_its_standing(self):
+        self.check_the_services_page_back_from_the_cache(PROVIDER_WAITS, user_goes_back=True)
+
+    def check_the_services_page_back_from_the_cache(self, provider, user_goes_back):
         self.server.route("app.test", "/mine", body=SERVICE_LEAVES)
-        self.server.route("idp2.test", "/authorize", body=PROVIDER)
+        self.server.route("idp2.test", "/authorize", body=provider)
         app = self.start_app("basic")
         main = self.wait_for_window(app)
         self.page_report(app, "idp2.test", "provider")
+        if user_goes_back:
+            main.key("alt+Left")
         r = self.page_report(app, "app.test", "restored", timeout=30)
         # The test means the cache: the page came back without a new load.
         self.assertTrue(r["persisted"], r)
