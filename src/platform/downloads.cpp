@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "base/glib_ptr.hpp"
-#include "base/xdg.hpp"
 #include "core/url.hpp"
 #include "platform/page_questions.hpp"
 #include "platform/runtime.hpp"
@@ -120,18 +119,13 @@ std::optional<Requester> take_load_download(const WindowHandle& webview, const s
 
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer data) {
   auto* t = static_cast<Tracked*>(data);
-  // The download directory as the download road reads it (never GLib's
-  // shared copy, see xdg_download_dir).
-  const auto dir = xdg_download_dir();
-  // Joined by hand: g_build_filename drops an empty suggestion, and the
-  // directory's own name would then pass for the file's.
-  std::string proposed = (dir ? *dir : std::string(g_get_home_dir())) + "/" + (suggested ? suggested : "");
+  std::string suggested_name = suggested ? suggested : "";
   t->deciding = true;
   // The download (and with it `t`, which its "finished" handler owns) is
   // kept until the decision: the answer takes this reference over.
   g_object_ref(download);
   const std::string url = download_url(download);
-  auto ask = [t, download, url, proposed = std::move(proposed)](Requester requester) mutable {
+  auto ask = [t, download, url, suggested_name = std::move(suggested_name)](Requester requester) mutable {
     auto once = std::make_shared<std::atomic<bool>>(false);
     DecideDestination decide = [t, download, once](std::optional<DownloadDestination> destination) {
       if (once->exchange(true)) return;
@@ -140,7 +134,8 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
         decided(t, download, std::move(destination));
       });
     };
-    DownloadEvent ev{DownloadEvent::Kind::Requested, url, std::move(proposed), std::nullopt, false, std::move(decide)};
+    DownloadEvent ev{
+        DownloadEvent::Kind::Requested, url, std::move(suggested_name), std::nullopt, false, std::move(decide)};
     ev.requester = std::move(requester);
     t->hook(t->webview, ev);
   };

@@ -31,9 +31,9 @@ using DecideDestination = std::function<void(std::optional<DownloadDestination>)
 struct DownloadEvent {
   enum class Kind { Requested, Finished } kind;
   std::string url;
-  // Requested: the destination the engine proposes, a directory, '/' and
-  // the engine's suggested name exactly as given (empty when it has none).
-  std::string destination;
+  // Requested: the engine's suggested name exactly as given (empty when it
+  // has none); where the download goes is the hook's to decide.
+  std::string suggested_name;
   // Finished: the file the engine wrote, when known, and whether it worked.
   std::optional<std::string> path;
   bool success = false;

@@ -117,12 +117,11 @@ bool DownloadRefusalReports::take(const std::string& window_label, std::int64_t 
   return true;
 }
 
-std::string download_name(const std::string& proposed_destination, const std::string& url) {
-  // The engine's suggestion is what follows the last '/' of the proposal;
-  // empty when it had none.
-  const auto slash = proposed_destination.rfind('/');
-  const std::string suggested =
-      slash == std::string::npos ? proposed_destination : proposed_destination.substr(slash + 1);
+std::string download_name(const std::string& proposed, const std::string& url) {
+  // Only what follows the last '/' of the engine's suggestion (or of a path
+  // that ends in it) names the file; empty when it had none.
+  const auto slash = proposed.rfind('/');
+  const std::string suggested = slash == std::string::npos ? proposed : proposed.substr(slash + 1);
   auto parsed = Url::parse(url);
   if (!suggested.empty() && !(parsed && is_engine_name_for_data_address(suggested, *parsed)))
     return make_valid_utf8(suggested);
@@ -140,7 +139,7 @@ namespace {
 // not wait for.
 void place_engine_download(const shell::AppHandle& app, const DownloadInputs& inputs,
                            const std::shared_ptr<PendingDownloads>& pending, const shell::WindowHandle& webview,
-                           const std::string& url, const std::string& proposed,
+                           const std::string& url, const std::string& suggested,
                            const shell::DecideDestination& decide) {
   auto cannot_save = [&] {
     if (auto w = window_of(*app, webview)) show_toast(*w, download_message(DownloadMessage::CannotSave, std::nullopt));
@@ -151,7 +150,7 @@ void place_engine_download(const shell::AppHandle& app, const DownloadInputs& in
     log_line("Failed to resolve download dir: {}", dir.error());
     return cannot_save();
   }
-  auto joined = download_path_in(*dir, sanitize_filename(download_name(proposed, url)));
+  auto joined = download_path_in(*dir, sanitize_filename(download_name(suggested, url)));
   if (!joined) {
     log_line("Refused the download destination: {}", joined.error());
     return decide(std::nullopt);
@@ -189,8 +188,8 @@ void handle_download_event(const shell::AppHandle& app, const DownloadInputs& in
   if (event.kind == shell::DownloadEvent::Kind::Requested) {
     if (!admit_engine_download(inputs, reports, webview, event)) return event.decide(std::nullopt);
     shell::Runtime::get().spawn_blocking(
-        [app, inputs, pending, webview, url = event.url, proposed = event.destination, decide = event.decide] {
-          place_engine_download(app, inputs, pending, webview, url, proposed, decide);
+        [app, inputs, pending, webview, url = event.url, suggested = event.suggested_name, decide = event.decide] {
+          place_engine_download(app, inputs, pending, webview, url, suggested, decide);
         });
     return;
   }

@@ -24,9 +24,10 @@ struct PendingDownloads {
 };
 
 // The name a download is saved under, before cleaning: the engine's
-// suggested name, else the last segment of the address's path, else
+// suggested name (`proposed`, or a path that ends in it: only its last
+// component counts), else the last segment of the address's path, else
 // "download".
-std::string download_name(const std::string& proposed_destination, const std::string& url);
+std::string download_name(const std::string& proposed, const std::string& url);
 
 // When a download that a frame started without the user's input was last
 // refused in the log, by window: one line in ten seconds per window. One
