@@ -396,14 +396,17 @@ void on_title_changed(WebKitWebView*, GParamSpec*, gpointer data) {
 // download that follows (see DownloadEvent::requester).
 constexpr std::size_t kKeptLoadDownloads = 64;
 
+// As the engine tells an attachment: the disposition's type (the text up to
+// the first ';', without the blanks around it) is "attachment".
 bool is_attachment(WebKitURIResponse* response) {
   SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
   const char* disposition = headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
   if (!disposition) return false;
   while (g_ascii_isspace(*disposition)) ++disposition;
   if (g_ascii_strncasecmp(disposition, "attachment", 10) != 0) return false;
-  const char after = disposition[10];
-  return after == '\0' || after == ';' || g_ascii_isspace(after);
+  const char* after = disposition + 10;
+  while (g_ascii_isspace(*after)) ++after;
+  return *after == '\0' || *after == ';';
 }
 
 gboolean on_response_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
