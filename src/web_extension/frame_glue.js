@@ -329,6 +329,14 @@
     var t = now();
     return t - record.at <= kLongestMs && (record.over === 0 || t - record.over <= within);
   }
+  function cancelled(record) {
+    return record.event !== null && apply(defaultPrevented, record.event, []) === true;
+  }
+  // A link or form of this document that went ahead lately.
+  function wentAhead(record) {
+    return record !== null && (record.link !== null || record.form !== null) && fresh(record, kRecentMs) &&
+      !cancelled(record);
+  }
   function recordOf(event) {
     for (var i = 0; i < 4; i++) {
       if (recent[i] !== null && recent[i].event === event) return recent[i];
@@ -460,8 +468,7 @@
     for (var i = 0; i < 4; i++) {
       var slot = (next + 3 - i) % 4;
       var record = recent[slot];
-      if (record === null || (record.link === null && record.form === null) || !fresh(record, kRecentMs)) continue;
-      if (record.event !== null && apply(defaultPrevented, record.event, []) === true) continue;
+      if (!wentAhead(record)) continue;
       var matches;
       if (record.link !== null) {
         matches = withoutFragment(linkAddress(record.link) || '') === wanted &&
@@ -488,7 +495,7 @@
       var slot = (next + 3 - i) % 4;
       var record = recent[slot];
       if (record === null || record.link !== null || record.form !== null || !fresh(record, kBlindMs)) continue;
-      if (apply(defaultPrevented, record.event, []) === true) continue;
+      if (cancelled(record)) continue;
       recent[slot] = null;
       return record.at;
     }
@@ -499,10 +506,7 @@
   // request took its record: 0, or -1.
   function pendingHere() {
     for (var i = 0; i < 4; i++) {
-      var record = recent[i];
-      if (record === null || (record.link === null && record.form === null) || !fresh(record, kRecentMs)) continue;
-      if (record.event !== null && apply(defaultPrevented, record.event, []) === true) continue;
-      return 0;
+      if (wentAhead(recent[i])) return 0;
     }
     return -1;
   }

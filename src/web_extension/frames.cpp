@@ -383,21 +383,33 @@ JSCValue* native_function(JSCContext* ctx, GCallback callback, guint64 id, GType
 
 // ---- The frame tree ---------------------------------------------------------
 
+// A function of `ctx` that tells whether its two arguments are one value
+// (a new reference), or null.
+JSCValue* identity_test(JSCContext* ctx) {
+  JSCValue* same = jsc_context_evaluate(ctx, "(function (a, b) { return a === b; })", -1);
+  if (same && !jsc_value_is_function(same)) g_clear_object(&same);
+  return same;
+}
+
+// Whether `window` (a value of the context of `same`, an identity_test) is
+// the frame's window now.
+bool has_window(FrameInfo& info, JSCValue* same, JSCValue* window) {
+  g_autoptr(JSCContext) own = current_context(info);
+  g_autoptr(JSCValue) global = own ? jsc_context_get_global_object(own) : nullptr;
+  if (!global || !same) return false;
+  g_autoptr(JSCValue) match =
+      jsc_value_function_call(same, JSC_TYPE_VALUE, global, JSC_TYPE_VALUE, window, G_TYPE_NONE);
+  return match && jsc_value_to_boolean(match);
+}
+
 // The frame (of the page) whose window is `window`, a value of `ctx`; 0 for
 // none known.
 guint64 frame_with_window(guint64 page_id, guint64 except, JSCContext* ctx, JSCValue* window) {
   if (!window || !jsc_value_is_object(window)) return 0;
-  g_autoptr(JSCValue) same = jsc_context_evaluate(ctx, "(function (a, b) { return a === b; })", -1);
-  if (!same || !jsc_value_is_function(same)) return 0;
-  for (auto& [id, info] : g_frames) {
-    if (info.page_id != page_id || id == except) continue;
-    g_autoptr(JSCContext) other = current_context(info);
-    g_autoptr(JSCValue) global = other ? jsc_context_get_global_object(other) : nullptr;
-    if (!global) continue;
-    g_autoptr(JSCValue) match =
-        jsc_value_function_call(same, JSC_TYPE_VALUE, global, JSC_TYPE_VALUE, window, G_TYPE_NONE);
-    if (match && jsc_value_to_boolean(match)) return id;
-  }
+  g_autoptr(JSCValue) same = identity_test(ctx);
+  if (!same) return 0;
+  for (auto& [id, info] : g_frames)
+    if (info.page_id == page_id && id != except && has_window(info, same, window)) return id;
   return 0;
 }
 
@@ -416,16 +428,11 @@ void walk_frames(guint64 page_id) {
   std::vector<guint64> orphans;
   for (auto& [id, frame] : frames_of(page_id))
     if (!frame->main && frame->parent == 0) orphans.push_back(id);
-  g_autoptr(JSCValue) same = jsc_context_evaluate(ctx, "(function (a, b) { return a === b; })", -1);
+  g_autoptr(JSCValue) same = identity_test(ctx);
   const auto adopt = [&](JSCValue* child, guint64 parent) -> guint64 {
     for (auto it = orphans.begin(); it != orphans.end(); ++it) {
       FrameInfo* orphan = frame_info(*it);
-      g_autoptr(JSCContext) own = orphan ? current_context(*orphan) : nullptr;
-      g_autoptr(JSCValue) global = own ? jsc_context_get_global_object(own) : nullptr;
-      g_autoptr(JSCValue) match =
-          global && same ? jsc_value_function_call(same, JSC_TYPE_VALUE, global, JSC_TYPE_VALUE, child, G_TYPE_NONE)
-                         : nullptr;
-      if (!match || !jsc_value_to_boolean(match)) continue;
+      if (!orphan || !has_window(*orphan, same, child)) continue;
       const guint64 id = *it;
       orphans.erase(it);
       if (parent != 0) orphan->parent = parent;
