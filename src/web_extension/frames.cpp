@@ -721,6 +721,7 @@ gboolean on_send_request(WebKitWebPage* page, WebKitURIRequest* request, WebKitU
   if (!address) return FALSE;
   const gint64 now = g_get_monotonic_time();
   for (auto& [id, info] : frames_of(webkit_web_page_get_id(page))) {
+    if (info->main) continue;  // (a top frame's load is told otherwise)
     g_autoptr(WebKitFrame) frame = webkit_frame_of(*info);
     const char* uri = frame ? webkit_frame_get_uri(frame) : nullptr;
     if (!uri || info->seen_uri == uri) continue;
