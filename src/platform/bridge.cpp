@@ -86,21 +86,21 @@ std::string refusal(const std::string& command) { return acl::refusal_text(short
 constexpr std::size_t kKeptCalls = 16;
 // Calls of print over that wait for the engine's print request.
 constexpr std::size_t kKeptPrints = 4;
-// Documents asked whether their frame may be left, kept for the engine's
-// question that follows one of them.
-constexpr std::size_t kKeptLeaving = 16;
 template <class Calls>
 void push_call(Calls& calls, FrameCall call, std::size_t most) {
   if (calls.size() >= most) calls.erase(calls.begin());
   calls.push_back(std::move(call));
 }
 
-// A call's announcement: "(bbs)", its two flags and the document's origin.
+// A call's announcement: "(bbs)", its two flags and the document's origin
+// (and "(bbst)", its id too).
 FrameCall announced(GVariant* params, bool FrameCall::*second) {
   gboolean service = FALSE, flag = FALSE;
-  g_variant_get(params, "(bb&s)", &service, &flag, nullptr);
-  FrameCall call{service == TRUE, false, false, origin_in(params, 2), g_get_monotonic_time()};
+  g_variant_get_child(params, 0, "b", &service);
+  g_variant_get_child(params, 1, "b", &flag);
+  FrameCall call{service == TRUE, false, false, origin_in(params, 2)};
   call.*second = flag == TRUE;
+  if (g_variant_n_children(params) > 3) g_variant_get_child(params, 3, "t", &call.document);
   return call;
 }
 
@@ -125,13 +125,27 @@ bool note_frame_message(WindowCore& core, const char* name, GVariant* params) {
     return true;
   }
   if (is(proto::kLeavingMessage, proto::kLeavingSignature)) {
-    push_call(core.leaving, announced(params, &FrameCall::activated), kKeptLeaving);
+    core.leaving = announced(params, &FrameCall::activated);
+    return true;
+  }
+  if (is(proto::kClickMessage, proto::kClickSignature)) {
+    std::uint64_t click = 0;
+    g_variant_get(params, "(t)", &click);
+    core.click = click;
+    return true;
+  }
+  if (is(proto::kClickDoneMessage, proto::kClickSignature)) {
+    std::uint64_t click = 0;
+    g_variant_get(params, "(t)", &click);
+    if (core.click == click) core.click.reset();
     return true;
   }
   if (is(proto::kTopDocumentMessage, proto::kTopDocumentSignature)) {
     gboolean service = FALSE;
     g_variant_get(params, "(b&s)", &service, nullptr);
     core.top_document = TopDocument{origin_in(params, 1), service == TRUE};
+    // Whatever the page before was doing is over.
+    core.click.reset();
     if (core.retitle) core.retitle();
     return true;
   }
@@ -162,8 +176,9 @@ bool note_frame_message(WindowCore& core, const char* name, GVariant* params) {
       log_line("Refused a new window that a frame of {} in {} asked for without the user's input", origin, core.label);
     return true;
   }
-  for (const char* known : {proto::kOpeningMessage, proto::kDialogMessage, proto::kPrintMessage, proto::kLeavingMessage,
-                            proto::kRefusedMessage, proto::kTopDocumentMessage})
+  for (const char* known :
+       {proto::kOpeningMessage, proto::kDialogMessage, proto::kPrintMessage, proto::kLeavingMessage,
+        proto::kRefusedMessage, proto::kTopDocumentMessage, proto::kClickMessage, proto::kClickDoneMessage})
     if (g_strcmp0(name, known) == 0) return true;
   return false;
 }

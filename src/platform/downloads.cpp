@@ -101,15 +101,13 @@ void decided(Tracked* t, WebKitDownload* download, std::optional<DownloadDestina
 // as the page's web process told at the engine's response decision; taken
 // once.
 std::optional<Requester> take_load_download(const WindowHandle& webview, const std::string& address) {
-  constexpr std::int64_t kLoadMicros = 60 * G_USEC_PER_SEC;
   auto core = webview.core();
   if (!core) return std::nullopt;
   const auto parsed = Url::parse(address);
   const std::string key = parsed ? parsed->href() : address;
-  const std::int64_t now = g_get_monotonic_time();
   auto& loads = core->load_downloads;
   for (auto it = loads.rbegin(); it != loads.rend(); ++it) {
-    if (it->url != key || now - it->at > kLoadMicros) continue;
+    if (it->url != key) continue;
     Requester requester = std::move(it->requester);
     loads.erase(std::next(it).base());
     return requester;
@@ -151,9 +149,11 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
     ask(Requester{});
     return TRUE;
   }
+  auto core = t->webview.core();
   ask_page(view, bridge_protocol::kWhoDownloadsMessage,
            g_variant_new(bridge_protocol::kWhoDownloadsSignature, url.c_str(),
-                         referrer_origin(webkit_download_get_request(download)).c_str()),
+                         referrer_origin(webkit_download_get_request(download)).c_str(),
+                         static_cast<guint64>(core ? core->opened_by.document : 0)),
            std::move(ask));
   return TRUE;
 }

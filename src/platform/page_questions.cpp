@@ -40,8 +40,9 @@ void on_page_answer(GObject* source, GAsyncResult* result, gpointer data) {
   GVariant* params = reply ? webkit_user_message_get_parameters(reply.get()) : nullptr;
   if (params && g_variant_is_of_type(params, G_VARIANT_TYPE(proto::kAskerSignature))) {
     guchar asker = 0;
-    g_variant_get(params, "(y&s)", &asker, nullptr);
-    requester = Requester{kind_of(asker), origin_in(params, 1)};
+    guint64 document = 0;
+    g_variant_get(params, "(y&st)", &asker, nullptr, &document);
+    requester = Requester{kind_of(asker), origin_in(params, 1), document};
   }
   question->done(std::move(requester));
 }

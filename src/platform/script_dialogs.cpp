@@ -12,22 +12,19 @@ namespace zorv::shell {
 
 namespace {
 
-// The extension's announcement and the engine's request follow each other
-// at once.
-constexpr std::int64_t kCallMicros = G_USEC_PER_SEC;
-// How long a call of print over waits for the engine's print request.
-constexpr std::int64_t kPrintMicros = 60 * G_USEC_PER_SEC;
 // A page's message is shown up to this long.
 constexpr std::size_t kMaxMessageBytes = 16 * 1024;
 // A window's refused leave-page questions are reported once in this long.
 constexpr std::int64_t kRefusalReportMicros = 10 * G_USEC_PER_SEC;
 
-// The announced call that the engine's request belongs to (the innermost
-// one under way), taken once; null when there is none.
+// The announced call that the engine's request belongs to: the innermost
+// one under way, however long it has run (the engine's request comes
+// between the call's announcement and its end, in order with them), taken
+// once; null when there is none.
 FrameCall* announced_call(std::vector<FrameCall>& calls) {
   if (calls.empty()) return nullptr;
   FrameCall& call = calls.back();
-  if (call.used || g_get_monotonic_time() - call.at > kCallMicros) return nullptr;
+  if (call.used) return nullptr;
   call.used = true;
   return &call;
 }
@@ -116,16 +113,17 @@ struct Watch {
 };
 
 // The engine's leave-page question belongs to the document it asked
-// whether its frame may be left just before (the latest announced). The
-// service's documents ask it as they always did, with the engine's own
-// dialog; a document of another site only once the user has given its frame
-// input at some time (as browsers do), in a dialog of ours that shows none
-// of the page's text; any other is answered "leave" unasked.
+// whether its frame may be left last (the latest announced): the engine
+// asks right after that document's handlers returned, however long they
+// ran, before it asks the next document. The service's documents ask it as
+// they always did, with the engine's own dialog; a document of another site
+// only once the user has given its frame input at some time (as browsers
+// do), in a dialog of ours that shows none of the page's text; any other is
+// answered "leave" unasked.
 gboolean on_leave_question(Watch& watch, WindowCore& core, WebKitScriptDialog* dialog) {
-  FrameCall call;
-  const bool announced = !core.leaving.empty() && g_get_monotonic_time() - core.leaving.back().at <= kCallMicros;
-  if (announced) call = core.leaving.back();
-  core.leaving.clear();
+  const bool announced = core.leaving.has_value();
+  const FrameCall call = announced ? *core.leaving : FrameCall{};
+  core.leaving.reset();
   if (announced && call.service) return FALSE;
   if (announced && call.activated && core.window) {
     show_dialog(core.window, dialog, call.origin);
@@ -169,8 +167,6 @@ gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer data) {
   auto core = static_cast<Watch*>(data)->window.core();
   if (!core) return TRUE;
   if (announced_call(core->printing)) return FALSE;
-  const std::int64_t now = g_get_monotonic_time();
-  while (!core->prints.empty() && now - core->prints.front().at > kPrintMicros) core->prints.pop_front();
   if (core->prints.empty()) return TRUE;
   core->prints.pop_front();
   return FALSE;

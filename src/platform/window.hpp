@@ -34,20 +34,22 @@ struct Requester {
     Unactivated,  // another site's document that nobody gave input
   };
   Kind kind = Kind::Unknown;
-  std::string origin;  // of the document that asked; "" when not known
+  std::string origin;          // of the document that asked; "" when not known
+  std::uint64_t document = 0;  // its id, as the extension knows it (only for handing back to it); 0 unknown
 };
 
 // A document's window.open (or dialog, or print) between its announcement
 // and its end: the extension let it through, and the engine's request comes
-// in between. Also a document asked whether its frame may be left.
+// in between, in order with the two, however long the call takes. Also a
+// document asked whether its frame may be left.
 struct FrameCall {
   bool service = false;    // the document is of the service's site
   bool activated = false;  // it asks with an unused activation of its own (window.open); the user ever gave
                            // it input (leaving)
   bool top = false;        // it is its page's top document (dialogs, print)
   std::string origin;
-  std::int64_t at = 0;  // when the UI process heard of it, monotonic µs
-  bool used = false;    // an activated window.open admits one window; a dialog is shown once
+  std::uint64_t document = 0;  // the document's id (window.open), 0 unknown
+  bool used = false;           // an activated window.open admits one window; a dialog is shown once
 };
 // A link or form with a new-window target, as the extension answered the
 // engine's new-window decision; also a frame's load that becomes a
@@ -55,7 +57,6 @@ struct FrameCall {
 struct LinkOpening {
   std::string url;
   Requester requester;
-  std::int64_t at = 0;  // monotonic µs
 };
 
 // The document the window's top frame shows, as the web-process extension
@@ -80,6 +81,14 @@ struct WindowCore {
   // Runs the window's document-title hook again (a new top document), when
   // it has one.
   std::function<void()> retitle;
+  // The user's click being dispatched to a document of the page (its id,
+  // as the extension tells), until a task after it: a link it activates
+  // asks for its window in between.
+  std::optional<std::uint64_t> click;
+  // The document of another site that opened this window, or the window
+  // that opened it, when one did (kind Activated, with its id); a load of
+  // the page that no document of its own made is that document's.
+  Requester opened_by;
   // Frames of the page asking for windows right now, innermost last.
   std::vector<FrameCall> opening;
   // Links and forms about to open windows, oldest first.
@@ -90,11 +99,13 @@ struct WindowCore {
   // call, or, for a document still loading, once it has loaded.
   std::vector<FrameCall> printing;
   // Calls of print over without a print request, oldest first, until the
-  // engine's later print request takes each (a minute at most).
+  // engine's later print request takes each (a document still loading
+  // prints once it has loaded).
   std::deque<FrameCall> prints;
-  // Documents the engine asked whether their frame may be left, latest
-  // last: the leave-page question, when one comes, is the latest's.
-  std::deque<FrameCall> leaving;
+  // The document the engine asked last whether its frame may be left: the
+  // leave-page question, when one comes, is its (the engine asks right
+  // after the document's handlers, however long they run).
+  std::optional<FrameCall> leaving;
   // Frames' loads that become downloads, with who made them load (the
   // address is the URL parser's text), oldest first, until the engine's
   // download of that address takes each.

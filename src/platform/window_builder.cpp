@@ -275,35 +275,40 @@ void on_popup_ready(WebKitWebView* view, gpointer) {
 // The popup's page closed it (window.close).
 void on_popup_close(WebKitWebView*, gpointer data) { (void)static_cast<Signals*>(data)->handle.close(); }
 
-// How long after its opening message a frame's window.open is taken to be
-// the request the engine makes, and after the new-window decision of a link
-// or form the window it asks for: the two follow each other at once.
-constexpr std::int64_t kOpeningMicros = G_USEC_PER_SEC;
 // Links and forms about to open windows, kept per window.
 constexpr std::size_t kKeptLinkOpenings = 16;
 
 // Who asks for the window the engine is creating for `uri`: the frame whose
-// window.open is under way (the engine creates its window within the
-// call), else the link or form whose new-window decision named it. An
+// window.open is under way (the engine creates its window within the call,
+// so its request comes between the call's announcement and its end, however
+// long the call takes), else the link or form whose new-window decision
+// named it (the engine creates the window once the decision is used). An
 // activated window.open admits one window, also when more requests are made
 // inside it (an address whose text is made by script asking again);
 // nothing else is anybody's.
 Requester requester_of(WindowCore& core, const std::string& uri) {
-  const std::int64_t now = g_get_monotonic_time();
-  if (!core.opening.empty() && now - core.opening.back().at <= kOpeningMicros) {
+  if (!core.opening.empty()) {
     FrameCall& frame = core.opening.back();
-    if (frame.service) return {Requester::Kind::Service, frame.origin};
-    if (!frame.activated || frame.used) return {Requester::Kind::Unactivated, frame.origin};
+    if (frame.service) return {Requester::Kind::Service, frame.origin, frame.document};
+    if (!frame.activated || frame.used) return {Requester::Kind::Unactivated, frame.origin, frame.document};
     frame.used = true;
-    return {Requester::Kind::Activated, frame.origin};
+    return {Requester::Kind::Activated, frame.origin, frame.document};
   }
   for (auto it = core.link_openings.rbegin(); it != core.link_openings.rend(); ++it) {
-    if (it->url != uri || now - it->at > kOpeningMicros) continue;
+    if (it->url != uri) continue;
     Requester requester = std::move(it->requester);
     core.link_openings.erase(std::next(it).base());
     return requester;
   }
   return {};
+}
+
+// Who a window's loads are that no document of its own page made: the
+// document of another site that opened it, or that opened the window that
+// opened it (that document may send each of them anywhere by its name).
+Requester opener_of(const WindowCore& opener, const Requester& requester) {
+  if (requester.kind == Requester::Kind::Activated) return requester;
+  return opener.opened_by;
 }
 
 // A page asks for a new window: the application decides, and the engine
@@ -313,7 +318,8 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer da
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   PopupRequest popup{uri ? uri : "", s->handle, {}};
-  if (auto core = s->handle.core()) popup.requester = requester_of(*core, popup.url);
+  auto core = s->handle.core();
+  if (core) popup.requester = requester_of(*core, popup.url);
   auto answer = s->app->popup_handler()(*s->app, popup);
   if (!answer) return nullptr;
   WebKitWebView* view = answer->window.webkit_view();
@@ -323,6 +329,8 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer da
     (void)answer->window.close();
     return nullptr;
   }
+  if (auto popup_core = answer->window.core(); popup_core && core)
+    popup_core->opened_by = opener_of(*core, popup.requester);
   pending->keep_if = std::move(answer->keep_if);
   g_idle_add_full(G_PRIORITY_HIGH, end_popup_creation, g_object_ref(view), g_object_unref);
   return GTK_WIDGET(view);
@@ -343,7 +351,7 @@ void decide_after_asking(WebKitWebView* view, const WindowHandle& handle, WebKit
              if (auto core = handle.core()) {
                auto& list = (*core).*kept;
                if (list.size() >= most) list.pop_front();
-               list.push_back(LinkOpening{std::move(key), std::move(requester), g_get_monotonic_time()});
+               list.push_back(LinkOpening{std::move(key), std::move(requester)});
              }
              go_on(held.get());
            });
@@ -365,8 +373,18 @@ gboolean on_new_window_policy(WebKitWebView* view, WebKitPolicyDecision* decisio
   // The browsing context the link or form names ("_blank", or a name of
   // the page's): a record of the page answers only for the request it made.
   const char* target = webkit_navigation_action_get_frame_name(action);
+  // A link's request that the engine made under the user's gesture, in the
+  // course of the user's click in a document (the glue's announcements and
+  // the engine's decision come in order): the clicked document's, should no
+  // record of the page's answer for it.
+  guint64 click = 0;
+  if (auto core = s->handle.core();
+      core && core->click &&
+      webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+      webkit_navigation_action_is_user_gesture(action))
+    click = *core->click;
   decide_after_asking(view, s->handle, decision, bridge_protocol::kWhoOpensMessage,
-                      g_variant_new(bridge_protocol::kWhoOpensSignature, uri, target ? target : ""),
+                      g_variant_new(bridge_protocol::kWhoOpensSignature, uri, target ? target : "", click),
                       &WindowCore::link_openings, kKeptLinkOpenings, std::move(url), webkit_policy_decision_use);
   return TRUE;
 }
@@ -420,10 +438,13 @@ gboolean on_response_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
   const bool top = webkit_response_policy_decision_is_main_frame_main_resource(response_decision);
   auto parsed = Url::parse(uri);
   std::string key = parsed ? parsed->href() : uri;
-  decide_after_asking(
-      view, static_cast<Signals*>(data)->handle, decision, bridge_protocol::kWhoLoadsMessage,
-      g_variant_new(bridge_protocol::kWhoLoadsSignature, uri, top ? TRUE : FALSE, referrer_origin(request).c_str()),
-      &WindowCore::load_downloads, kKeptLoadDownloads, std::move(key), webkit_policy_decision_download);
+  const WindowHandle& handle = static_cast<Signals*>(data)->handle;
+  auto core = handle.core();
+  const guint64 opener = core ? core->opened_by.document : 0;
+  decide_after_asking(view, handle, decision, bridge_protocol::kWhoLoadsMessage,
+                      g_variant_new(bridge_protocol::kWhoLoadsSignature, uri, top ? TRUE : FALSE,
+                                    referrer_origin(request).c_str(), opener),
+                      &WindowCore::load_downloads, kKeptLoadDownloads, std::move(key), webkit_policy_decision_download);
   return TRUE;
 }
 

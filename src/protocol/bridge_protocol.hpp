@@ -38,8 +38,11 @@ enum class Asker : unsigned char {
   Activated = 2,    // another site's document, with an unused input of its own, which the request took
   Unactivated = 3,  // another site's document that nobody gave input
 };
-// "(ys)": an Asker and the origin of the document that asked ("" unknown).
-inline constexpr const char* kAskerSignature = "(ys)";
+// "(yst)": an Asker, the origin of the document that asked ("" unknown),
+// and that document's id (0 unknown). Document ids are the extension's own:
+// the UI process only hands them back to the same page's web process (the
+// document that opened a window, see kWhoLoadsMessage).
+inline constexpr const char* kAskerSignature = "(yst)";
 
 // The top frame shows a new document, or again a document that Back
 // restored from the back/forward cache, web process -> UI process, no
@@ -50,14 +53,25 @@ inline constexpr const char* kTopDocumentSignature = "(bs)";
 
 // Who asks for new windows, web process -> UI process, no reply. A frame
 // whose window.open (or three-argument document.open) the extension lets
-// through sends kOpeningMessage ("(bbs)": whether the calling document is
+// through sends kOpeningMessage ("(bbst)": whether the calling document is
 // the service's, whether it asks with an unused activation of its own,
-// which the request took, and its origin) before the engine's request, and
-// kOpenedMessage (no parameters) once it is over. The engine's request
-// comes between the two, in order with them.
+// which the request took, its origin and its id) before the engine's
+// request, and kOpenedMessage (no parameters) once it is over. The engine's
+// request comes between the two, in order with them, however long the call
+// takes.
 inline constexpr const char* kOpeningMessage = "zorv:opening";
-inline constexpr const char* kOpeningSignature = "(bbs)";
+inline constexpr const char* kOpeningSignature = "(bbst)";
 inline constexpr const char* kOpenedMessage = "zorv:opened";
+
+// The user's click in a document, web process -> UI process, no reply: a
+// document's glue sends kClickMessage ("(t)": an id of the click) when a
+// trusted click starts to be dispatched to it, and kClickDoneMessage (the
+// same id) from a task after the click's own. A link the click activates
+// asks the engine for its new window within the click's task, so that
+// request comes between the two, in order with them (see kWhoOpensMessage).
+inline constexpr const char* kClickMessage = "zorv:click";
+inline constexpr const char* kClickDoneMessage = "zorv:click-done";
+inline constexpr const char* kClickSignature = "(t)";
 
 // The same for script dialogs (alert, confirm, prompt): "(bbs)", whether
 // the asking document is the service's, whether it is its page's top
@@ -94,28 +108,36 @@ enum class Refused : unsigned char { Window = 0, Dialog = 1 };
 // Questions of the UI process, answered with a reply of the same name and
 // kAskerSignature: who asked for what the engine is about to do.
 //
-// kWhoOpensMessage "(ss)": a link or form with a new-window target is about
-// to open a window for this address, in the browsing context of this name
-// (the target the engine's new-window decision names). The document whose
-// link or form asked for exactly that, lately, answers; for another site's
-// document the request takes its unused input.
+// kWhoOpensMessage "(sst)": a link or form with a new-window target is
+// about to open a window for this address, in the browsing context of this
+// name (the target the engine's new-window decision names). The document
+// whose link or form asked for exactly that answers; for another site's
+// document the request takes its unused input. The third parameter is the
+// user's click (kClickMessage) that the engine's decision came in, when the
+// engine says the request is a link's made under the user's gesture, else
+// 0: a link that no document's record answers for (one in a closed shadow
+// root of the page's markup, which no script sees) is then the clicked
+// document's, and nobody's otherwise.
 inline constexpr const char* kWhoOpensMessage = "zorv:who-opens";
-inline constexpr const char* kWhoOpensSignature = "(ss)";
-// kWhoLoadsMessage "(sbs)": a frame's load of this address is about to
+inline constexpr const char* kWhoOpensSignature = "(sst)";
+// kWhoLoadsMessage "(sbst)": a frame's load of this address is about to
 // become a download (its response is an attachment, and the engine holds
 // it for this answer); whether it is the top frame's load; the origin of
-// the request's referrer ("" none). Told by the referrer, else by the frame
-// that is loading the address (the engine's own record of what each frame
-// loads) and the documents that could have made it load.
+// the request's referrer ("" none); the document of another site that
+// opened the page's window (its id, kAskerSignature; 0 none). Told by the
+// referrer, else by the frame that is loading the address (the engine's own
+// record of what each frame loads) and the documents that could have made
+// it load; a load that no document of the page made is the opener's.
 inline constexpr const char* kWhoLoadsMessage = "zorv:who-loads";
-inline constexpr const char* kWhoLoadsSignature = "(sbs)";
-// kWhoDownloadsMessage "(ss)": the engine is about to download this address
-// not for a frame's load (a link with a download attribute, say); the
-// origin of the request's referrer ("" none). Told by the document whose
+inline constexpr const char* kWhoLoadsSignature = "(sbst)";
+// kWhoDownloadsMessage "(sst)": the engine is about to download this
+// address not for a frame's load (a link with a download attribute, say);
+// the origin of the request's referrer ("" none); the document of another
+// site that opened the page's window (0 none). Told by the document whose
 // script or user followed a download link of that address, the document
-// that made a blob: address, or the referrer's document.
+// that made a blob: address, or the referrer's document; else as a load.
 inline constexpr const char* kWhoDownloadsMessage = "zorv:who-downloads";
-inline constexpr const char* kWhoDownloadsSignature = "(ss)";
+inline constexpr const char* kWhoDownloadsSignature = "(sst)";
 
 // Limits checked in the web process before anything crosses over, and again
 // on the UI side. Command names are short identifiers; arguments are JSON.

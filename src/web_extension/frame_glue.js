@@ -25,19 +25,30 @@
 //   downloading(address)
 //                 the user or a script of this document asks a link with a
 //                 download attribute to follow itself. The shell takes the
-//                 download that follows as this document's.
+//                 download that follows as this document's;
+//   clicking()    a trusted click starts to be dispatched to this document;
+//   clicked()     from a task after it: the click and all it did are over
+//                 (a link it activated has asked the engine for its window);
+//   recorded()    a link or form of this document went to the engine (see
+//                 `remember`): answers the record's place in the order of
+//                 all records of the process;
+//   dropped()     this document made so many records, none of them answered
+//                 yet, that the oldest had to go.
 //
 // It answers {origin, answer, parent}: this document's origin, the function
 // by which the extension asks the document what it did (see `answer`
 // below) and the window of the frame's parent (null for a top frame); or
 // null when the window object already has the glue (a window object that a
-// new document took over).
+// new document took over). The window keeps `answer` for as long as the
+// document lives; it answers only the extension, which calls it with
+// `secret` (a text no page sees), and tells anyone else nothing.
 //
 // Nothing the page does can make a request look like that of another
 // document or of a user who pressed nothing: the built-ins used here are
 // taken before any script of the page runs, and what they are asked about
 // is read with the engine's own getters.
-(function (activated, opening, opened, asking, asked, printing, printed, leaving, shown, downloading) {
+(function (secret, activated, opening, opened, asking, asked, printing, printed, leaving, shown, downloading,
+  clicking, clicked, recorded, dropped) {
   'use strict';
   var defineProperty = Object.defineProperty;
   var getOwnPropertyDescriptor = Object.getOwnPropertyDescriptor;
@@ -46,8 +57,8 @@
   var bind = Function.prototype.bind;
   var ProxyOf = Proxy;
   var NotConstructor = TypeError;
-  var dateNow = Date.now;
   var setTimer = window.setTimeout;
+  var ObjectCreate = Object.create;
   var addEventListener = EventTarget.prototype.addEventListener;
   var getter = function (proto, name) {
     var d = proto && getOwnPropertyDescriptor(proto, name);
@@ -64,7 +75,6 @@
   var originOf = windowGetter('origin', function () { return 'null'; });
   var parentOf = windowGetter('parent', function () { return null; });
   var isTrusted = function (event) { return event.isTrusted === true; };
-  var now = function () { return apply(dateNow, Date, []); };
   var indexOf = String.prototype.indexOf;
   var substring = String.prototype.substring;
   var toLowerCase = String.prototype.toLowerCase;
@@ -72,8 +82,9 @@
 
   // The extension holds the answer function weakly (a script object held by
   // the extension would keep its whole document alive); the window holds it
-  // for as long as the document lives. Calling it tells a document nothing
-  // it does not know, and marks nothing of another document's.
+  // for as long as the document lives. Without the extension's secret it
+  // answers nothing and changes nothing: a page that calls it neither
+  // learns, takes, hides nor adds a record.
   try {
     defineProperty(window, '__ZORV_FRAME__', { value: answer });
   } catch (e) {
@@ -306,42 +317,131 @@
     }
   }
 
-  // Links followed and forms submitted here lately, newest last: the engine
-  // asks its new-window question only after the page's handlers ran, so
-  // each keeps what tells, then, whether it still goes ahead (a cancelled
-  // click opens nothing) and where (a handler may change the address). A
-  // record is fresh from its event until two seconds after the task that
-  // made it ended (a handler may run long, or wait for the user's answer to
-  // a dialog, before the engine acts). Made whole here, never grown: the
-  // page may have put setters on the prototypes of arrays.
-  var recent = [null, null, null, null];
-  var next = 0;
-  var kRecentMs = 2000;
-  var kLongestMs = 60000;
+  // Links followed and forms submitted here, until a question of the
+  // extension takes each: the engine asks its new-window question only
+  // after the page's handlers ran, so a record keeps what tells, then,
+  // whether it went ahead (a cancelled click opens nothing) and where (a
+  // handler may change the address). A record that a script's call made
+  // (a click(), a dispatched click, form.submit(), requestSubmit()) is
+  // fixed as the engine used it once that call returns: the engine follows
+  // a link, and makes a form's submission, within the call, and whatever
+  // the page changes later is not what it asked for. Records are kept in
+  // an object without a prototype, by a number of their own (the page may
+  // have put setters on the prototypes of arrays and objects).
+  var records = ObjectCreate(null);
+  var firstRecord = 1;
+  var nextRecord = 1;
+  var liveRecords = 0;
+  // Records a script's call under way made, fixed when the outermost ends.
+  var scriptCalls = 0;
+  var unfixed = ObjectCreate(null);
+  var unfixedCount = 0;
+  // A record waits until a question takes it, or until it is known to
+  // ask for no window (a cancelled click, a link or form that names no new
+  // browsing context); more than kMostRecords waiting make room by dropping
+  // the oldest of them, which the extension hears of.
+  var kMostRecords = 256;
+
+  function opensNothing(target) {
+    return target === '' || sameTarget(target, '_self') || sameTarget(target, '_parent') || sameTarget(target, '_top');
+  }
+  function spent(record) {
+    return record.taken || (record.link === null && record.form === null) ||
+      (record.fixed !== null && (record.fixed.cancelled || opensNothing(record.fixed.target)));
+  }
+  function makeRoom() {
+    if (liveRecords < kMostRecords) return;
+    for (var k = firstRecord; k < nextRecord; k++) {
+      var r = records[k];
+      if (r !== undefined && spent(r)) {
+        delete records[k];
+        liveRecords--;
+      }
+    }
+    // Every record still waits: the oldest go, and the extension knows
+    // that a request of this document may now go unanswered.
+    if (liveRecords >= kMostRecords) dropped();
+    while (liveRecords >= kMostRecords) {
+      while (records[firstRecord] === undefined) firstRecord++;
+      delete records[firstRecord];
+      liveRecords--;
+      firstRecord++;
+    }
+    while (firstRecord < nextRecord && records[firstRecord] === undefined) firstRecord++;
+  }
   function remember(link, form, event) {
-    var record = { link: link, form: form, event: event, at: now(), over: 0 };
-    recent[next] = record;
-    next = (next + 1) % 4;
-    apply(setTimer, window, [function () { record.over = now(); }, 0]);
+    makeRoom();
+    var record = { link: link, form: form, event: event, order: 0, taken: false, fixed: null };
+    if (link !== null || form !== null) record.order = recorded();
+    records[nextRecord] = record;
+    if (scriptCalls > 0) {
+      unfixed[unfixedCount] = record;
+      unfixedCount++;
+    }
+    nextRecord++;
+    liveRecords++;
     return record;
   }
-  function fresh(record, within) {
-    var t = now();
-    return t - record.at <= kLongestMs && (record.over === 0 || t - record.over <= within);
-  }
   function cancelled(record) {
+    if (record.fixed !== null) return record.fixed.cancelled;
     return record.event !== null && apply(defaultPrevented, record.event, []) === true;
   }
-  // A link or form of this document that went ahead lately.
+  // A link or form of this document that went ahead and that no question
+  // took yet.
   function wentAhead(record) {
-    return record !== null && (record.link !== null || record.form !== null) && fresh(record, kRecentMs) &&
-      !cancelled(record);
+    return record !== undefined && !spent(record) && !cancelled(record);
   }
   function recordOf(event) {
-    for (var i = 0; i < 4; i++) {
-      if (recent[i] !== null && recent[i].event === event) return recent[i];
+    for (var k = nextRecord - 1; k >= firstRecord; k--) {
+      var record = records[k];
+      if (record !== undefined && record.event === event) return record;
     }
     return null;
+  }
+  // Where a record asked to go, and in which browsing context: as fixed,
+  // else as the link or form says now.
+  function destination(record) {
+    if (record.fixed !== null) return record.fixed;
+    if (record.link !== null) {
+      return { address: linkAddress(record.link), target: linkTarget(record.link), cancelled: false };
+    }
+    var button = submissionButton(record);
+    return { address: submissionAddress(record, button), target: formTarget(record.form, button), cancelled: false };
+  }
+  // Runs a script's call of the engine's; the records it made are fixed as
+  // it returns (the outermost call of nested ones fixes them all).
+  function scriptCall(engine, self, args) {
+    scriptCalls++;
+    try {
+      return apply(engine, self, args);
+    } finally {
+      scriptCalls--;
+      if (scriptCalls === 0) {
+        for (var i = 0; i < unfixedCount; i++) {
+          var record = unfixed[i];
+          delete unfixed[i];
+          var where = destination(record);
+          where.cancelled = cancelled(record);
+          record.fixed = where;
+        }
+        unfixedCount = 0;
+      }
+    }
+  }
+
+  // The user's click, announced to the extension for as long as it is
+  // dispatched and a task beyond: a link in a closed shadow root of the
+  // page's markup hides from every listener of ours, and the engine's
+  // request for its window is then known by its order (see the extension).
+  var clickUnderWay = null;
+  function announceClick(event) {
+    if (!isTrusted(event) || clickUnderWay === event) return;
+    clickUnderWay = event;
+    clicking();
+    apply(setTimer, window, [function () {
+      if (clickUnderWay === event) clickUnderWay = null;
+      clicked();
+    }, 0]);
   }
 
   // Every link activation, the user's or a script's (a click of the
@@ -354,20 +454,21 @@
   // a listener sees it, is that record's, not another one.
   var watching = null;
   function onClick(event) {
+    announceClick(event);
     var link = linkIn(event);
     var known = recordOf(event);
     if (known !== null) {
       // A closed shadow root's listener sees the link the window's did not.
       if (known.link === null && known.form === null && link !== null) {
         known.link = link;
+        known.order = recorded();
         noteDownload(link);
       }
       return;
     }
     if (link === null) {
-      // The user's click on no link this listener can see: a link in a
-      // closed shadow root of the page's markup, say, hides from every
-      // listener of ours. Kept, for a request that no record answers.
+      // The user's click on no link this listener can see: a closed shadow
+      // root's listener may see one yet.
       if (isTrusted(event)) remember(null, null, event);
       return;
     }
@@ -380,12 +481,12 @@
   }
   function clickedThrough(engine, self, args) {
     var link = linkAround(self);
-    if (link === null) return apply(engine, self, args);
+    if (link === null) return scriptCall(engine, self, args);
     var outer = watching;
     watching = remember(link, null, null);
     noteDownload(link);
     try {
-      return apply(engine, self, args);
+      return scriptCall(engine, self, args);
     } finally {
       watching = outer;
     }
@@ -399,16 +500,17 @@
 
   // Every submission: the engine's form manager tells the extension of each
   // form about to send its submit event, wherever the form sits (the
-  // extension calls answer('submitting', form) first); the submit event, seen
+  // extension asks answer('submitting', form) first); the submit event, seen
   // by the window or a shadow root's listener, adds what tells whether it
   // went ahead and which button sent it. form.submit() sends no event and is
-  // watched itself.
+  // watched itself; so is requestSubmit(), whose submission is fixed as it
+  // returns.
   function onSubmit(event) {
     if (recordOf(event) !== null) return;
     var form = tryGet(eventTarget, event);
-    for (var i = 0; i < 4; i++) {
-      var record = recent[(next + 3 - i) % 4];
-      if (record !== null && record.form === form && record.event === null && record.over === 0) {
+    for (var k = nextRecord - 1; k >= firstRecord; k--) {
+      var record = records[k];
+      if (record !== undefined && record.form === form && record.event === null && record.fixed === null) {
         record.event = event;
         return;
       }
@@ -418,8 +520,9 @@
   listen(window, 'submit', onSubmit);
   watchMethod(HTMLFormElement.prototype, 'submit', function (engine, self, args) {
     if (tryGet(formElements, self) !== null) remember(null, self, null);
-    return apply(engine, self, args);
+    return scriptCall(engine, self, args);
   });
+  watchMethod(HTMLFormElement.prototype, 'requestSubmit', scriptCall);
 
   // Shadow roots, open or closed, get the listeners the window has: a
   // closed one hides its nodes from the window's, and submit events never
@@ -456,68 +559,46 @@
     return tryGet(formAction, record.form);
   }
 
-  // Whether this document's link or form asked lately for `address` in the
-  // browsing context named `target`, and went ahead: when it did (ms), or
-  // -1. A link or form that names no new browsing context opens no window,
-  // whatever its address. A record answers once.
+  // The record of this document whose link or form asked for `address` in
+  // the browsing context named `target`, went ahead and was not taken: the
+  // latest such (its number), or -1. A link or form that names no new
+  // browsing context opens no window, whatever its address.
   function openedHere(address, target) {
-    if (target === '' || sameTarget(target, '_self') || sameTarget(target, '_parent') || sameTarget(target, '_top')) {
-      return -1;
-    }
+    if (opensNothing(target)) return -1;
     var wanted = withoutFragment(address);
-    for (var i = 0; i < 4; i++) {
-      var slot = (next + 3 - i) % 4;
-      var record = recent[slot];
+    for (var k = nextRecord - 1; k >= firstRecord; k--) {
+      var record = records[k];
       if (!wentAhead(record)) continue;
+      var where = destination(record);
       var matches;
       if (record.link !== null) {
-        matches = withoutFragment(linkAddress(record.link) || '') === wanted &&
-          sameTarget(linkTarget(record.link), target);
+        matches = withoutFragment(where.address || '') === wanted && sameTarget(where.target, target);
       } else {
-        var button = submissionButton(record);
-        matches = withoutQuery(submissionAddress(record, button) || '') === withoutQuery(address) &&
-          sameTarget(formTarget(record.form, button), target);
+        matches = withoutQuery(where.address || '') === withoutQuery(address) && sameTarget(where.target, target);
       }
-      if (matches) {
-        recent[slot] = null;
-        return record.at;
-      }
+      if (matches) return k;
     }
     return -1;
   }
 
-  // Whether the user clicked here, on no link the glue could see, just
-  // before (the task of the click ended a second ago at most), and the click
-  // was not cancelled: when (ms), or -1. The latest such click answers once.
-  var kBlindMs = 1000;
-  function clickedHere() {
-    for (var i = 0; i < 4; i++) {
-      var slot = (next + 3 - i) % 4;
-      var record = recent[slot];
-      if (record === null || record.link !== null || record.form !== null || !fresh(record, kBlindMs)) continue;
-      if (cancelled(record)) continue;
-      recent[slot] = null;
-      return record.at;
-    }
-    return -1;
-  }
-
-  // Whether a link or form of this document went ahead lately and no
-  // request took its record: 0, or -1.
-  function pendingHere() {
-    for (var i = 0; i < 4; i++) {
-      if (wentAhead(recent[i])) return 0;
-    }
-    return -1;
-  }
-
-  // The extension's questions about this document.
-  function answer(question, subject, target) {
+  // The extension's questions about this document, with its secret:
+  // ('open', address, target): the number of the record that asked for
+  // that window (see openedHere), or -1; ('order', number): that record's
+  // place in the order of the process's records, or -1; ('take', number):
+  // that record is answered, and answers no other request;
+  // ('submitting', form): the engine is about to send the form's submit
+  // event. Anybody else is told nothing.
+  function answer(key, question, subject, target) {
+    if (key !== secret) return -1;
     if (question === 'open' && typeof subject === 'string' && typeof target === 'string') {
       return openedHere(subject, target);
     }
-    if (question === 'pending') return pendingHere();
-    if (question === 'clicked') return clickedHere();
+    if ((question === 'order' || question === 'take') && typeof subject === 'number') {
+      var record = records[subject];
+      if (record === undefined || !wentAhead(record)) return -1;
+      if (question === 'take') record.taken = true;
+      return record.order;
+    }
     if (question === 'submitting' && tryGet(formElements, subject) !== null) {
       remember(null, subject, null);
       return 0;

@@ -45,6 +45,17 @@ constexpr int kDeepestWalk = 64;
 
 std::vector<std::string> g_service_sites;
 
+// What the extension hands every glue for its questions: the glue answers
+// only a caller that knows it, and no page ever sees it.
+std::string make_secret() {
+  g_autofree char* first = g_uuid_string_random();
+  g_autofree char* second = g_uuid_string_random();
+  return std::string(first) + second;
+}
+const std::string g_secret = make_secret();
+
+guint64 random_start() { return static_cast<guint64>(g_random_int()) << 24; }
+
 // "scheme://registrable-domain" of a serialised origin, as the UI process
 // takes a site (protocol/sites.hpp); empty for an opaque origin ("null") or
 // anything else.
@@ -99,6 +110,7 @@ struct FrameInfo {
 // standing for as long as it lives, also while the back/forward cache
 // holds it.
 struct Document {
+  guint64 id = 0;
   guint64 page_id = 0;
   guint64 frame_id = 0;
   std::string origin = "null";  // as the engine serialises it
@@ -108,6 +120,8 @@ struct Document {
   bool ever_activated = false;  // the user gave it input at some time
   gint64 window_refusal_reported_at = 0;
   gint64 dialog_refusal_reported_at = 0;
+  guint64 open_click = 0;  // the user's click being dispatched to it (see Click), 0 none
+
   // The glue's question function of the document, held weakly: the
   // document and its script objects go when the engine lets them go.
   std::unique_ptr<JSCWeakValue, ObjectUnref> answer;
@@ -115,7 +129,30 @@ struct Document {
 
 std::map<guint64, FrameInfo> g_frames;    // by the engine's frame id
 std::map<guint64, Document> g_documents;  // by an id of ours
-guint64 g_last_document = 0;
+// Ids of documents and clicks start at a random place in each process: the
+// UI process hands them back to the page's process, and one that a page
+// swapped to another process must name nothing there.
+guint64 g_last_document = random_start();
+
+// The user's click in a document, from the start of its dispatch to a task
+// after it (the glue's clicking() and clicked()); the UI process knows it
+// by its id, in order with the engine's requests. A link asks the engine
+// for its window within the task that follows it, so a request that comes
+// in the course of the click and that no record answers is the clicked
+// document's, unless another document dropped records unanswered in the
+// meantime (one of them may have been that request's).
+struct Click {
+  guint64 page_id = 0;
+  guint64 document_id = 0;
+  bool open = true;
+  bool doubtful = false;
+};
+std::map<guint64, Click> g_clicks;  // by id; the latest few
+constexpr std::size_t kKeptClicks = 64;
+guint64 g_last_click = random_start();
+
+// The order of the records of links and forms of all documents.
+double g_last_record = 0;
 
 // A link with a download attribute that a document followed (see the
 // glue's downloading()).
@@ -290,8 +327,37 @@ gboolean on_opening(gpointer data) {
   bool activated = false;
   if (!doc || !admit_call(*doc, &activated, proto::Refused::Window)) return FALSE;
   send_to_view(doc->page_id, proto::kOpeningMessage,
-               g_variant_new("(bbs)", doc->service, activated, doc->origin.c_str()));
+               g_variant_new(proto::kOpeningSignature, doc->service, activated, doc->origin.c_str(), id_of(data)));
   return TRUE;
+}
+
+void on_clicking(gpointer data) {
+  const guint64 id = id_of(data);
+  Document* doc = document(id);
+  if (!doc || !called_by(*doc)) return;
+  const guint64 click = ++g_last_click;
+  if (g_clicks.size() >= kKeptClicks) g_clicks.erase(g_clicks.begin());
+  g_clicks[click] = Click{doc->page_id, id};
+  doc->open_click = click;
+  send_to_view(doc->page_id, proto::kClickMessage, g_variant_new(proto::kClickSignature, click));
+}
+
+void on_clicked(gpointer data) {
+  Document* doc = document(id_of(data));
+  if (!doc || doc->open_click == 0) return;
+  send_to_view(doc->page_id, proto::kClickDoneMessage, g_variant_new(proto::kClickSignature, doc->open_click));
+  if (auto it = g_clicks.find(doc->open_click); it != g_clicks.end()) it->second.open = false;
+  doc->open_click = 0;
+}
+
+double on_recorded(gpointer) { return ++g_last_record; }
+
+void on_dropped(gpointer data) {
+  const guint64 id = id_of(data);
+  Document* doc = document(id);
+  if (!doc) return;
+  for (auto& [click_id, click] : g_clicks)
+    if (click.open && click.page_id == doc->page_id && click.document_id != id) click.doubtful = true;
 }
 
 void on_opened(gpointer data) {
@@ -471,15 +537,16 @@ void walk_frames(guint64 page_id) {
 struct Verdict {
   Asker asker = Asker::Unknown;
   std::string origin;
+  guint64 document = 0;  // the document's id, 0 unknown
 };
 
 // What a document that asked gets: the service's may; another site's takes
 // its unused activation, if it has one.
 Verdict verdict_for(Document& doc) {
-  if (doc.service) return {Asker::Service, doc.origin};
-  if (!has_unused_activation(doc)) return {Asker::Unactivated, doc.origin};
+  if (doc.service) return {Asker::Service, doc.origin, doc.id};
+  if (!has_unused_activation(doc)) return {Asker::Unactivated, doc.origin, doc.id};
   doc.activation_used = true;
-  return {Asker::Activated, doc.origin};
+  return {Asker::Activated, doc.origin, doc.id};
 }
 
 // The documents the page's frames show now.
@@ -496,30 +563,48 @@ std::vector<Document*> shown_documents(guint64 page_id) {
 Verdict verdict_among(const std::vector<Document*>& others) {
   for (Document* doc : others)
     if (has_unused_activation(*doc)) return verdict_for(*doc);
-  return others.empty() ? Verdict{} : Verdict{Asker::Unactivated, others.front()->origin};
+  return others.empty() ? Verdict{} : Verdict{Asker::Unactivated, others.front()->origin, others.front()->id};
 }
 
-// A request that no document of the page can be found to have made: the
-// service's when the page shows nothing but the service's documents;
-// otherwise a document of another site could have made it, so it is one
-// of theirs (with its input), or nobody's.
-Verdict untraced(guint64 page_id) {
+// The document of another site that opened the page's window (as the UI
+// process knows it), while it lives; null for none.
+Document* opener_document(guint64 opener) {
+  Document* doc = opener != 0 ? document(opener) : nullptr;
+  return doc && !doc->service ? doc : nullptr;
+}
+
+// A request that no document of the page can be found to have made. In a
+// window that a document of another site opened, that document may have
+// made it (it may send the window anywhere, by its name), and so may the
+// page's own documents of other sites: one of them with its input, or
+// nobody. Otherwise it is the service's when the page shows nothing but
+// the service's documents, else one of the page's documents of other sites
+// with its input, or nobody's.
+Verdict untraced(guint64 page_id, guint64 opener) {
   std::vector<Document*> others;
+  if (opener != 0) {
+    Document* doc = opener_document(opener);
+    if (!doc) return {};
+    others.push_back(doc);
+  }
   for (Document* doc : shown_documents(page_id))
     if (!doc->service) others.push_back(doc);
   if (others.empty()) return {Asker::Service, ""};
   for (Document* doc : others)
     if (has_unused_activation(*doc)) return verdict_for(*doc);
+  if (opener != 0) return {Asker::Unactivated, others.front()->origin, others.front()->id};
   return {};
 }
 
 // The same for a request known only by the origin of its document (a
 // referrer's, a blob: address's): the service's sites may; another origin
 // takes the unused activation of one of the page's documents of that
-// origin.
-Verdict verdict_for_origin(guint64 page_id, const std::string& origin) {
+// origin, or of the document of that origin that opened the window.
+Verdict verdict_for_origin(guint64 page_id, const std::string& origin, guint64 opener) {
   if (is_service_origin(origin)) return {Asker::Service, origin};
-  for (Document* doc : shown_documents(page_id))
+  std::vector<Document*> docs = shown_documents(page_id);
+  if (Document* doc = opener_document(opener)) docs.push_back(doc);
+  for (Document* doc : docs)
     if (doc->origin == origin && has_unused_activation(*doc)) return verdict_for(*doc);
   return {Asker::Unactivated, origin};
 }
@@ -537,51 +622,63 @@ std::string origin_of_address(std::string_view address) {
   return origin;
 }
 
-// Asks the document each frame of the page shows now one of the glue's
-// questions (see frame_glue.js): 'open' (address, target), 'pending' or
-// 'clicked';
-// the document whose answer is the largest (the latest), another site's of
-// equal ones, or null when none answers.
-Document* document_answering(guint64 page_id, const char* question, const std::string& address,
-                             const std::string& target) {
+// Asks a document's glue one of its questions (see frame_glue.js); -1 when
+// it cannot answer.
+double ask_glue(Document& doc, const char* question, GType subject_type, gconstpointer subject,
+                const char* target = nullptr) {
+  g_autoptr(JSCValue) answer = answer_of(doc);
+  if (!answer) return -1;
+  g_autoptr(JSCContext) ctx = static_cast<JSCContext*>(g_object_ref(jsc_value_get_context(answer)));
+  g_autoptr(JSCValue) result = nullptr;
+  if (subject_type == G_TYPE_STRING)
+    result =
+        jsc_value_function_call(answer, G_TYPE_STRING, g_secret.c_str(), G_TYPE_STRING, question, G_TYPE_STRING,
+                                static_cast<const char*>(subject), G_TYPE_STRING, target ? target : "", G_TYPE_NONE);
+  else
+    result = jsc_value_function_call(answer, G_TYPE_STRING, g_secret.c_str(), G_TYPE_STRING, question, G_TYPE_DOUBLE,
+                                     *static_cast<const double*>(subject), G_TYPE_NONE);
+  jsc_context_clear_exception(ctx);
+  return result && jsc_value_is_number(result) ? jsc_value_to_double(result) : -1;
+}
+
+// The document of the page whose link or form asked for a window for
+// `address` in the browsing context `target`, and went ahead: of several,
+// the latest record in the order of the process, which the question takes
+// (no other request is answered with it). Null when none.
+Document* document_answering(guint64 page_id, const std::string& address, const std::string& target) {
   Document* best = nullptr;
-  double best_answer = -1;
+  double best_record = -1, best_order = -1;
   for (Document* doc : shown_documents(page_id)) {
-    g_autoptr(JSCValue) answer = answer_of(*doc);
-    if (!answer) continue;
-    g_autoptr(JSCContext) ctx = static_cast<JSCContext*>(g_object_ref(jsc_value_get_context(answer)));
-    g_autoptr(JSCValue) result = jsc_value_function_call(answer, G_TYPE_STRING, question, G_TYPE_STRING,
-                                                         address.c_str(), G_TYPE_STRING, target.c_str(), G_TYPE_NONE);
-    jsc_context_clear_exception(ctx);
-    if (!result || !jsc_value_is_number(result)) continue;
-    const double value = jsc_value_to_double(result);
-    // Of equal answers, another site's document is taken: the service's
-    // document must not lend its standing to a request that may not be its.
-    if (value >= 0 && (value > best_answer || (value == best_answer && best && best->service && !doc->service))) {
+    const double record = ask_glue(*doc, "open", G_TYPE_STRING, address.c_str(), target.c_str());
+    if (record < 0) continue;
+    const double order = ask_glue(*doc, "order", G_TYPE_DOUBLE, &record);
+    if (order > best_order) {
       best = doc;
-      best_answer = value;
+      best_record = record;
+      best_order = order;
     }
   }
+  if (best) ask_glue(*best, "take", G_TYPE_DOUBLE, &best_record);
   return best;
 }
 
-// A new-window request that no document's record answers. The scripts of
-// every document have their link activations and submissions recorded, so
-// such a request comes from the user's click on a link the glue cannot see
-// (one in a closed shadow root of the page's own markup hides from every
-// listener): it is the document where the user just clicked, on no link the
-// glue could see. Not while any document keeps a record that answered no
-// request yet: one whose link or form changed after it went ahead (its
-// address or target), say.
-Document* document_clicked(guint64 page_id) {
-  if (document_answering(page_id, "pending", "", "")) return nullptr;
-  return document_answering(page_id, "clicked", "", "");
-}
-
-Verdict who_opens(guint64 page_id, const std::string& address, const std::string& target) {
-  Document* doc = document_answering(page_id, "open", address, target);
-  if (!doc) doc = document_clicked(page_id);
-  return doc ? verdict_for(*doc) : Verdict{};
+// A link or form with a new-window target asks for a window. The document
+// whose record answers is the requester. A link that no record answers for
+// (one in a closed shadow root of the page's markup hides from every
+// listener of the glue's) is the document's the user clicked, when the UI
+// process found the engine's request in the course of that click, made
+// under the user's gesture (`click`): every link that a script follows is
+// recorded, as the engine followed it, and asks for its window within the
+// task that recorded it, so the record of another document answers for a
+// request of that document's that comes in the course of the click; only a
+// document that dropped records unanswered meanwhile (hundreds at once)
+// leaves that in doubt, and then the click lends nothing.
+Verdict who_opens(guint64 page_id, const std::string& address, const std::string& target, guint64 click) {
+  if (Document* doc = document_answering(page_id, address, target)) return verdict_for(*doc);
+  auto it = click != 0 ? g_clicks.find(click) : g_clicks.end();
+  if (it == g_clicks.end() || it->second.page_id != page_id || it->second.doubtful) return {};
+  Document* clicked = document(it->second.document_id);
+  return clicked ? verdict_for(*clicked) : Verdict{};
 }
 
 // Who made frame `id` load: its own document, or a document that may
@@ -608,10 +705,10 @@ LoadOwner owner_of_load(guint64 id) {
 }
 
 // A frame's load of `address` is about to become a download.
-Verdict who_loads(guint64 page_id, const std::string& address, bool top, const std::string& referrer) {
+Verdict who_loads(guint64 page_id, const std::string& address, bool top, const std::string& referrer, guint64 opener) {
   // The referrer names the document that asked (a page may withhold it, so
   // its absence tells nothing).
-  if (!referrer.empty()) return verdict_for_origin(page_id, referrer);
+  if (!referrer.empty()) return verdict_for_origin(page_id, referrer, opener);
   if (top) {
     // Any frame of the page may navigate its top frame (the engine stops
     // only another site's frame nobody clicked from sending it to another
@@ -619,7 +716,7 @@ Verdict who_loads(guint64 page_id, const std::string& address, bool top, const s
     // when the page holds nothing but the service's documents.
     Document* doc = shown_document(main_frame_of(page_id));
     if (doc && !doc->service) return verdict_for(*doc);
-    return untraced(page_id);
+    return untraced(page_id, opener);
   }
   // The frame that loads the address: the engine keeps, for each frame it
   // knows, the address its latest load asked for. A frame known before now
@@ -645,7 +742,7 @@ Verdict who_loads(guint64 page_id, const std::string& address, bool top, const s
     info->loading_at = 0;
     loading.push_back(id);
   }
-  if (loading.empty()) return untraced(page_id);
+  if (loading.empty()) return untraced(page_id, opener);
   std::vector<Document*> others;
   bool unknown = false;
   for (guint64 id : loading) {
@@ -654,11 +751,11 @@ Verdict who_loads(guint64 page_id, const std::string& address, bool top, const s
     if (owner.kind == LoadOwner::Kind::Unknown) unknown = true;
   }
   if (!others.empty()) return verdict_among(others);
-  return unknown ? untraced(page_id) : Verdict{Asker::Service, ""};
+  return unknown ? untraced(page_id, opener) : Verdict{Asker::Service, ""};
 }
 
 // The engine downloads an address, not for a frame's load.
-Verdict who_downloads(guint64 page_id, const std::string& address, const std::string& referrer) {
+Verdict who_downloads(guint64 page_id, const std::string& address, const std::string& referrer, guint64 opener) {
   const gint64 now = g_get_monotonic_time();
   // A link of this address that a document followed.
   const std::string digest = digest_of(address.data(), static_cast<gssize>(address.size()));
@@ -670,10 +767,10 @@ Verdict who_downloads(guint64 page_id, const std::string& address, const std::st
   // The document that made the blob: address, or the request's referrer.
   if (address.rfind("blob:", 0) == 0) {
     const std::string origin = origin_of_address(address);
-    if (!origin.empty()) return verdict_for_origin(page_id, origin);
+    if (!origin.empty()) return verdict_for_origin(page_id, origin, opener);
   }
-  if (!referrer.empty()) return verdict_for_origin(page_id, referrer);
-  return untraced(page_id);
+  if (!referrer.empty()) return verdict_for_origin(page_id, referrer, opener);
+  return untraced(page_id, opener);
 }
 
 gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
@@ -687,28 +784,31 @@ gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
   if (g_strcmp0(name, proto::kWhoOpensMessage) == 0) {
     if (is(proto::kWhoOpensSignature)) {
       const char *address = nullptr, *target = nullptr;
-      g_variant_get(params, "(&s&s)", &address, &target);
-      verdict = who_opens(page_id, address, target);
+      guint64 click = 0;
+      g_variant_get(params, "(&s&st)", &address, &target, &click);
+      verdict = who_opens(page_id, address, target, click);
     }
   } else if (g_strcmp0(name, proto::kWhoLoadsMessage) == 0) {
     if (is(proto::kWhoLoadsSignature)) {
       const char *address = nullptr, *referrer = nullptr;
       gboolean top = FALSE;
-      g_variant_get(params, "(&sb&s)", &address, &top, &referrer);
-      verdict = who_loads(page_id, address, top, referrer);
+      guint64 opener = 0;
+      g_variant_get(params, "(&sb&st)", &address, &top, &referrer, &opener);
+      verdict = who_loads(page_id, address, top, referrer, opener);
     }
   } else if (g_strcmp0(name, proto::kWhoDownloadsMessage) == 0) {
     if (is(proto::kWhoDownloadsSignature)) {
       const char *address = nullptr, *referrer = nullptr;
-      g_variant_get(params, "(&s&s)", &address, &referrer);
-      verdict = who_downloads(page_id, address, referrer);
+      guint64 opener = 0;
+      g_variant_get(params, "(&s&st)", &address, &referrer, &opener);
+      verdict = who_downloads(page_id, address, referrer, opener);
     }
   } else {
     return FALSE;
   }
   webkit_user_message_send_reply(
-      message,
-      webkit_user_message_new(name, g_variant_new("(ys)", static_cast<guchar>(verdict.asker), verdict.origin.c_str())));
+      message, webkit_user_message_new(name, g_variant_new(proto::kAskerSignature, static_cast<guchar>(verdict.asker),
+                                                           verdict.origin.c_str(), verdict.document)));
   return TRUE;
 }
 
@@ -739,8 +839,8 @@ void on_form_submitting(WebKitWebFormManager*, JSCValue* form, WebKitFrame* sour
   Document* doc = shown_document(webkit_frame_get_id(source));
   g_autoptr(JSCValue) answer = doc ? answer_of(*doc) : nullptr;
   if (!answer || jsc_value_get_context(answer) != jsc_value_get_context(form)) return;
-  g_autoptr(JSCValue) result =
-      jsc_value_function_call(answer, G_TYPE_STRING, "submitting", JSC_TYPE_VALUE, form, G_TYPE_NONE);
+  g_autoptr(JSCValue) result = jsc_value_function_call(answer, G_TYPE_STRING, g_secret.c_str(), G_TYPE_STRING,
+                                                       "submitting", JSC_TYPE_VALUE, form, G_TYPE_NONE);
   jsc_context_clear_exception(jsc_value_get_context(answer));
 }
 
@@ -793,10 +893,15 @@ void install_frame_glue(WebKitWebPage* page, WebKitFrame* frame, JSCContext* mai
   g_autoptr(JSCValue) shown = native_function(main_world, G_CALLBACK(on_shown), id);
   g_autoptr(JSCValue) downloading = jsc_value_new_function(
       main_world, nullptr, G_CALLBACK(on_downloading), GSIZE_TO_POINTER(id), nullptr, G_TYPE_NONE, 1, JSC_TYPE_VALUE);
+  g_autoptr(JSCValue) clicking = native_function(main_world, G_CALLBACK(on_clicking), id);
+  g_autoptr(JSCValue) clicked = native_function(main_world, G_CALLBACK(on_clicked), id);
+  g_autoptr(JSCValue) recorded = native_function(main_world, G_CALLBACK(on_recorded), id, G_TYPE_DOUBLE);
+  g_autoptr(JSCValue) dropped = native_function(main_world, G_CALLBACK(on_dropped), id);
   g_autoptr(JSCValue) result = jsc_value_function_call(
-      glue, JSC_TYPE_VALUE, activated, JSC_TYPE_VALUE, opening, JSC_TYPE_VALUE, opened, JSC_TYPE_VALUE, asking,
-      JSC_TYPE_VALUE, asked, JSC_TYPE_VALUE, printing, JSC_TYPE_VALUE, printed, JSC_TYPE_VALUE, leaving, JSC_TYPE_VALUE,
-      shown, JSC_TYPE_VALUE, downloading, G_TYPE_NONE);
+      glue, G_TYPE_STRING, g_secret.c_str(), JSC_TYPE_VALUE, activated, JSC_TYPE_VALUE, opening, JSC_TYPE_VALUE, opened,
+      JSC_TYPE_VALUE, asking, JSC_TYPE_VALUE, asked, JSC_TYPE_VALUE, printing, JSC_TYPE_VALUE, printed, JSC_TYPE_VALUE,
+      leaving, JSC_TYPE_VALUE, shown, JSC_TYPE_VALUE, downloading, JSC_TYPE_VALUE, clicking, JSC_TYPE_VALUE, clicked,
+      JSC_TYPE_VALUE, recorded, JSC_TYPE_VALUE, dropped, G_TYPE_NONE);
   jsc_context_clear_exception(main_world);
   // A document that took over the window of the one before it (the initial
   // one, of the same origin) keeps that one's glue, and is that document
@@ -807,6 +912,7 @@ void install_frame_glue(WebKitWebPage* page, WebKitFrame* frame, JSCContext* mai
   g_autoptr(JSCValue) parent = jsc_value_object_get_property(result, "parent");
   g_autofree char* text = origin && jsc_value_is_string(origin) ? jsc_value_to_string(origin) : nullptr;
   Document& doc = g_documents[id];
+  doc.id = id;
   doc.page_id = info.page_id;
   doc.frame_id = frame_id;
   doc.origin = text ? text : "null";
