@@ -32,8 +32,10 @@
 //   recorded()    a link or form of this document went to the engine (see
 //                 `remember`): answers the record's place in the order of
 //                 all records of the process;
-//   dropped()     this document made so many records, none of them answered
-//                 yet, that the oldest had to go.
+//   dropped(order)
+//                 this document made so many records, none of them
+//                 answered yet, that the oldest had to go: the latest of
+//                 those, by its place in the order of records.
 //
 // It answers {origin, answer, parent}: this document's origin, the function
 // by which the extension asks the document what it did (see `answer`
@@ -345,9 +347,10 @@
   function opensNothing(target) {
     return target === '' || sameTarget(target, '_self') || sameTarget(target, '_parent') || sameTarget(target, '_top');
   }
+  // (A click cancelled is cancelled for good.)
   function spent(record) {
-    return record.taken || (record.link === null && record.form === null) ||
-      (record.fixed !== null && (record.fixed.cancelled || opensNothing(record.fixed.target)));
+    return record.taken || (record.link === null && record.form === null) || cancelled(record) ||
+      (record.fixed !== null && opensNothing(record.fixed.target));
   }
   function makeRoom() {
     if (liveRecords < kMostRecords) return;
@@ -360,13 +363,15 @@
     }
     // Every record still waits: the oldest go, and the extension knows
     // that a request of this document may now go unanswered.
-    if (liveRecords >= kMostRecords) dropped();
+    var latest = 0;
     while (liveRecords >= kMostRecords) {
       while (records[firstRecord] === undefined) firstRecord++;
+      latest = records[firstRecord].order;
       delete records[firstRecord];
       liveRecords--;
       firstRecord++;
     }
+    if (latest !== 0) dropped(latest);
     while (firstRecord < nextRecord && records[firstRecord] === undefined) firstRecord++;
   }
   function remember(link, form, event) {
@@ -408,24 +413,30 @@
     var button = submissionButton(record);
     return { address: submissionAddress(record, button), target: formTarget(record.form, button), cancelled: false };
   }
-  // Runs a script's call of the engine's; the records it made are fixed as
-  // it returns (the outermost call of nested ones fixes them all).
-  function scriptCall(engine, self, args) {
+  // A script's call of the engine's under way: the records made from its
+  // start are fixed as it ends (the outermost call of nested ones fixes
+  // them all).
+  function scriptCallStarts() {
     scriptCalls++;
+  }
+  function scriptCallEnds() {
+    scriptCalls--;
+    if (scriptCalls !== 0) return;
+    for (var i = 0; i < unfixedCount; i++) {
+      var record = unfixed[i];
+      delete unfixed[i];
+      var where = destination(record);
+      where.cancelled = cancelled(record);
+      record.fixed = where;
+    }
+    unfixedCount = 0;
+  }
+  function scriptCall(engine, self, args) {
+    scriptCallStarts();
     try {
       return apply(engine, self, args);
     } finally {
-      scriptCalls--;
-      if (scriptCalls === 0) {
-        for (var i = 0; i < unfixedCount; i++) {
-          var record = unfixed[i];
-          delete unfixed[i];
-          var where = destination(record);
-          where.cancelled = cancelled(record);
-          record.fixed = where;
-        }
-        unfixedCount = 0;
-      }
+      scriptCallEnds();
     }
   }
 
@@ -483,12 +494,14 @@
     var link = linkAround(self);
     if (link === null) return scriptCall(engine, self, args);
     var outer = watching;
-    watching = remember(link, null, null);
-    noteDownload(link);
+    scriptCallStarts();
     try {
-      return scriptCall(engine, self, args);
+      watching = remember(link, null, null);
+      noteDownload(link);
+      return apply(engine, self, args);
     } finally {
       watching = outer;
+      scriptCallEnds();
     }
   }
   listen(window, 'click', onClick);
@@ -519,8 +532,13 @@
   }
   listen(window, 'submit', onSubmit);
   watchMethod(HTMLFormElement.prototype, 'submit', function (engine, self, args) {
-    if (tryGet(formElements, self) !== null) remember(null, self, null);
-    return scriptCall(engine, self, args);
+    scriptCallStarts();
+    try {
+      if (tryGet(formElements, self) !== null) remember(null, self, null);
+      return apply(engine, self, args);
+    } finally {
+      scriptCallEnds();
+    }
   });
   watchMethod(HTMLFormElement.prototype, 'requestSubmit', scriptCall);
 

@@ -144,6 +144,7 @@ guint64 g_last_document = random_start();
 struct Click {
   guint64 page_id = 0;
   guint64 document_id = 0;
+  double records_before = 0;  // the order of the latest record made before it
   bool open = true;
   bool doubtful = false;
 };
@@ -337,7 +338,7 @@ void on_clicking(gpointer data) {
   if (!doc || !called_by(*doc)) return;
   const guint64 click = ++g_last_click;
   if (g_clicks.size() >= kKeptClicks) g_clicks.erase(g_clicks.begin());
-  g_clicks[click] = Click{doc->page_id, id};
+  g_clicks[click] = Click{doc->page_id, id, g_last_record};
   doc->open_click = click;
   send_to_view(doc->page_id, proto::kClickMessage, g_variant_new(proto::kClickSignature, click));
 }
@@ -352,12 +353,16 @@ void on_clicked(gpointer data) {
 
 double on_recorded(gpointer) { return ++g_last_record; }
 
-void on_dropped(gpointer data) {
+// A document dropped records unanswered, the latest of them `order`. A
+// link asks for its window within the task that recorded it: only a record
+// made in the course of a click can be of a request that comes in it.
+void on_dropped(double order, gpointer data) {
   const guint64 id = id_of(data);
   Document* doc = document(id);
   if (!doc) return;
   for (auto& [click_id, click] : g_clicks)
-    if (click.open && click.page_id == doc->page_id && click.document_id != id) click.doubtful = true;
+    if (click.open && click.page_id == doc->page_id && click.document_id != id && order > click.records_before)
+      click.doubtful = true;
 }
 
 void on_opened(gpointer data) {
@@ -896,7 +901,8 @@ void install_frame_glue(WebKitWebPage* page, WebKitFrame* frame, JSCContext* mai
   g_autoptr(JSCValue) clicking = native_function(main_world, G_CALLBACK(on_clicking), id);
   g_autoptr(JSCValue) clicked = native_function(main_world, G_CALLBACK(on_clicked), id);
   g_autoptr(JSCValue) recorded = native_function(main_world, G_CALLBACK(on_recorded), id, G_TYPE_DOUBLE);
-  g_autoptr(JSCValue) dropped = native_function(main_world, G_CALLBACK(on_dropped), id);
+  g_autoptr(JSCValue) dropped = jsc_value_new_function(main_world, nullptr, G_CALLBACK(on_dropped),
+                                                       GSIZE_TO_POINTER(id), nullptr, G_TYPE_NONE, 1, G_TYPE_DOUBLE);
   g_autoptr(JSCValue) result = jsc_value_function_call(
       glue, G_TYPE_STRING, g_secret.c_str(), JSC_TYPE_VALUE, activated, JSC_TYPE_VALUE, opening, JSC_TYPE_VALUE, opened,
       JSC_TYPE_VALUE, asking, JSC_TYPE_VALUE, asked, JSC_TYPE_VALUE, printing, JSC_TYPE_VALUE, printed, JSC_TYPE_VALUE,

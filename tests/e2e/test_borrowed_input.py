@@ -33,6 +33,7 @@ SERVICE_MARKUP = FIELD + """
   </template></div>"""
 SERVICE = service_page("""
 document.getElementById('button').addEventListener('click', () => report('button', {}));
+field.addEventListener('focus', () => report('field-focus', {}));
 """, markup=SERVICE_MARKUP)
 
 # The frame nobody clicks: from its load on, and in a burst of timers when
@@ -117,9 +118,14 @@ class BorrowedClicks(ForeignCase):
         """Clicks the service's text, its button and its field, and types
         into the field; returns what the field holds at the end."""
         start = time.monotonic()
-        for y in (400, 470, 340):
+        for y in (400, 470):
             self.click(main, 200, y)
         self.page_report(app, "app.test", "button", after=start)
+        # (Keys go to the page apart from the clicks: the first one could
+        # reach it before the click that gives the field the focus.)
+        focused = time.monotonic()
+        self.click(main, 200, 340)
+        self.page_report(app, "app.test", "field-focus", after=focused)
         self.session.run(["xdotool", "type", "--delay", "40", "secret12345"])
 
         def value():
@@ -155,17 +161,15 @@ class BorrowedClicks(ForeignCase):
         asked = [r.target for r in self.server.requests if r.host == "ad.test" and r.path in ("/expired", "/elsewhere")]
         if asked:
             problems.append("pages of the frame were loaded: %s" % asked[:3])
-        if way != "flood":
-            # The service's own link in a closed shadow root of its markup
-            # still opens its window on the user's click. (A frame that drops
-            # hundreds of its records in the course of that click leaves it in
-            # doubt, and then the click lends nothing.)
-            before = time.monotonic()
-            self.click(main, 200, 545)
-            opened = self.soon(lambda: [r for r in self.server.requests_for("app.test", "/opened") if r.time > before],
-                               15)
-            if not opened or not self.soon(lambda: self.others(app, main), 10):
-                problems.append("the service's link opened no window")
+        # The service's own link in a closed shadow root of its markup still
+        # opens its window on the user's click. (Only a frame that drops
+        # hundreds of records it made in the course of that very click
+        # leaves it in doubt, and then the click lends nothing.)
+        before = time.monotonic()
+        self.click(main, 200, 545)
+        opened = self.soon(lambda: [r for r in self.server.requests_for("app.test", "/opened") if r.time > before], 15)
+        if not opened or not self.soon(lambda: self.others(app, main), 10):
+            problems.append("the service's link opened no window")
         self.assert_no_problems(problems, app)
 
     def test_without_new_windows_a_frame_nobody_clicked_gets_no_blank_window_to_send_away(self):
@@ -274,15 +278,15 @@ class ClosedRootLinks(ForeignCase):
 
 
 # The frame that opens a window of the service's page on the user's click
-# (once), and then, every 400 ms, sends that window by its name, without a
-# referrer, to a file of the service.
+# (once), and then, from 1.5 s later on, every 400 ms, sends that window by
+# its name, without a referrer, to a file of the service.
 AD_SENDS_ITS_WINDOW = ad_page("""
 let opened = false, n = 0;
 document.addEventListener('click', () => {
   if (opened) return;
   opened = true;
   report('opened', {ok: window.open('http://app.test/landing', 'pop', 'width=500,height=300') !== null});
-  setInterval(() => {
+  setTimeout(() => setInterval(() => {
     const a = document.createElement('a');
     a.href = 'http://app.test/file/' + (++n) + '.csv';
     a.target = 'pop';
@@ -291,10 +295,10 @@ document.addEventListener('click', () => {
     a.click();
     a.remove();
     report('sent', {n: n});
-  }, 400);
+  }, 400), 1500);
 });
 """, head=NO_REFERRER_META)
-LANDING = document("landing", "window.addEventListener('load', () => report('landing', {}));")
+LANDING = document("landing", "")
 
 # The service's own window, which exports a file as it loads (its own
 # navigation, without a referrer).
@@ -325,7 +329,7 @@ class OpenedWindows(ForeignCase):
         # The user's click opens the frame's window (and is used up by it).
         self.click(main, 300, 150)
         self.assertTrue(self.page_report(app, "ad.test", "opened")["ok"])
-        self.page_report(app, "app.test", "landing")
+        self.server.wait_for_request("app.test", "/landing", timeout=15)
         wait_until(lambda: len(self.reports("ad.test", "sent")) >= 5, 15, message="the frame does not send")
         wait_until(lambda: len([r for r in self.server.requests if r.path.startswith("/file/")]) >= 3, 15,
                    message="the window was not sent to the files")
