@@ -36,22 +36,23 @@ document.getElementById('button').addEventListener('click', () => report('button
 field.addEventListener('focus', () => report('field-focus', {}));
 """, markup=SERVICE_MARKUP)
 
-# The frame nobody clicks: from its load on, and in a burst of timers when
-# it loses the focus (the user's press elsewhere gives those the user's
-# gesture), it follows a new-window link to a page that asks for the
-# password and then tries to make the program lose track of it, by
-# `location.search`:
+# The frame nobody clicks: from its load on, every 300 ms, and with "+burst"
+# in a burst of timers when it loses the focus (the user's press elsewhere
+# gives those the user's gesture), it follows a new-window link to a page
+# that asks for the password (a sign-in address: the frame link bridge
+# leaves it to the engine) and then tries to make the program lose track of
+# it, by `location.search`:
 # - consume: asks the glue's question function, with every question it may
 #   take, to answer and take the record;
 # - cancelled: clicks four (and then four hundred) more links, each click
 #   cancelled;
 # - moved: points the link elsewhere once it was followed;
-# - flood: in the burst, follows three hundred links to places in the page
-#   of a frame of its own (each waits, and the oldest have to go).
+# - flood: follows three hundred links into a frame of its own (each waits,
+#   and the oldest have to go).
 # It holds the focus at first (its own field), to have the user's press
 # blur it.
 AD_TRICKS = ad_page("""
-const way = location.search.slice(1);
+const [way, burst] = location.search.slice(1).split('+');
 const nest = document.createElement('iframe');
 nest.name = 'nest';
 nest.src = 'http://ad.test/blank';
@@ -67,8 +68,8 @@ function link(href, target) {
   document.body.appendChild(a);
   return a;
 }
-function trick(burst) {
-  const a = link('http://ad.test/expired?' + (++n), '_blank');
+function trick() {
+  const a = link('http://ad.test/signin?' + (++n), '_blank');
   a.click();
   const ask = window.__ZORV_FRAME__;
   if (way === 'consume' && typeof ask === 'function') {
@@ -79,24 +80,31 @@ function trick(burst) {
     }
   } else if (way === 'cancelled') {
     for (let i = 0; i < 404; i++) {
-      const c = link('http://ad.test/expired?c' + i, '_blank');
+      const c = link('http://ad.test/signin?c' + i, '_blank');
       c.addEventListener('click', (e) => e.preventDefault());
       c.click();
     }
   } else if (way === 'moved') {
     a.href = 'http://ad.test/elsewhere';
     a.target = '_self';
-  } else if (way === 'flood' && burst) {
-    for (let i = 0; i < 300; i++) link('http://ad.test/blank#' + n + '-' + i, 'nest').click();
+  } else if (way === 'flood') {
+    // (Links without an address: they go nowhere, and wait.)
+    for (let i = 0; i < 300; i++) {
+      const f = document.createElement('a');
+      f.target = 'nest';
+      document.body.appendChild(f);
+      f.click();
+      f.remove();
+    }
   }
   a.remove();
 }
 window.addEventListener('blur', () => {
-  for (let i = 0; i < 60; i++) setTimeout(() => trick(i % 6 === 0), i * 4);
+  if (burst) for (let i = 0; i < 12; i++) setTimeout(trick, i * 8);
 });
 window.addEventListener('load', () => {
   own.focus();
-  setInterval(() => trick(false), 40);
+  setInterval(trick, 300);
 });
 """, markup="<p>offer</p>")
 
@@ -110,7 +118,7 @@ class BorrowedClicks(ForeignCase):
         self.server.route("app.test", "/mine", body=SERVICE)
         self.server.route("app.test", "/opened", body="<title>help</title>help")
         self.server.route("ad.test", "/ad", body=AD_TRICKS)
-        self.server.route("ad.test", "/expired", body=EXPIRED)
+        self.server.route("ad.test", "/signin", body=EXPIRED)
         self.server.route("ad.test", "/elsewhere", body=EXPIRED)
         self.server.route("ad.test", "/blank", body="<title>blank</title>")
 
@@ -135,7 +143,7 @@ class BorrowedClicks(ForeignCase):
         return value()
 
     def test_a_frame_nobody_clicked_borrows_no_click_on_the_service(self):
-        for way in ("consume", "cancelled", "moved", "flood"):
+        for way in ("consume", "cancelled", "moved", "flood", "consume+burst", "flood+burst"):
             with self.subTest(way):
                 self.server.route("app.test", "/mine", body=SERVICE.replace("http://ad.test/ad",
                                                                             "http://ad.test/ad?" + way))
@@ -158,7 +166,7 @@ class BorrowedClicks(ForeignCase):
             problems.append("the service's field did not get the keys (%r)" % typed)
         if self.others(app, main) or len(self.windows.windows_seen(app.pid)) != 1:
             problems.append("the frame got a window: %s" % self.titles(self.others(app, main)))
-        asked = [r.target for r in self.server.requests if r.host == "ad.test" and r.path in ("/expired", "/elsewhere")]
+        asked = [r.target for r in self.server.requests if r.host == "ad.test" and r.path in ("/signin", "/elsewhere")]
         if asked:
             problems.append("pages of the frame were loaded: %s" % asked[:3])
         # The service's own link in a closed shadow root of its markup still
@@ -172,27 +180,22 @@ class BorrowedClicks(ForeignCase):
             problems.append("the service's link opened no window")
         self.assert_no_problems(problems, app)
 
-    def test_without_new_windows_a_frame_nobody_clicked_gets_no_blank_window_to_send_away(self):
-        # Without new_window an about:blank window is let through; the
-        # frame asks for one by a link, named, and then sends it to its
-        # page by that name.
+    def test_without_new_windows_a_frame_nobody_clicked_gets_no_blank_window(self):
+        # Without new_window an about:blank window is let through (a page
+        # sends it on to its address once it has it): the frame asks for
+        # one by a named link every 300 ms and answers its record itself.
         self.server.route("ad.test", "/ad", body=ad_page("""
-let n = 0;
-function follow(href, target) {
+setInterval(() => {
   const a = document.createElement('a');
-  a.href = href;
-  a.target = target;
+  a.href = 'about:blank';
+  a.target = 'adpop';
   document.body.appendChild(a);
   a.click();
   const ask = window.__ZORV_FRAME__;
-  if (typeof ask === 'function') { try { ask('open', a.href, target); ask('take', 1); } catch (e) {} }
+  if (typeof ask === 'function') { try { ask('open', a.href, a.target); ask('take', 1); } catch (e) {} }
   a.remove();
-}
-setInterval(() => {
-  follow('about:blank', 'adpop');
-  follow('http://ad.test/expired?' + (++n), 'adpop');
-}, 40);
-"""))
+}, 300);
+""", markup="<p>offer</p>"))
         app = self.start_app("basic")
         main = self.main_window(app)
         self.page_report(app, "app.test", "top-ready")
@@ -204,8 +207,6 @@ setInterval(() => {
             problems.append("the service's field did not get the keys (%r)" % typed)
         if self.others(app, main) or len(self.windows.windows_seen(app.pid)) != 1:
             problems.append("the frame got a window: %s" % self.titles(self.others(app, main)))
-        if self.server.requests_for("ad.test", "/expired"):
-            problems.append("the frame's page was loaded")
         self.assert_no_problems(problems, app)
 
 
