@@ -419,15 +419,18 @@
   function scriptCallStarts() {
     scriptCalls++;
   }
+  function fix(record) {
+    if (record.fixed !== null) return;
+    var where = destination(record);
+    where.cancelled = cancelled(record);
+    record.fixed = where;
+  }
   function scriptCallEnds() {
     scriptCalls--;
     if (scriptCalls !== 0) return;
     for (var i = 0; i < unfixedCount; i++) {
-      var record = unfixed[i];
+      fix(unfixed[i]);
       delete unfixed[i];
-      var where = destination(record);
-      where.cancelled = cancelled(record);
-      record.fixed = where;
     }
     unfixedCount = 0;
   }
@@ -444,6 +447,7 @@
   // dispatched and a task beyond: a link in a closed shadow root of the
   // page's markup hides from every listener of ours, and the engine's
   // request for its window is then known by its order (see the extension).
+  // The link the click followed is fixed then, as it went.
   var clickUnderWay = null;
   function announceClick(event) {
     if (!isTrusted(event) || clickUnderWay === event) return;
@@ -451,6 +455,8 @@
     clicking();
     apply(setTimer, window, [function () {
       if (clickUnderWay === event) clickUnderWay = null;
+      var record = recordOf(event);
+      if (record !== null && record.link !== null) fix(record);
       clicked();
     }, 0]);
   }

@@ -33,7 +33,8 @@ SERVICE_MARKUP = FIELD + """
   </template></div>"""
 SERVICE = service_page("""
 document.getElementById('button').addEventListener('click', () => report('button', {}));
-field.addEventListener('focus', () => report('field-focus', {}));
+// (By the end of the press the field has the focus, whether it had it before or not.)
+field.addEventListener('mouseup', () => { if (document.activeElement === field) report('field-focus', {}); });
 """, markup=SERVICE_MARKUP)
 
 # The frame nobody clicks: from its load on, every 300 ms, and with "+burst"
