@@ -5,6 +5,10 @@ in the window state), a refused popup never loads, and links inside
 subframes open once per user click while forged frame messages open
 nothing."""
 
+# Eight programs; the flood of popups alone waits for 44 windows to be
+# built, a second or more each on a loaded machine.
+# e2e-timeout: 300
+
 import json
 import math
 import os
@@ -274,7 +278,9 @@ window.addEventListener('load', async () => {
         self.assertTrue(1 <= burst <= min(allowed, 20), "a burst of 60 requests opened %d windows in %d ms"
                         % (burst, report["ms"]))
         # The steady requests fill up what the burst left: 20 popups in all.
-        self.assertEqual(self.page_report(app, "app.test", "steady", timeout=40)["opened"], 20 - burst)
+        # (Each waits for its window to be built: on a loaded machine a
+        # second or more, 24 times.)
+        self.assertEqual(self.page_report(app, "app.test", "steady", timeout=90)["opened"], 20 - burst)
         self.assertTrue(self.page_report(app, "app.test", "again")["opened"], "a closed popup made no room")
         self.assertLessEqual(len(windows_of(self.session, app.pid)), 21)
         self.assertTrue(app.running(), app.status_text())
