@@ -56,6 +56,7 @@ struct LinkOpening {
   std::string url;
   Requester requester;
   std::int64_t at = 0;  // monotonic µs
+  std::string target;   // the browsing context a link or form named; "" for a load
 };
 
 // The document the window's top frame shows, as the web-process extension
