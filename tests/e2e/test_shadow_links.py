@@ -10,9 +10,6 @@ opens nothing, in the page's tree as in a root. With new_window the site's
 links open windows, wherever they sit. A link in another site's frame, or in
 a frame the user clicked into, gets nothing from the page's routing."""
 
-# Two programs each clicking through some thirty places.
-# e2e-timeout: 300
-
 import time
 
 from harness import E2ETestCase, FakeUrlHandler
