@@ -85,6 +85,14 @@ struct PopupRequest {
   // whose window.open it is, or whose link or form with a new-window target.
   // An activated request has taken its frame's input: one input, one window.
   Requester requester;
+  // The engine's navigation type says a link asked (not a form, nor
+  // window.open).
+  bool link = false;
+  // The browsing context a link or form named ("_blank", or a name of the
+  // page's), as the engine's new-window decision told; "" for window.open.
+  std::string target;
+  // The document the opener's top frame shows.
+  TopDocument opener_top;
 };
 // What the page asked of the popup's window (the features of window.open).
 // The engine tells them only after the popup's web view exists.

@@ -57,6 +57,7 @@ struct FrameCall {
 struct LinkOpening {
   std::string url;
   Requester requester;
+  std::string target;  // the browsing context a link or form named; "" for a load
 };
 
 // The document the window's top frame shows, as the web-process extension

@@ -286,7 +286,7 @@ constexpr std::size_t kKeptLinkOpenings = 16;
 // activated window.open admits one window, also when more requests are made
 // inside it (an address whose text is made by script asking again);
 // nothing else is anybody's.
-Requester requester_of(WindowCore& core, const std::string& uri) {
+Requester requester_of(WindowCore& core, const std::string& uri, std::string* target) {
   if (!core.opening.empty()) {
     FrameCall& frame = core.opening.back();
     if (frame.service) return {Requester::Kind::Service, frame.origin, frame.document};
@@ -297,6 +297,7 @@ Requester requester_of(WindowCore& core, const std::string& uri) {
   for (auto it = core.link_openings.rbegin(); it != core.link_openings.rend(); ++it) {
     if (it->url != uri) continue;
     Requester requester = std::move(it->requester);
+    *target = std::move(it->target);
     core.link_openings.erase(std::next(it).base());
     return requester;
   }
@@ -318,8 +319,12 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer da
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   PopupRequest popup{uri ? uri : "", s->handle, {}};
+  popup.link = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
   auto core = s->handle.core();
-  if (core) popup.requester = requester_of(*core, popup.url);
+  if (core) {
+    popup.requester = requester_of(*core, popup.url, &popup.target);
+    popup.opener_top = core->top_document;
+  }
   auto answer = s->app->popup_handler()(*s->app, popup);
   if (!answer) return nullptr;
   WebKitWebView* view = answer->window.webkit_view();
@@ -338,20 +343,22 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer da
 
 // Holds the engine's policy decision while the page's web process tells
 // who asked for what it decides on (`question`, `params` floating and
-// taken); keeps the answer under `key` in the window's list `kept` (the
-// oldest dropped beyond `most`), then applies the decision with `go_on`.
+// taken); keeps the answer in `opening` (its address and target given) in
+// the window's list `kept` (the oldest dropped beyond `most`), then applies
+// the decision with `go_on`.
 void decide_after_asking(WebKitWebView* view, const WindowHandle& handle, WebKitPolicyDecision* decision,
                          const char* question, GVariant* params, std::deque<LinkOpening> WindowCore::*kept,
-                         std::size_t most, std::string key, void (*go_on)(WebKitPolicyDecision*)) {
+                         std::size_t most, LinkOpening opening, void (*go_on)(WebKitPolicyDecision*)) {
   // The decision is held until the answer: the reference goes with it.
   ask_page(view, question, params,
-           [handle, decision = ref_object(decision).release(), kept, most, key = std::move(key),
+           [handle, decision = ref_object(decision).release(), kept, most, opening = std::move(opening),
             go_on](Requester requester) mutable {
              GObjectPtr<WebKitPolicyDecision> held(decision);
              if (auto core = handle.core()) {
                auto& list = (*core).*kept;
                if (list.size() >= most) list.pop_front();
-               list.push_back(LinkOpening{std::move(key), std::move(requester)});
+               opening.requester = std::move(requester);
+               list.push_back(std::move(opening));
              }
              go_on(held.get());
            });
@@ -385,7 +392,8 @@ gboolean on_new_window_policy(WebKitWebView* view, WebKitPolicyDecision* decisio
     click = *core->click;
   decide_after_asking(view, s->handle, decision, bridge_protocol::kWhoOpensMessage,
                       g_variant_new(bridge_protocol::kWhoOpensSignature, uri, target ? target : "", click),
-                      &WindowCore::link_openings, kKeptLinkOpenings, std::move(url), webkit_policy_decision_use);
+                      &WindowCore::link_openings, kKeptLinkOpenings,
+                      LinkOpening{std::move(url), {}, target ? target : ""}, webkit_policy_decision_use);
   return TRUE;
 }
 
@@ -444,7 +452,8 @@ gboolean on_response_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
   decide_after_asking(view, handle, decision, bridge_protocol::kWhoLoadsMessage,
                       g_variant_new(bridge_protocol::kWhoLoadsSignature, uri, top ? TRUE : FALSE,
                                     referrer_origin(request).c_str(), opener),
-                      &WindowCore::load_downloads, kKeptLoadDownloads, std::move(key), webkit_policy_decision_download);
+                      &WindowCore::load_downloads, kKeptLoadDownloads, LinkOpening{std::move(key)},
+                      webkit_policy_decision_download);
   return TRUE;
 }
 

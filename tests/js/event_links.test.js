@@ -491,3 +491,180 @@ test('at most 16 frame links wait for the router', async () => {
   await p.settle();
   assert.deepEqual(p.shellOpens(), Array.from({ length: 16 }, (_, i) => EXT + '/' + i));
 });
+
+// ---- Links in shadow roots ---------------------------------------------------
+
+// A host in the body with a shadow root of the given mode (made through the
+// page's attachShadow, as the page's own scripts make it), `depth` roots deep;
+// the innermost root.
+function shadowRoot(p, mode, depth = 1) {
+  let parent = p.document.body;
+  for (let i = 0; i < depth; i++) {
+    const host = parent.appendChild(p.document.createElement('div'));
+    parent = host.attachShadow({ mode: Array.isArray(mode) ? mode[i] : mode });
+  }
+  return parent;
+}
+
+// What a click on a link of `attributes` does when the link sits where
+// `place` puts it: 'light', or in a shadow root of a mode ('open', 'closed',
+// or a list of modes from the outside in for roots in roots).
+async function placedClickOutcome(place, c) {
+  const p = page({ config: c.config });
+  const parent = place === 'light' ? undefined : shadowRoot(p, place, Array.isArray(place) ? place.length : 1);
+  const { link, span } = p.link(c.attrs, parent);
+  let handlerSaw = false;
+  link.addEventListener('click', (event) => {
+    handlerSaw = true;
+    if (c.handler) c.handler(event, link);
+  });
+  const event = p.click(span, c.init);
+  await p.settle();
+  return {
+    shell: p.shellOpens(),
+    opener: p.openerCalls(),
+    engine: p.engineOpens.map((o) => o[0]),
+    nav: p.navigations.slice(),
+    downloads: p.sent.filter((s) => s.command === 'download_file').map((s) => s.args.params.url),
+    prevented: event.defaultPrevented,
+    handlerSaw,
+    target: link.getAttribute('target'),
+  };
+}
+
+// The click routing matrix, each case with its link in shadow roots: routed
+// exactly as the same link in the page's own tree. (The cases where the URL
+// opener's own script cancels the click are that script's: it reads the
+// click's target, which is the host for a link in a shadow root.)
+test('links in open and closed shadow roots are routed as the same link outside them', async () => {
+  const places = ['open', 'closed', ['closed', 'closed'], ['open', 'closed'], ['closed', 'open']];
+  const cases = CLICK_CASES.filter((c) => !c.opener).concat([
+    { name: 'addressless _blank link that the page fills in', attrs: { target: '_blank' },
+      handler: (e, a) => { a.href = EXT; } },
+    { name: 'internal _blank link with new_window that the page leaves', config: { new_window: true },
+      attrs: { href: '/inbox/2', target: '_blank' } },
+    { name: 'tel _blank link', attrs: { href: 'tel:+15550100', target: '_blank' } },
+  ]);
+  for (const c of cases) {
+    const light = await placedClickOutcome('light', c);
+    for (const place of places) {
+      const shadow = await placedClickOutcome(place, c);
+      assert.deepEqual(shadow, light, c.name + ' in ' + JSON.stringify(place));
+    }
+  }
+});
+
+test('a click in a closed shadow root on no link is routed once, as nothing', async () => {
+  const p = page();
+  const root = shadowRoot(p, 'closed');
+  const button = root.appendChild(p.document.createElement('button'));
+  const event = p.click(button);
+  await p.settle();
+  assert.equal(event.defaultPrevented, false);
+  assert.deepEqual([p.shellOpens(), p.engineOpens, p.navigations], [[], [], []]);
+});
+
+test('attachShadow still makes the page\'s roots, closed ones hidden from the host', () => {
+  const p = page();
+  const host = p.element('div');
+  const root = host.attachShadow({ mode: 'closed' });
+  assert.equal(root.host, host);
+  assert.equal(root.mode, 'closed');
+  assert.equal(host.shadowRoot, null);
+  assert.throws(() => host.attachShadow({ mode: 'open' }), /NotSupportedError/);
+  assert.equal(p.window.Element.prototype.attachShadow.name, 'attachShadow');
+});
+
+// ---- Links the routing cannot see ------------------------------------------
+
+// A link in a closed shadow root of the page's markup: no script sees into
+// it, and the document's listener sees the click on its host alone. The
+// engine asks for a window for it; without new_window the application hands
+// the address and the named browsing context back to the page.
+async function unseenLinkOutcome(options, url, target, before) {
+  const p = page(options);
+  const host = p.element('div');
+  if (before) before(p, host);
+  else p.click(host);
+  p.window.routeUnseenNewTabLink(url, target);
+  await p.settle();
+  return { shell: p.shellOpens(), nav: p.navigations.slice(), engine: p.engineOpens.map((o) => o[0]),
+    downloads: p.sent.filter((s) => s.command === 'download_file').map((s) => s.args.params.url),
+    opener: p.openerCalls() };
+}
+
+test('a new-tab link no listener saw goes where the same link would', async () => {
+  const cases = [
+    // name, url, target, options, expected
+    ['internal link: followed in this view', 'https://app.test/inbox/2', '_blank', {},
+      { nav: ['https://app.test/inbox/2'] }],
+    ['external link: the browser', EXT, '_blank', {}, { shell: [EXT] }],
+    ['external _new link: the browser', EXT, '_new', {}, { shell: [EXT] }],
+    ['sign-in: in this view', 'https://app.test/oauth/authorize?client_id=1', '_blank', {},
+      { nav: ['https://app.test/oauth/authorize?client_id=1'] }],
+    ['another site\'s sign-in: in this view', 'https://accounts.google.com/o/oauth2/auth?x=1', '_blank', {},
+      { nav: ['https://accounts.google.com/o/oauth2/auth?x=1'] }],
+    ['mailto link: the mail program', 'mailto:a@b.example', '_blank', {}, { shell: ['mailto:a@b.example'] }],
+    ['external link with force_internal_navigation: this view', EXT, '_blank',
+      { config: { force_internal_navigation: true } }, { nav: [EXT] }],
+    ['internal file link: followed in this view (new-tab rules first)', 'https://app.test/files/r.pdf', '_blank',
+      {}, { nav: ['https://app.test/files/r.pdf'] }],
+    ['data: link: left to the engine, which gets no window', 'data:text/plain,x', '_blank', {}, {}],
+    ['a named browsing context: the engine\'s, no window', 'https://app.test/inbox/2', 'reader', {}, {}],
+    ['a named browsing context, external: no window', EXT, 'reader', {}, {}],
+    ['a named browsing context to a file: downloaded, as the link would be',
+      'https://app.test/files/r.pdf', 'reader', {}, { downloads: ['https://app.test/files/r.pdf'] }],
+  ];
+  for (const [name, url, target, options, expected] of cases) {
+    const out = await unseenLinkOutcome(options, url, target);
+    assert.deepEqual(out, Object.assign({ shell: [], nav: [], engine: [], downloads: [], opener: [] }, expected), name);
+  }
+});
+
+test('a hand-back opens something only for the user\'s own click here that saw no link', async () => {
+  const none = { shell: [], nav: [], engine: [], downloads: [], opener: [] };
+  const cases = [
+    ['no click at all', (p) => {}],
+    ['a click of the page\'s script', (p, host) => p.click(host, { isTrusted: false })],
+    ['a click on a link the routing saw', (p) => { p.click(p.link({ href: '/inbox/3', target: 'x' }).span); }],
+    ['a click on a link in a closed root made by attachShadow', (p) => {
+      p.click(p.link({ href: '/inbox/3', target: 'x' }, shadowRoot(p, 'closed')).span);
+    }],
+    ['a click the page cancelled', (p, host) => {
+      host.addEventListener('click', (e) => e.preventDefault());
+      p.click(host);
+    }],
+    ['a click followed by one on a link', (p, host) => {
+      p.click(host);
+      p.click(p.link({ href: '/inbox/3', target: 'x' }).span);
+    }],
+    ['the user\'s focus is in a frame', (p, host) => {
+      p.click(host);
+      p.document.activeElement = p.element('iframe');
+    }],
+    ['with new_window (the application opens the window)', (p, host) => {
+      p.context.zorvConfig.new_window = true;
+      p.click(host);
+    }],
+  ];
+  for (const [name, before] of cases) {
+    const out = await unseenLinkOutcome({}, EXT, '_blank', before);
+    assert.deepEqual(out, none, name);
+  }
+
+  // One click, one link.
+  const p = page();
+  p.click(p.element('div'));
+  p.window.routeUnseenNewTabLink(EXT, '_blank');
+  p.window.routeUnseenNewTabLink(EXT + '/again', '_blank');
+  p.window.routeUnseenNewTabLink('https://app.test/inbox/2', '_blank');
+  await p.settle();
+  assert.deepEqual([p.shellOpens(), p.navigations], [[EXT], []]);
+
+  // Before DOMContentLoaded nothing is routed, as no click is.
+  const early = loadLinkPage();
+  early.click(early.element('div'));
+  early.window.routeUnseenNewTabLink(EXT, '_blank');
+  await early.settle();
+  assert.deepEqual(early.shellOpens(), []);
+});

@@ -6,8 +6,9 @@
 //
 // The tree: text nodes, elements with attributes, the properties the engine
 // reflects from them (addresses resolved against the document's base), simple
-// selectors, events with capture and bubble phases through the window, a
-// tree walker, ranges that can wrap a piece of one text node, mutation
+// selectors, events with capture and bubble phases through the window
+// (across the hosts of shadow roots, with the target and composedPath()
+// each listener sees, as the engine gives them), shadow roots, a tree walker, ranges that can wrap a piece of one text node, mutation
 // observers delivered on demand, custom highlights, style sheets of style
 // elements and the adopted list. createDom() makes a fresh set of classes
 // every time, so that a script that patches Element.prototype in one test
@@ -75,6 +76,45 @@ function createDom(options = {}) {
     get stopped() {
       return this._stopped;
     }
+
+    // The path as the listener running now sees it: nodes inside a closed
+    // shadow root that the listener is not in are left out.
+    composedPath() {
+      const path = this._path || [];
+      const from = this.currentTarget;
+      return path.filter((node) => !hiddenFrom(node, from));
+    }
+  }
+
+  // The shadow roots a node sits in, the innermost first.
+  function shadowRootsAround(node) {
+    const roots = [];
+    for (let n = node; n;) {
+      let top = n;
+      while (top.parentNode) top = top.parentNode;
+      if (!(top instanceof ShadowRoot)) break;
+      roots.push(top);
+      n = top.host;
+    }
+    return roots;
+  }
+
+  // Whether `node` lies in a closed shadow root that `from` is not in.
+  function hiddenFrom(node, from) {
+    const around = from ? shadowRootsAround(from) : [];
+    return shadowRootsAround(node).some((root) => root.mode === 'closed' && root !== from && !around.includes(root));
+  }
+
+  // The target as a listener on `from` sees it: a node in a shadow root
+  // that `from` is not in is seen as the root's host.
+  function retarget(node, from) {
+    const around = from ? shadowRootsAround(from) : [];
+    for (let n = node; ;) {
+      const roots = shadowRootsAround(n);
+      const root = roots[0];
+      if (!root || root === from || around.includes(root)) return n;
+      n = root.host;
+    }
   }
 
   // Listener bookkeeping shared by nodes and the window.
@@ -98,6 +138,7 @@ function createDom(options = {}) {
 
     _invoke(event, phase) {
       event.currentTarget = this;
+      if (event._origin) event.target = retarget(event._origin, this);
       for (const l of this._listeners.slice()) {
         if (l.type !== event.type || event._stoppedNow) {
           continue;
@@ -111,10 +152,12 @@ function createDom(options = {}) {
     // Capture from the window down, the target, then bubbling back up.
     dispatchEvent(event) {
       event.target = this;
+      event._origin = this instanceof Node ? this : null;
       const path = [];
       for (let node = this._parentForEvents(); node; node = node._parentForEvents()) {
         path.push(node);
       }
+      event._path = [this].concat(path);
       for (let i = path.length - 1; i >= 0 && !event._stopped; i--) {
         path[i]._invoke(event, 'capture');
       }
@@ -314,6 +357,20 @@ function createDom(options = {}) {
     }
   }
 
+  // A shadow root: a tree of its own whose events go on to its host.
+  class ShadowRoot extends Node {
+    constructor(doc, host, mode) {
+      super(doc);
+      this.nodeType = 11;
+      this.host = host;
+      this.mode = mode;
+    }
+
+    _parentForEvents() {
+      return this.host;
+    }
+  }
+
   class ClassList {
     constructor(element) {
       this._element = element;
@@ -467,11 +524,26 @@ function createDom(options = {}) {
       return m[3] === undefined || this.getAttribute(m[2]).includes(m[3]);
     }
 
+    matches(selector) {
+      return this._matches(selector);
+    }
+
     closest(selector) {
       for (let node = this; node && node.nodeType === 1; node = node.parentNode) {
         if (node._matches(selector)) return node;
       }
       return null;
+    }
+
+    // A shadow root of the element; a closed one is not its shadowRoot.
+    attachShadow(init) {
+      if (this._shadow) throw new Error('NotSupportedError: already a host');
+      this._shadow = new ShadowRoot(this.ownerDocument, this, init && init.mode === 'closed' ? 'closed' : 'open');
+      return this._shadow;
+    }
+
+    get shadowRoot() {
+      return this._shadow && this._shadow.mode === 'open' ? this._shadow : null;
     }
 
     // Like the engine's: a style element has a sheet once it is in the
@@ -785,7 +857,7 @@ function createDom(options = {}) {
   }
 
   return {
-    Event, Node, Text, Element, Range, TreeWalker, Document, MutationObserver, Highlight,
+    Event, Node, Text, Element, ShadowRoot, Range, TreeWalker, Document, MutationObserver, Highlight,
     document, flushMutations,
   };
 }

@@ -96,6 +96,64 @@ TEST(Popups, WhoMayHaveAWindow) {
   }
 }
 
+TEST(Popups, LinksTheServicePageRoutesItself) {
+  using Kind = shell::Requester::Kind;
+  struct Case {
+    const char* what;
+    bool new_window;
+    bool link;
+    Kind kind;
+    const char* origin;  // of the requester
+    shell::TopDocument top;
+    const char* url;
+    bool routed;
+  };
+  const shell::TopDocument service{"http://app.test", true};
+  const Case cases[] = {
+      {"the service's link", false, true, Kind::Service, "http://app.test", service, "http://app.test/x", true},
+      {"an external one", false, true, Kind::Service, "http://app.test", service, "https://ext.test/", true},
+      {"with new_window the window opens", true, true, Kind::Service, "http://app.test", service, "http://app.test/x",
+       false},
+      {"a form", false, false, Kind::Service, "http://app.test", service, "http://app.test/x", false},
+      {"about:blank", false, true, Kind::Service, "http://app.test", service, "about:blank", false},
+      {"another site's frame the user clicked", false, true, Kind::Activated, "http://ad.test", service,
+       "https://ext.test/", false},
+      {"nobody's", false, true, Kind::Unknown, "", service, "https://ext.test/", false},
+      {"a frame of the service's other origin", false, true, Kind::Service, "http://files.app.test", service,
+       "https://ext.test/", false},
+      {"the service's frame in another site's page",
+       false,
+       true,
+       Kind::Service,
+       "http://app.test",
+       {"http://ad.test", false},
+       "https://ext.test/",
+       false},
+      {"no top document told yet", false, true, Kind::Service, "", {"", false}, "https://ext.test/", false},
+  };
+  for (const Case& c : cases) {
+    shell::PopupRequest request;
+    request.url = c.url;
+    request.link = c.link;
+    request.target = "_blank";
+    request.requester = {c.kind, c.origin};
+    request.opener_top = c.top;
+    EXPECT_EQ(routed_by_page(c.new_window, request), c.routed) << c.what;
+  }
+}
+
+TEST(Popups, ScriptThatHandsALinkToThePage) {
+  EXPECT_EQ(unseen_link_script("http://app.test/a?b=1", "_blank"),
+            "(function (route) { if (typeof route === 'function') route(\"http://app.test/a?b=1\", \"_blank\"); })"
+            "(window.routeUnseenNewTabLink);");
+  // No address or name ends the strings: quotes, backslashes, line breaks
+  // and the line separators of scripts are escaped.
+  const std::string script = unseen_link_script("http://app.test/\"); alert(1); (\"\n\u2028\\", "x\"y");
+  EXPECT_NE(script.find("route(\"http://app.test/\\\"); alert(1); (\\\"\\n\\u2028\\\\\", \"x\\\"y\")"),
+            std::string::npos)
+      << script;
+}
+
 TEST(Popups, RateOfRequestsPerWindow) {
   PopupRate rate;
   const std::int64_t t0 = 1'000'000'000;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 #include "base/log.hpp"
 #include "base/text.hpp"
@@ -45,6 +46,22 @@ bool popup_requester_admitted(const shell::PopupRequest& request) {
     case Kind::Unknown: return false;
   }
   return false;
+}
+
+bool routed_by_page(bool new_window, const shell::PopupRequest& request) {
+  return !new_window && request.link && request.requester.kind == shell::Requester::Kind::Service &&
+         request.opener_top.service && !request.requester.origin.empty() &&
+         request.requester.origin == request.opener_top.origin && !is_about_blank(request.url);
+}
+
+std::string unseen_link_script(const std::string& url, const std::string& target) {
+  // As JSON with every character beyond ASCII escaped: no text of the
+  // address ends the string.
+  const auto quoted = [](const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+  };
+  return "(function (route) { if (typeof route === 'function') route(" + quoted(url) + ", " + quoted(target) +
+         "); })(window.routeUnseenNewTabLink);";
 }
 
 PopupRate::Bucket& PopupRate::bucket(const std::string& opener, std::int64_t now) {
@@ -92,6 +109,11 @@ std::optional<shell::PopupAnswer> handle_new_window_request(shell::App& app, con
     else
       log_line("Refused a new window that a frame of {} in {} asked for without the user's input",
                short_prefix(request.requester.origin), opener);
+    return std::nullopt;
+  }
+  if (routed_by_page(new_window, request)) {
+    if (auto evaluated = request.opener.eval(unseen_link_script(request.url, request.target)); !evaluated)
+      log_line("Failed to route a link of {}: {}", opener, evaluated.error());
     return std::nullopt;
   }
   if (!rate.take(opener, now)) {

@@ -31,6 +31,19 @@ bool admits_popup_without_size(bool new_window, const std::string& url);
 // no document of the page can be found to have made is nobody's.
 bool popup_requester_admitted(const shell::PopupRequest& request);
 
+// Whether a link's request for a window goes back to the page's own link
+// routing instead (the page's link, in a closed shadow root of its markup,
+// was one that routing could not see; seen, it would never have asked):
+// without new_window, a link (not a form, nor window.open) of the service's
+// document in the opener's top frame, other than about:blank. The engine
+// then gets no window.
+bool routed_by_page(bool new_window, const shell::PopupRequest& request);
+
+// The script that hands such a link to the page: its address and the
+// browsing context it named, for the main page script's
+// routeUnseenNewTabLink.
+std::string unseen_link_script(const std::string& url, const std::string& target);
+
 // Requests for windows of each window that asks: a few at once, then a few
 // a second; more are refused. A person opens windows more slowly than that
 // by clicking, a page's loop does not.
@@ -58,7 +71,8 @@ class PopupRate {
 // The engine's "create" for a page's window request (main thread): numbers
 // the popup from `numbers` and builds it from the first window
 // configuration, related to the opener, titled with its address's host. Refused (none) when the requester
-// may not have one (popup_requester_admitted), beyond the rate, while 20
+// may not have one (popup_requester_admitted), when the page routes it
+// (routed_by_page: handed to the opener's page), beyond the rate, while 20
 // popups are open or when it cannot be built; a request without new_window
 // that is not about:blank is kept only when the page asked for a size.
 std::optional<shell::PopupAnswer> handle_new_window_request(shell::App& app, const Configuration& config,

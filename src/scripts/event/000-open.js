@@ -19,7 +19,8 @@
 //              shared values, then its steps in order (drag strip,
 //              shortcuts, clipboard, downloads, link routing, window.open,
 //              frame-link router, zoom, input-method guard, context menu),
-//              each file adding one
+//              each file adding one (450 also wraps attachShadow at
+//              injection, so that roots made before then are routed too)
 //   500-599    the notification and badge bridge
 //   600-699    setDefaultZoom and the download name functions
 //   999        this script's closing: the namespace leaves the page
