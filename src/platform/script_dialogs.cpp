@@ -15,8 +15,6 @@ namespace {
 // The extension's announcement and the engine's request follow each other
 // at once.
 constexpr std::int64_t kCallMicros = G_USEC_PER_SEC;
-// How long a call of print over waits for the engine's print request.
-constexpr std::int64_t kPrintMicros = 60 * G_USEC_PER_SEC;
 // A page's message is shown up to this long.
 constexpr std::size_t kMaxMessageBytes = 16 * 1024;
 // A window's refused leave-page questions are reported once in this long.
@@ -161,21 +159,6 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer d
   return TRUE;
 }
 
-// A print request is the innermost print call's under way (the engine
-// prints a loaded document within the call), else the oldest call over
-// that is still waiting (it printed a document still loading once that
-// loaded). A request that no call announced prints nothing.
-gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer data) {
-  auto core = static_cast<Watch*>(data)->window.core();
-  if (!core) return TRUE;
-  if (announced_call(core->printing)) return FALSE;
-  const std::int64_t now = g_get_monotonic_time();
-  while (!core->prints.empty() && now - core->prints.front().at > kPrintMicros) core->prints.pop_front();
-  if (core->prints.empty()) return TRUE;
-  core->prints.pop_front();
-  return FALSE;
-}
-
 }  // namespace
 
 void watch_script_dialogs(const WindowHandle& window) {
@@ -185,7 +168,6 @@ void watch_script_dialogs(const WindowHandle& window) {
   g_signal_connect_data(
       view, "script-dialog", G_CALLBACK(on_script_dialog), watch,
       [](gpointer data, GClosure*) { delete static_cast<Watch*>(data); }, G_CONNECT_DEFAULT);
-  g_signal_connect(view, "print", G_CALLBACK(on_print), watch);
 }
 
 }  // namespace zorv::shell

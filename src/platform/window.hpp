@@ -37,14 +37,14 @@ struct Requester {
   std::string origin;  // of the document that asked; "" when not known
 };
 
-// A document's window.open (or dialog, or print) between its announcement
-// and its end: the extension let it through, and the engine's request comes
-// in between. Also a document asked whether its frame may be left.
+// A document's window.open (or dialog) between its announcement and its
+// end: the extension let it through, and the engine's request comes in
+// between. Also a document asked whether its frame may be left.
 struct FrameCall {
   bool service = false;    // the document is of the service's site
   bool activated = false;  // it asks with an unused activation of its own (window.open); the user ever gave
                            // it input (leaving)
-  bool top = false;        // it is its page's top document (dialogs, print)
+  bool top = false;        // it is its page's top document (dialogs)
   std::string origin;
   std::int64_t at = 0;  // when the UI process heard of it, monotonic µs
   bool used = false;    // an activated window.open admits one window; a dialog is shown once
@@ -86,12 +86,6 @@ struct WindowCore {
   std::deque<LinkOpening> link_openings;
   // Frames of the page asking for script dialogs right now, innermost last.
   std::vector<FrameCall> dialogs;
-  // Calls of print under way, innermost last: the engine prints within the
-  // call, or, for a document still loading, once it has loaded.
-  std::vector<FrameCall> printing;
-  // Calls of print over without a print request, oldest first, until the
-  // engine's later print request takes each (a minute at most).
-  std::deque<FrameCall> prints;
   // Documents the engine asked whether their frame may be left, latest
   // last: the leave-page question, when one comes, is the latest's.
   std::deque<FrameCall> leaving;
