@@ -84,8 +84,6 @@ std::string refusal(const std::string& command) { return acl::refusal_text(short
 // Frames asking for windows or dialogs at once (a window.open inside
 // another one's arguments); more are forgotten from the oldest.
 constexpr std::size_t kKeptCalls = 16;
-// Calls of print over that wait for the engine's print request.
-constexpr std::size_t kKeptPrints = 4;
 template <class Calls>
 void push_call(Calls& calls, FrameCall call, std::size_t most) {
   if (calls.size() >= most) calls.erase(calls.begin());
@@ -104,10 +102,9 @@ FrameCall announced(GVariant* params, bool FrameCall::*second) {
   return call;
 }
 
-// What the extension says of documents: who asks for a window, a dialog or
-// a print now, who is asked whether its frame may be left, which document
-// the top frame shows, and what it refused. True when the message was one
-// of these.
+// What the extension says of documents: who asks for a window or a dialog
+// now, who is asked whether its frame may be left, which document the top
+// frame shows, and what it refused. True when the message was one of these.
 bool note_frame_message(WindowCore& core, const char* name, GVariant* params) {
   const auto is = [&](const char* message, const char* signature) {
     return g_strcmp0(name, message) == 0 && params && g_variant_is_of_type(params, G_VARIANT_TYPE(signature));
@@ -118,10 +115,6 @@ bool note_frame_message(WindowCore& core, const char* name, GVariant* params) {
   }
   if (is(proto::kDialogMessage, proto::kDialogSignature)) {
     push_call(core.dialogs, announced(params, &FrameCall::top), kKeptCalls);
-    return true;
-  }
-  if (is(proto::kPrintMessage, proto::kDialogSignature)) {
-    push_call(core.printing, announced(params, &FrameCall::top), kKeptCalls);
     return true;
   }
   if (is(proto::kLeavingMessage, proto::kLeavingSignature)) {
@@ -157,15 +150,6 @@ bool note_frame_message(WindowCore& core, const char* name, GVariant* params) {
     if (!core.dialogs.empty()) core.dialogs.pop_back();
     return true;
   }
-  if (g_strcmp0(name, proto::kPrintDoneMessage) == 0) {
-    if (core.printing.empty()) return true;
-    FrameCall call = std::move(core.printing.back());
-    core.printing.pop_back();
-    // The engine prints a document still loading once it has loaded: the
-    // call stands for that later request.
-    if (!call.used) push_call(core.prints, std::move(call), kKeptPrints);
-    return true;
-  }
   if (is(proto::kRefusedMessage, proto::kRefusedSignature)) {
     guchar kind = 0;
     g_variant_get(params, "(y&s)", &kind, nullptr);
@@ -177,8 +161,8 @@ bool note_frame_message(WindowCore& core, const char* name, GVariant* params) {
     return true;
   }
   for (const char* known :
-       {proto::kOpeningMessage, proto::kDialogMessage, proto::kPrintMessage, proto::kLeavingMessage,
-        proto::kRefusedMessage, proto::kTopDocumentMessage, proto::kClickMessage, proto::kClickDoneMessage})
+       {proto::kOpeningMessage, proto::kDialogMessage, proto::kLeavingMessage, proto::kRefusedMessage,
+        proto::kTopDocumentMessage, proto::kClickMessage, proto::kClickDoneMessage})
     if (g_strcmp0(name, known) == 0) return true;
   return false;
 }

@@ -159,19 +159,6 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer d
   return TRUE;
 }
 
-// A print request is the innermost print call's under way (the engine
-// prints a loaded document within the call), else the oldest call over
-// that is still waiting (it printed a document still loading once that
-// loaded). A request that no call announced prints nothing.
-gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer data) {
-  auto core = static_cast<Watch*>(data)->window.core();
-  if (!core) return TRUE;
-  if (announced_call(core->printing)) return FALSE;
-  if (core->prints.empty()) return TRUE;
-  core->prints.pop_front();
-  return FALSE;
-}
-
 }  // namespace
 
 void watch_script_dialogs(const WindowHandle& window) {
@@ -181,7 +168,6 @@ void watch_script_dialogs(const WindowHandle& window) {
   g_signal_connect_data(
       view, "script-dialog", G_CALLBACK(on_script_dialog), watch,
       [](gpointer data, GClosure*) { delete static_cast<Watch*>(data); }, G_CONNECT_DEFAULT);
-  g_signal_connect(view, "print", G_CALLBACK(on_print), watch);
 }
 
 }  // namespace zorv::shell

@@ -38,15 +38,15 @@ struct Requester {
   std::uint64_t document = 0;  // its id, as the extension knows it (only for handing back to it); 0 unknown
 };
 
-// A document's window.open (or dialog, or print) between its announcement
-// and its end: the extension let it through, and the engine's request comes
-// in between, in order with the two, however long the call takes. Also a
+// A document's window.open (or dialog) between its announcement and its
+// end: the extension let it through, and the engine's request comes in
+// between, in order with the two, however long the call takes. Also a
 // document asked whether its frame may be left.
 struct FrameCall {
   bool service = false;    // the document is of the service's site
   bool activated = false;  // it asks with an unused activation of its own (window.open); the user ever gave
                            // it input (leaving)
-  bool top = false;        // it is its page's top document (dialogs, print)
+  bool top = false;        // it is its page's top document (dialogs)
   std::string origin;
   std::uint64_t document = 0;  // the document's id (window.open), 0 unknown
   bool used = false;           // an activated window.open admits one window; a dialog is shown once
@@ -96,13 +96,6 @@ struct WindowCore {
   std::deque<LinkOpening> link_openings;
   // Frames of the page asking for script dialogs right now, innermost last.
   std::vector<FrameCall> dialogs;
-  // Calls of print under way, innermost last: the engine prints within the
-  // call, or, for a document still loading, once it has loaded.
-  std::vector<FrameCall> printing;
-  // Calls of print over without a print request, oldest first, until the
-  // engine's later print request takes each (a document still loading
-  // prints once it has loaded).
-  std::deque<FrameCall> prints;
   // The document the engine asked last whether its frame may be left: the
   // leave-page question, when one comes, is its (the engine asks right
   // after the document's handlers, however long they run).

@@ -80,13 +80,10 @@ inline constexpr const char* kClickSignature = "(t)";
 inline constexpr const char* kDialogMessage = "zorv:dialog";
 inline constexpr const char* kDialogSignature = "(bbs)";
 inline constexpr const char* kDialogDoneMessage = "zorv:dialog-done";
-// window.print and document.execCommand('print'), let through: "(bbs)" as
-// kDialogMessage, and kPrintDoneMessage once the call returned. The engine
-// prints within the call, or, for a document still loading, once it has
-// loaded: a call over without a print request stands (a minute at most)
-// for the engine's later one.
-inline constexpr const char* kPrintMessage = "zorv:print";
-inline constexpr const char* kPrintDoneMessage = "zorv:print-done";
+// (Print calls, window.print and document.execCommand('print'), are not
+// announced: the extension decides them alone. The engine may hand the UI
+// process its print request ahead of messages the web process sent before
+// it, unlike its window and dialog requests.)
 
 // The engine asks a document whether its frame may be left (its
 // beforeunload event is dispatched), web process -> UI process, no reply:

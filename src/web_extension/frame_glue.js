@@ -14,10 +14,11 @@
 //   asking()      the same for a script dialog (alert, confirm, prompt):
 //                 false answers the call at once as dismissed;
 //   asked()       the dialog is over;
-//   printing()    the same for window.print and execCommand('print'):
-//                 false prints nothing;
-//   printed()     the print call is over (the engine prints a document
-//                 still loading once it has loaded);
+//   printing()    this document is about to print (window.print,
+//                 execCommand('print')): true when it may, false when it
+//                 may not (nothing is printed). The decision is all here:
+//                 the UI process cannot tell which document a print
+//                 request of the engine comes from;
 //   leaving()     the engine asks this document whether its frame may be
 //                 left (beforeunload): a navigation of the frame starts;
 //   shown()       Back showed this document again from the back/forward
@@ -49,8 +50,8 @@
 // document or of a user who pressed nothing: the built-ins used here are
 // taken before any script of the page runs, and what they are asked about
 // is read with the engine's own getters.
-(function (secret, activated, opening, opened, asking, asked, printing, printed, leaving, shown, downloading,
-  clicking, clicked, recorded, dropped) {
+(function (secret, activated, opening, opened, asking, asked, printing, leaving, shown, downloading, clicking, clicked,
+  recorded, dropped) {
   'use strict';
   var defineProperty = Object.defineProperty;
   var getOwnPropertyDescriptor = Object.getOwnPropertyDescriptor;
@@ -140,9 +141,9 @@
   });
 
   // A function of the window (window.open, alert, ...) replaced by one that
-  // asks first. Made to look like the built-in it stands for (a bound
-  // function prints as native code): pages that check it see nothing
-  // unusual.
+  // asks first, and tells when the call is over (`done`, when given). Made
+  // to look like the built-in it stands for (a bound function prints as
+  // native code): pages that check it see nothing unusual.
   function guardWindowFunction(name, ask, done, refused) {
     var engine = window[name];
     if (typeof engine !== 'function') return;
@@ -152,7 +153,7 @@
       try {
         return apply(engine, window, arguments);
       } finally {
-        done();
+        if (done !== null) done();
       }
     }, [undefined]);
     defineProperty(guarded, 'name', { value: name });
@@ -188,7 +189,7 @@
   guardWindowFunction('alert', asking, asked, undefined);
   guardWindowFunction('confirm', asking, asked, false);
   guardWindowFunction('prompt', asking, asked, null);
-  guardWindowFunction('print', printing, printed, undefined);
+  guardWindowFunction('print', printing, null, undefined);
   var documentURL = getter(Document.prototype, 'URL');
   // execCommand('print') prints too. The command is read once (its text may
   // come from the page's own toString) and handed on as read.
@@ -200,11 +201,7 @@
       return apply(engine, self, args.length > 1 ? given : [command]);
     }
     if (printing() !== true) return false;
-    try {
-      return apply(engine, self, given);
-    } finally {
-      printed();
-    }
+    return apply(engine, self, given);
   });
 
   var anchorHref = getter(HTMLAnchorElement.prototype, 'href');

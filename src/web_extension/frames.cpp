@@ -382,17 +382,14 @@ void on_asked(gpointer data) {
   if (Document* doc = document(id_of(data))) send_to_view(doc->page_id, proto::kDialogDoneMessage, nullptr);
 }
 
+// A print is decided here alone, and not announced: the engine may hand the
+// UI process its print request ahead of the messages sent before it, so the
+// UI process could not match the request to an announcement (it lets every
+// print request of the engine through).
 gboolean on_printing(gpointer data) {
   Document* doc = document(id_of(data));
   bool activated = false;
-  if (!doc || !admit_call(*doc, &activated, proto::Refused::Dialog)) return FALSE;
-  send_to_view(doc->page_id, proto::kPrintMessage,
-               g_variant_new("(bbs)", doc->service, is_top(*doc), doc->origin.c_str()));
-  return TRUE;
-}
-
-void on_printed(gpointer data) {
-  if (Document* doc = document(id_of(data))) send_to_view(doc->page_id, proto::kPrintDoneMessage, nullptr);
+  return doc && admit_call(*doc, &activated, proto::Refused::Dialog) ? TRUE : FALSE;
 }
 
 // A beforeunload pass: the engine dispatches the event to the frame it is
@@ -893,7 +890,6 @@ void install_frame_glue(WebKitWebPage* page, WebKitFrame* frame, JSCContext* mai
   g_autoptr(JSCValue) asking = native_function(main_world, G_CALLBACK(on_asking), id, G_TYPE_BOOLEAN);
   g_autoptr(JSCValue) asked = native_function(main_world, G_CALLBACK(on_asked), id);
   g_autoptr(JSCValue) printing = native_function(main_world, G_CALLBACK(on_printing), id, G_TYPE_BOOLEAN);
-  g_autoptr(JSCValue) printed = native_function(main_world, G_CALLBACK(on_printed), id);
   g_autoptr(JSCValue) leaving = native_function(main_world, G_CALLBACK(on_leaving), id);
   g_autoptr(JSCValue) shown = native_function(main_world, G_CALLBACK(on_shown), id);
   g_autoptr(JSCValue) downloading = jsc_value_new_function(
@@ -905,9 +901,9 @@ void install_frame_glue(WebKitWebPage* page, WebKitFrame* frame, JSCContext* mai
                                                        GSIZE_TO_POINTER(id), nullptr, G_TYPE_NONE, 1, G_TYPE_DOUBLE);
   g_autoptr(JSCValue) result = jsc_value_function_call(
       glue, G_TYPE_STRING, g_secret.c_str(), JSC_TYPE_VALUE, activated, JSC_TYPE_VALUE, opening, JSC_TYPE_VALUE, opened,
-      JSC_TYPE_VALUE, asking, JSC_TYPE_VALUE, asked, JSC_TYPE_VALUE, printing, JSC_TYPE_VALUE, printed, JSC_TYPE_VALUE,
-      leaving, JSC_TYPE_VALUE, shown, JSC_TYPE_VALUE, downloading, JSC_TYPE_VALUE, clicking, JSC_TYPE_VALUE, clicked,
-      JSC_TYPE_VALUE, recorded, JSC_TYPE_VALUE, dropped, G_TYPE_NONE);
+      JSC_TYPE_VALUE, asking, JSC_TYPE_VALUE, asked, JSC_TYPE_VALUE, printing, JSC_TYPE_VALUE, leaving, JSC_TYPE_VALUE,
+      shown, JSC_TYPE_VALUE, downloading, JSC_TYPE_VALUE, clicking, JSC_TYPE_VALUE, clicked, JSC_TYPE_VALUE, recorded,
+      JSC_TYPE_VALUE, dropped, G_TYPE_NONE);
   jsc_context_clear_exception(main_world);
   // A document that took over the window of the one before it (the initial
   // one, of the same origin) keeps that one's glue, and is that document

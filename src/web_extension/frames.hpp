@@ -13,10 +13,11 @@
 // the request takes (one input, one window, dialog or download). Calls
 // through window.open (and three-argument document.open), the script
 // dialogs and print are decided here, before the engine hears of them, and
-// the UI process is told who asks ahead of the engine's request; links and
-// forms with a new-window target, frame loads that become downloads, and
-// other downloads, the UI process asks about when the engine is about to act
-// (see bridge_protocol.hpp).
+// the UI process is told who asks ahead of the engine's request (but for
+// print, which is decided here alone); links and forms with a new-window
+// target, frame loads that become downloads, and other downloads, the UI
+// process asks about when the engine is about to act (see
+// bridge_protocol.hpp).
 #pragma once
 
 #include <webkit2/webkit-web-extension.h>
