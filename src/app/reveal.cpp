@@ -33,13 +33,17 @@ void handle_page_load(const PageLoadState& state, shell::App& app, const shell::
 
 void reveal_main_window(shell::WindowHandle window, bool fullscreen, const RevealFlag& main_window_revealed) {
   if (main_window_revealed->exchange(true, std::memory_order_seq_cst)) return;
+  // The focus never brings back a window that was minimised or hidden after
+  // the show: on a busy machine the focus comes late, and the window
+  // manager would restore the window for it.
   shell::Runtime::get().spawn([window, fullscreen] {
     (void)window.show();
     if (fullscreen) {
       (void)window.set_fullscreen(true);
-      (void)window.set_focus();
+      (void)window.focus_unless_put_away();
     } else {
-      shell::Runtime::get().spawn_after(std::chrono::milliseconds(30), [window] { (void)window.set_focus(); });
+      shell::Runtime::get().spawn_after(std::chrono::milliseconds(30),
+                                        [window] { (void)window.focus_unless_put_away(); });
     }
   });
 }

@@ -2,6 +2,11 @@
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+#ifdef GDK_WINDOWING_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gdk/gdkx.h>
+#endif
 
 #include "base/glib_ptr.hpp"
 #include "platform/error_documents.hpp"
@@ -11,6 +16,34 @@ namespace zorv::shell {
 
 namespace {
 Error gone() { return Error(ErrorKind::NotFound, "window is closed"); }
+
+// Whether the window manager holds the window minimised now: its WM_STATE
+// is IconicState. Read from the server, it is the manager's own record,
+// which GTK learns only when it reads the property's change. False where
+// there is no such record (not X11, not yet managed).
+bool iconic_for_window_manager(GtkWindow* window) {
+#ifdef GDK_WINDOWING_X11
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+  if (!gdk || !GDK_IS_X11_WINDOW(gdk)) return false;
+  GdkDisplay* display = gdk_window_get_display(gdk);
+  Atom wm_state = gdk_x11_get_xatom_by_name_for_display(display, "WM_STATE");
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  gdk_x11_display_error_trap_push(display);
+  int status = XGetWindowProperty(gdk_x11_display_get_xdisplay(display), gdk_x11_window_get_xid(gdk), wm_state, 0, 1,
+                                  False, wm_state, &type, &format, &items, &after, &data);
+  bool failed = gdk_x11_display_error_trap_pop(display) != 0 || status != Success;
+  bool iconic = !failed && type == wm_state && format == 32 && items >= 1 && data &&
+                reinterpret_cast<long*>(data)[0] == IconicState;
+  if (data) XFree(data);
+  return iconic;
+#else
+  (void)window;
+  return false;
+#endif
+}
 }  // namespace
 
 template <class T, class F>
@@ -48,6 +81,15 @@ Result<void> WindowHandle::hide() const {
 
 Result<void> WindowHandle::set_focus() const {
   return on_main<void>([](WindowCore& c) -> Result<void> {
+    gtk_window_present_with_time(c.window, GDK_CURRENT_TIME);
+    if (c.webview) gtk_widget_grab_focus(GTK_WIDGET(c.webview));
+    return {};
+  });
+}
+
+Result<void> WindowHandle::focus_unless_put_away() const {
+  return on_main<void>([](WindowCore& c) -> Result<void> {
+    if (!gtk_widget_get_visible(GTK_WIDGET(c.window)) || c.minimized || iconic_for_window_manager(c.window)) return {};
     gtk_window_present_with_time(c.window, GDK_CURRENT_TIME);
     if (c.webview) gtk_widget_grab_focus(GTK_WIDGET(c.webview));
     return {};

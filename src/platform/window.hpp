@@ -138,6 +138,11 @@ class WindowHandle {
   Result<void> show() const;
   Result<void> hide() const;
   Result<void> set_focus() const;
+  // set_focus, unless the window is hidden or minimised right now: a focus
+  // asked for earlier must not bring back a window that the user (or the
+  // program) has put away since. Minimised counts as the window manager has
+  // it at that moment, even when GTK has not yet read the change.
+  Result<void> focus_unless_put_away() const;
   Result<void> minimize() const;
   Result<void> unminimize() const;
   Result<void> maximize() const;

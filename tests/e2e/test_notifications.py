@@ -41,7 +41,8 @@ def page(body, markup=""):
 
 
 class FakeNotificationServer(dbus.service.Object):
-    """Records what it is asked; its signals are sent from the loop thread."""
+    """Records what it is asked; its signals are sent from the loop thread.
+    While `holding`, it answers no Notify until release() (a slow server)."""
 
     def __init__(self, bus, markup=True):
         super().__init__(bus, "/org/freedesktop/Notifications")
@@ -49,6 +50,15 @@ class FakeNotificationServer(dbus.service.Object):
         self.notified = []   # dicts of the Notify arguments, with the id given
         self.closed = []     # ids asked to close
         self.next_id = 40
+        self.holding = False
+        self.held = []       # answers not given yet
+
+    def release(self):
+        """Gives the held answers (in the loop thread)."""
+        self.holding = False
+        held, self.held = self.held, []
+        for answer in held:
+            answer()
 
     @dbus.service.method("org.freedesktop.Notifications", in_signature="", out_signature="as")
     def GetCapabilities(self):
@@ -58,8 +68,9 @@ class FakeNotificationServer(dbus.service.Object):
     def GetServerInformation(self):
         return ("fake", "zorv-tests", "1", "1.2")
 
-    @dbus.service.method("org.freedesktop.Notifications", in_signature="susssasa{sv}i", out_signature="u")
-    def Notify(self, app_name, replaces_id, app_icon, summary, body, actions, hints, timeout):
+    @dbus.service.method("org.freedesktop.Notifications", in_signature="susssasa{sv}i", out_signature="u",
+                         async_callbacks=("answer", "fail"))
+    def Notify(self, app_name, replaces_id, app_icon, summary, body, actions, hints, timeout, answer, fail):
         self.next_id += 1
         image = hints.get("image-data")
         self.notified.append({
@@ -71,7 +82,11 @@ class FakeNotificationServer(dbus.service.Object):
             "image": (int(image[0]), int(image[1]), len(image[6])) if image is not None else None,
             "timeout": int(timeout),
         })
-        return self.next_id
+        nid = self.next_id
+        if self.holding:
+            self.held.append(lambda: answer(nid))
+        else:
+            answer(nid)
 
     @dbus.service.method("org.freedesktop.Notifications", in_signature="u", out_signature="")
     def CloseNotification(self, nid):
@@ -266,6 +281,56 @@ class Notifications(NotificationTestCase):
         self.wait_for(lambda: self.badges and self.badges[-1] == (APP_URI, 0, False), 10,
                       "the badge clearing", app)
         self.assertEqual(self.badges, [(APP_URI, 1, True), (APP_URI, 0, False)])
+
+    def test_a_return_to_the_window_before_a_slow_server_answers_is_no_unread_notification(self):
+        # The page raises a notification in the background; the server takes
+        # its time, and the user comes back to the window before it answers.
+        # The user has seen the page since: the notification raises no badge
+        # (the page's own badge, set next, is the only update) and the next
+        # return to the window does not click it.
+        self.server.route("app.test", "/mine", body=page("""
+    for (let i = 0; i < 400 && !document.hasFocus(); i++) await sleep(50);
+    await report('focused', {focused: document.hasFocus()});
+    for (let i = 0; i < 400 && document.hasFocus(); i++) await sleep(50);
+    r.background = !document.hasFocus();
+    const returned = new Promise(res => window.addEventListener('focus', res));
+    const n = new Notification('Slow', {body: 'answered late'});
+    let clicks = 0;
+    n.onclick = () => clicks++;
+    const shown = outcome(n);
+    await returned;
+    await report('returned', {});
+    r.shown = await shown;
+    // The next return: a focus after the window lost it.
+    const again = new Promise(res => {
+      let left = false;
+      window.addEventListener('blur', () => { left = true; });
+      window.addEventListener('focus', () => { if (left) res(); });
+    });
+    await navigator.setAppBadge(7);
+    await again;
+    r.clicks = clicks;
+"""))
+        requests = self.watch_root_messages()
+        app = self.start_app("basic")
+        win = self.wait_for_window(app)
+        self.wait_for(lambda: requests.seen("_NET_ACTIVE_WINDOW", win), 5, "the window's activation", app)
+        self.assertTrue(self.page_report(app, "app.test", "focused")["focused"])
+        self.fake.holding = True
+        win.minimize()
+        self.wait_for(lambda: self.fake.notified, 10, "the notification reaching the server", app)
+        win.activate()
+        self.page_report(app, "app.test", "returned")
+        self.in_loop(self.fake.release)
+        self.wait_for(lambda: self.badges, 10, "the page's badge", app)
+        self.assertEqual(self.badges, [(APP_URI, 7, True)])
+
+        win.minimize()
+        win.activate()
+        r = self.page_report(app, "app.test", "done")
+        self.assertTrue(r["background"], r)
+        self.assertEqual(r["shown"], "show", r)
+        self.assertEqual(r["clicks"], 0, r)
 
     def test_commands_ids_badge_and_the_service_commands(self):
         self.server.route("app.test", "/mine", body=page("""

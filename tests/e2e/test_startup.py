@@ -5,11 +5,13 @@ failures of the embedded configuration, and quitting."""
 import os
 import shutil
 import signal
+import subprocess
+import threading
 import time
 
 from harness import E2ETestCase, describe_status
-from harness.procs import wait_until
-from harness.x11 import _xprop
+from harness.procs import stop_group, wait_until
+from harness.x11 import _close_after_reader, _xprop, send_client_message, windows_of
 
 LINUX_USER_AGENT = ("Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 "
                     "(KHTML, like Gecko) Version/26.0 Safari/605.1.15")
@@ -97,6 +99,125 @@ class MainWindowReveal(E2ETestCase):
         self.assertLessEqual(delay, 8.0, "shown only %.2f s after start" % delay)
         self.assertTrue(win.is_viewable())
         self.assertEqual(win.inner_size(), (1200, 780))
+
+
+class StopAtFirstMap:
+    """Stops a process (SIGSTOP) as soon as the window manager maps a new
+    top-level window, as xev on the root window reports it, on a thread of
+    its own; resume() lets it go on."""
+
+    def __init__(self, session):
+        self.session = session
+        self.pid = None
+        self.stopped = threading.Event()
+        self._resumed = False
+        self._proc = None
+        self._thread = None
+
+    def start(self, pid_ready):
+        """Starts watching; pid_ready() starts the process and gives its pid."""
+        self._proc = subprocess.Popen(
+            ["stdbuf", "-oL", "xev", "-root", "-event", "substructure"], env=self.session.env,
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        # xev is listening once it reports a message of ours to the root
+        # window; only then is the process started.
+        seen = threading.Event()
+
+        def mark():
+            while not seen.is_set():
+                send_client_message(self.session.display, 0, "ZORV_E2E_MAP_WATCH", [])
+                seen.wait(0.2)
+        threading.Thread(target=mark, daemon=True).start()
+        for line in self._proc.stdout:
+            if line.startswith(b"ClientMessage event"):
+                break
+        seen.set()
+        self.pid = pid_ready()
+        self._thread = threading.Thread(target=self._read, daemon=True)
+        self._thread.start()
+        return self
+
+    def _read(self):
+        mapped = False
+        for line in self._proc.stdout:
+            if line.startswith(b"MapNotify event"):
+                mapped = True
+            elif mapped and b"override NO" in line:
+                os.kill(self.pid, signal.SIGSTOP)
+                self.stopped.set()
+                return
+            elif not line.strip():
+                mapped = False
+
+    def resume(self):
+        if self.stopped.is_set() and not self._resumed:
+            self._resumed = True
+            os.kill(self.pid, signal.SIGCONT)
+
+    def stop(self):
+        self.resume()
+        if self._proc is not None:
+            stop_group(self._proc, grace=1.0)
+            _close_after_reader(self._proc.stdout, self._thread)
+            self._proc = None
+
+
+class RevealFocus(E2ETestCase):
+
+    def test_the_late_focus_of_the_reveal_leaves_a_minimised_window_alone(self):
+        # The reveal shows the window and focuses it a moment later, which on
+        # a busy machine may be after the user minimised it. The program is
+        # held still from the moment its window is mapped, the window is
+        # minimised meanwhile, and then the program goes on: its focus must
+        # not bring the window back. An attempt where the focus came before
+        # the program was held proves nothing and is tried again.
+        self.server.route("app.test", "/mine", body=PAGE)
+        late = []
+        for _ in range(3):
+            note = self._minimised_before_the_focus_attempt()
+            if note is None:
+                return
+            late.append(note)
+        self.skipTest("the program focused its window before it could be held:\n" + "\n".join(late))
+
+    def _minimised_before_the_focus_attempt(self):
+        """One run of the program; None when it was held before its focus,
+        else what happened."""
+        requests = self.watch_root_messages()
+        stopper = StopAtFirstMap(self.session)
+        self.addCleanup(stopper.stop)
+        app = None
+
+        def launch():
+            nonlocal app
+            app = self.start_app("life_hide")
+            return app.pid
+        stopper.start(launch)
+        self.assertTrue(stopper.stopped.wait(15), "no window was mapped; stderr:\n" + app.stderr_text())
+        win = self.wait_for_window(app)
+        requests.catch_up()
+        if requests.seen("_NET_ACTIVE_WINDOW", win):
+            stopper.stop()
+            app.stop()
+            return "focused at once"
+        wait_until(win.is_viewable, 10)
+        win.minimize()
+        # Minimised as the window manager tells, before the program goes on.
+        wait_until(lambda: "_NET_WM_STATE_HIDDEN" in win.net_wm_state(), 10)
+        stopper.resume()
+
+        # With hide on close, closing the window runs a task after the
+        # reveal's focus on the same thread: once the window is hidden, the
+        # focus was decided.
+        win.close()
+        try:
+            wait_until(lambda: not windows_of(self.session, app.pid), 10)
+        except TimeoutError:
+            self.fail("closing did not hide the window; stderr:\n" + app.stderr_text())
+        requests.catch_up()
+        self.assertEqual(requests.seen("_NET_ACTIVE_WINDOW", win), [], "the reveal brought the minimised window back")
+        return None
 
 
 class BrokenConfiguration(E2ETestCase):

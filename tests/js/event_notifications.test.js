@@ -277,43 +277,48 @@ test('a suppressed notification is forgotten without a show, and still counts fo
   assert.equal(page.sent('clear_dock_badge').length, 1);
 });
 
-test('unread notifications count up the badge; the next interaction clears it once', async () => {
-  // A click or key press in the page clears the count and reads a
-  // notification whose reply is still to come; a return to the window alone
-  // does neither.
-  for (const [interact, clears, lateCounted] of [['click', 1, 0], ['focus', 0, 1]]) {
+// Each case: how the user interacts, and how many clears the first two
+// such interactions send (a return to the window alone clears nothing).
+const INTERACTIONS = [
+  ['click', (p) => p.click(), 1],
+  ['key press', (p) => p.document.dispatch('keydown'), 1],
+  ['return to the window', (p) => p.focus(), 0],
+];
+
+test('unread notifications count up the badge; the next click or key press clears it once', async () => {
+  for (const [name, interact, clears] of INTERACTIONS) {
     const page = loadPage({ focused: true });
     for (let i = 0; i < 3; i++) notify(page, 'n' + i);
     page.sent('send_notification').forEach((c) => c.resolve(SHOWN));
     await page.settle();
     assert.equal(page.sent('increment_dock_badge').length, 3);
-    page[interact]();
-    page[interact]();
-    assert.equal(page.sent('clear_dock_badge').length, clears, interact);
-
-    // A reply that arrives after a click is not counted; after a return to
-    // the window it is.
-    notify(page, 'late');
-    page[interact]();
-    lastSend(page).resolve(SHOWN);
-    await page.settle();
-    assert.equal(page.sent('increment_dock_badge').length, 3 + lateCounted, interact);
+    interact(page);
+    interact(page);
+    assert.equal(page.sent('clear_dock_badge').length, clears, name);
   }
 });
 
-test('a return to the window before the reply neither reads the notification nor waits to click it', async () => {
-  // As when the window is first shown and focused just after the page raised
-  // a notification in the background, before the desktop answered.
-  const page = loadPage();
-  const n = notify(page, 'x');
-  page.focus();
-  lastSend(page).resolve(SHOWN);
-  await page.settle();
-  assert.equal(page.sent('increment_dock_badge').length, 1);
-  page.focus();
-  assert.deepEqual(n.seen, ['show']);
-  page.document.dispatch('keydown');
-  assert.equal(page.sent('clear_dock_badge').length, 1);
+test('a notification whose reply comes after a click, key press or return to the window is not counted', async () => {
+  // Raised in the background, as when the desktop answers late and the user
+  // comes back meanwhile: seen already, so neither counted nor waiting for
+  // a return to click it.
+  for (const [name, interact] of INTERACTIONS) {
+    const page = loadPage();
+    const n = notify(page, 'late');
+    interact(page);
+    lastSend(page).resolve(SHOWN);
+    await page.settle();
+    assert.deepEqual(n.seen, ['show'], name);
+    assert.equal(page.sent('increment_dock_badge').length, 0, name);
+    page.focus();
+    assert.deepEqual(n.seen, ['show'], name);
+
+    // The next notification of the background counts again.
+    notify(page, 'next');
+    lastSend(page).resolve(SHOWN);
+    await page.settle();
+    assert.equal(page.sent('increment_dock_badge').length, 1, name);
+  }
 });
 
 test('the page that sets its badge turns the automatic count off until it clears it', async () => {

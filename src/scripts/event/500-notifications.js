@@ -10,11 +10,11 @@
   //
   // The desktop does not say which notification was clicked on Linux: a
   // return to the window shortly after a notification raised in the
-  // background counts as a click on it. Notifications the user has not read
+  // background counts as a click on it. Notifications the user has not seen
   // raise the launcher badge by one each until the next click or key press
-  // in the page, unless the page drives the badge itself. A return to the
-  // window is not reading: whether one comes before or after the desktop's
-  // answer to a notification does not change the count.
+  // in the page, unless the page drives the badge itself. A notification
+  // whose answer comes after the user came back to the window, clicked or
+  // pressed a key is seen already: it is not counted.
   (function installNotificationBridge() {
     var nativeHandle = window.__ZORV_NATIVE__;
     var invoke = nativeHandle && nativeHandle.core && nativeHandle.core.invoke;
@@ -41,10 +41,9 @@
     var liveNotifications = new NativeMap();
     var notifSeq = 0;
     var pendingFocusClick = null;
-    // Counts the clicks and key presses in the page (the user reading it)
-    // and the returns to the window, each on its own.
+    // Counts the returns to the window, clicks and key presses: a
+    // notification made at a count that is still current is unread.
     var interactionSeq = 0;
-    var returnSeq = 0;
 
     function call(command, args) {
       try {
@@ -153,7 +152,6 @@
 
         var background = !documentHasFocus();
         var seqAtCreate = interactionSeq;
-        var returnSeqAtCreate = returnSeq;
         var notifSeqAtCreate = notifSeq;
         // Cleared now, not at the reply: replies and the desktop's delivery
         // may complete out of order.
@@ -174,11 +172,7 @@
             if (unread && !pageManagedBadge) autoBadgeActive = true;
             return;
           }
-          // Only the first return to the window after this answer can be a
-          // click on it: once the window came back before it (its first
-          // showing, the user switching to it), a later return is no click.
-          var returned = returnSeq !== returnSeqAtCreate;
-          if (unread && !returned && notifSeq === notifSeqAtCreate && background && !(outcome && outcome.nativeClick)) {
+          if (unread && notifSeq === notifSeqAtCreate && background && !(outcome && outcome.nativeClick)) {
             pendingFocusClick = { id: id, at: createdAt };
           }
           dispatch(self, 'show');
@@ -249,12 +243,12 @@
     }
 
     // A return to the window: the one pending notification raised in the
-    // background counts as clicked when it is recent enough. The automatic
-    // count stays until the user interacts with the page: coming back to the
-    // window is not yet reading it.
+    // background counts as clicked when it is recent enough, and a
+    // notification still waiting for its answer is seen. The automatic count
+    // stays until the user clicks or presses a key in the page.
     window.addEventListener('focus', function (event) {
       if (event && event.target && event.target !== window) return;
-      returnSeq++;
+      interactionSeq++;
       var pending = pendingFocusClick;
       pendingFocusClick = null;
       if (pending && now() - pending.at <= FOCUS_CLICK_WINDOW_MS) clickNotification(pending.id);

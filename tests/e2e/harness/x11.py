@@ -433,6 +433,15 @@ class RootMessageWatcher:
             _close_after_reader(self._proc.stdout, self._thread)
             self._proc = None
 
+    def catch_up(self, timeout=10):
+        """Waits until every message sent before this call is recorded: the
+        server delivers them in order, so once a mark sent now is read, all
+        earlier ones are."""
+        count = len(self.seen(self._MARK))
+        send_client_message(self.session.display, 0, self._MARK, [])
+        procs.wait_until(lambda: len(self.seen(self._MARK)) > count, timeout, interval=0.02,
+                         message="the root message watcher did not catch up within %.1f s" % timeout)
+
     def seen(self, message_type, window=None, since=None):
         """[time] of each message of that type (about that window, a Window
         or an id; read at or after since)."""
