@@ -96,6 +96,16 @@ struct Signals {
   WindowHandle handle;
 };
 
+// Moves the window's close through its states, and keeps the
+// application's count of pages asked whether they may close.
+void set_page_close(App& app, WindowCore& core, WindowCore::PageClose to) {
+  const bool was_asking = core.page_close == WindowCore::PageClose::Asking;
+  const bool asking = to == WindowCore::PageClose::Asking;
+  core.page_close = to;
+  if (!was_asking && asking) app.page_asked_to_close();
+  if (was_asking && !asking) app.page_answered_close();
+}
+
 // A close request (the window manager's close button, or
 // WindowHandle::close). The handlers hear of it first (the last address is
 // saved, hide-on-close hides). A close the user asked for that still ends
@@ -105,7 +115,9 @@ struct Signals {
 // on_view_close); when the user chooses to stay, nothing closes. The
 // program's own closes ask nothing. A web process that the engine knows
 // does not answer is not asked; one that is gone, or does not answer in
-// time, the engine itself lets close (and see on_page_gone).
+// time, the engine itself lets close (and see on_page_gone). Until the page
+// answers, the application counts it as asked: a second launch handed over
+// meanwhile waits for the answer (the program may be about to end).
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   auto* s = static_cast<Signals*>(data);
   WindowEvent ev{WindowEvent::Kind::CloseRequested};
@@ -114,7 +126,7 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   auto core = s->handle.core();
   WebKitWebView* view = s->handle.webkit_view();
   if (!core || !view || core->closing_unasked || !webkit_web_view_get_is_web_process_responsive(view)) return FALSE;
-  core->page_close = WindowCore::PageClose::Asking;
+  set_page_close(*s->app, *core, WindowCore::PageClose::Asking);
   // The engine may emit "close" within the call, and the window (with `s`)
   // is gone after it.
   GObjectPtr<WebKitWebView> held = ref_object(view);
@@ -128,6 +140,7 @@ void on_destroy(GtkWidget*, gpointer data) {
   if (core->destroyed.exchange(true)) return;
   core->window = nullptr;
   core->webview = nullptr;
+  set_page_close(*s->app, *core, WindowCore::PageClose::None);
   s->app->window_closed(s->handle);
 }
 
@@ -292,9 +305,13 @@ void on_popup_ready(WebKitWebView* view, gpointer) {
   p->release(true);
 }
 
-gboolean destroy_window(gpointer data) {
+// Ends a window whose page was asked whether it may close, unless the page
+// answered meanwhile.
+gboolean end_asked_window(gpointer data) {
   std::unique_ptr<WindowHandle> window(static_cast<WindowHandle*>(data));
-  if (GtkWindow* w = window->gtk_window()) gtk_widget_destroy(GTK_WIDGET(w));
+  auto core = window->core();
+  GtkWindow* w = window->gtk_window();
+  if (core && w && core->page_close == WindowCore::PageClose::Asking) gtk_widget_destroy(GTK_WIDGET(w));
   return G_SOURCE_REMOVE;
 }
 
@@ -309,7 +326,7 @@ void on_view_close(WebKitWebView* view, gpointer data) {
   auto core = s->handle.core();
   if (!core || core->destroyed.load()) return;
   if (core->page_close != WindowCore::PageClose::None) {
-    core->page_close = WindowCore::PageClose::None;
+    // (Its end counts as the page's answer: see on_destroy.)
     if (GtkWindow* w = s->handle.gtk_window()) gtk_widget_destroy(GTK_WIDGET(w));
     return;
   }
@@ -319,10 +336,11 @@ void on_view_close(WebKitWebView* view, gpointer data) {
 // The page's leave-page question came while the page was asked for the
 // user's close. (Left to the script-dialog handlers: this only notes it.)
 gboolean on_close_question(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
-  auto core = static_cast<Signals*>(data)->handle.core();
+  auto* s = static_cast<Signals*>(data);
+  auto core = s->handle.core();
   if (core && core->page_close == WindowCore::PageClose::Asking &&
       webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
-    core->page_close = WindowCore::PageClose::Questioned;
+    set_page_close(*s->app, *core, WindowCore::PageClose::Questioned);
   return FALSE;
 }
 
@@ -336,8 +354,7 @@ void on_page_gone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer da
   auto* s = static_cast<Signals*>(data);
   auto core = s->handle.core();
   if (!core || core->page_close != WindowCore::PageClose::Asking) return;
-  core->page_close = WindowCore::PageClose::None;
-  g_idle_add(destroy_window, new WindowHandle(s->handle));
+  g_idle_add(end_asked_window, new WindowHandle(s->handle));
 }
 
 // How long after its opening message a frame's window.open is taken to be

@@ -158,6 +158,36 @@ class MainWindow(_Case):
         self.assert_ends(app, "after Leave")
         self.assertEqual(self.asked(), 2)
 
+    def test_a_launch_while_the_question_shows_is_taken_and_the_window_stays(self):
+        # A launch handed over while the page is asked waits for its answer
+        # (the program may be about to end); a question on screen is an
+        # answer for that: the running program takes the launch.
+        self.server.route("app.test", "/mine", body=DRAFT)
+        app = self.start_app("basic")
+        win = self.wait_for_window(app)
+        self.page_report(app, "app.test", "ready")
+        self.type_draft(app, win, "draft", "draft")
+        win.close()
+        self.wait_for_question(app, win, "the close")
+        launch = self.start_app("basic", log_name="app-launch")
+        status = launch.wait(timeout=15)
+        self.assertEqual(status, 0, "the launch ended with %s; stderr:\n%s"
+                         % (describe_status(status), launch.stderr_text()))
+        self.assertEqual(self.windows.windows_seen(pid=launch.pid), [], "the launch showed a window of its own")
+        # The window came forward with the question still on it (the keys
+        # now go to the page's view: Stay is clicked, left of the middle
+        # below the question's text).
+        self.assertTrue(self.dimmed(app, win), "the question went with the launch")
+        w, h = win.inner_size()
+        x, y = win.position()
+        self.session.run(["xdotool", "mousemove", "--sync", str(x + w // 2 - 90), str(y + h // 2 + 57), "click", "1"])
+        try:
+            wait_until(lambda: not self.dimmed(app, win), 10, interval=0.2)
+        except TimeoutError:
+            self.fail("the question stayed after a click on Stay")
+        self.type_draft(app, win, "!", "draft!")
+        self.assertTrue(app.running(), "the program ended (%s)" % app.status_text())
+
     def test_a_page_that_does_not_ask_closes_at_once(self):
         cases = [
             # (name, page, whether the page's own handler runs)
