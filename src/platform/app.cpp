@@ -247,6 +247,23 @@ std::vector<InitScript> App::service_page_scripts() const {
 Result<std::string> App::app_config_dir() const { return join_path(user_config_dir(), context_.config.identifier); }
 Result<std::string> App::app_data_dir() const { return join_path(user_data_dir(), context_.config.identifier); }
 
+void App::after_pages_answer_close(std::function<void()> then) {
+  if (pages_asked_to_close_ == 0) {
+    then();
+    return;
+  }
+  after_close_answers_.push_back(std::move(then));
+}
+
+void App::page_asked_to_close() { ++pages_asked_to_close_; }
+
+void App::page_answered_close() {
+  if (pages_asked_to_close_ == 0 || --pages_asked_to_close_ > 0) return;
+  auto waiting = std::move(after_close_answers_);
+  after_close_answers_.clear();
+  for (auto& then : waiting) post_to_main(std::move(then));
+}
+
 void App::register_window(const WindowHandle& w) {
   {
     std::lock_guard lock(windows_mutex_);

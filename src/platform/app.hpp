@@ -219,7 +219,17 @@ class App : public std::enable_shared_from_this<App> {
   Result<std::string> app_config_dir() const;
   Result<std::string> app_data_dir() const;
 
+  // Pages asked whether they may close, for the user's close of their
+  // window (see the window builder): until each answers, the application
+  // may be about to end. Main thread. `then` runs on the main thread once
+  // no page is asked any more: at once when none is, else posted after the
+  // last answer and what it does (the window's end, or the program's).
+  bool pages_asked_to_close() const { return pages_asked_to_close_ > 0; }
+  void after_pages_answer_close(std::function<void()> then);
+
   // Internal: used by the window builder.
+  void page_asked_to_close();
+  void page_answered_close();
   void register_window(const WindowHandle& w);
   void window_closed(const WindowHandle& w);
   void dispatch_window_event(const WindowHandle& w, WindowEvent& ev);
@@ -261,6 +271,8 @@ class App : public std::enable_shared_from_this<App> {
   std::map<std::string, WindowHandle> windows_;
   DownloadHooks download_hooks_;
   std::atomic<bool> quitting_{false};
+  int pages_asked_to_close_ = 0;
+  std::vector<std::function<void()>> after_close_answers_;
   bool exiting_ = false;
   bool exit_delivered_ = false;
 };

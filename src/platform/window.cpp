@@ -185,14 +185,17 @@ Result<void> WindowHandle::set_inner_size(WindowSize size) const {
 
 Result<void> WindowHandle::close() const {
   return on_main<void>([](WindowCore& c) -> Result<void> {
-    // Goes through the same path as the window manager's close button.
+    // Goes through the same path as the window manager's close button
+    // (the close request reaches the handlers), but the page is not asked.
     // The event holds its own reference to the window (freed with it).
     OwnedPtr<GdkEvent, gdk_event_free> ev(gdk_event_new(GDK_DELETE));
     GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(c.window));
     ev->any.window = gdk ? GDK_WINDOW(g_object_ref(gdk)) : nullptr;
     ev->any.send_event = TRUE;
     gboolean handled = FALSE;
+    c.closing_unasked = true;
     g_signal_emit_by_name(c.window, "delete-event", ev.get(), &handled);
+    c.closing_unasked = false;
     if (!handled && !c.destroyed.load() && c.window) gtk_widget_destroy(GTK_WIDGET(c.window));
     return {};
   });

@@ -73,6 +73,17 @@ struct WindowCore {
   GtkWindow* window = nullptr;
   WebKitWebView* webview = nullptr;
   std::atomic<bool> destroyed{false};
+  // A close that the user asked for (the window manager's, not prevented)
+  // waits for the page: Asking once the engine asks the page whether it may
+  // be left, Questioned once the page's leave-page question came (on screen,
+  // or answered Stay, which the engine does not tell: the next close asks
+  // again). The engine's "close" that follows when the page may close ends
+  // the window.
+  enum class PageClose { None, Asking, Questioned };
+  PageClose page_close = PageClose::None;
+  // WindowHandle::close() under way: the program's own close, which asks
+  // the page nothing.
+  bool closing_unasked = false;
   // A full-screen change requested but not yet confirmed by the window manager.
   std::optional<bool> pending_fullscreen;
   bool fullscreen = false;
@@ -154,6 +165,10 @@ class WindowHandle {
   Result<void> set_decorations(bool on) const;
   Result<void> set_position(WindowPosition pos) const;
   Result<void> set_inner_size(WindowSize size) const;
+  // Closes the window the program's way: the close request goes to the
+  // application's handlers (which may turn it into a hide), and the window
+  // is destroyed without asking its page (no leave-page question). A close
+  // the user asks for, through the window manager, asks the page first.
   Result<void> close() const;
   Result<bool> is_visible() const;
   Result<bool> is_fullscreen() const;

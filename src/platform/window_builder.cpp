@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -95,11 +96,42 @@ struct Signals {
   WindowHandle handle;
 };
 
+// Moves the window's close through its states, and keeps the
+// application's count of pages asked whether they may close.
+void set_page_close(App& app, WindowCore& core, WindowCore::PageClose to) {
+  const bool was_asking = core.page_close == WindowCore::PageClose::Asking;
+  const bool asking = to == WindowCore::PageClose::Asking;
+  core.page_close = to;
+  if (!was_asking && asking) app.page_asked_to_close();
+  if (was_asking && !asking) app.page_answered_close();
+}
+
+// A close request (the window manager's close button, or
+// WindowHandle::close). The handlers hear of it first (the last address is
+// saved, hide-on-close hides). A close the user asked for that still ends
+// the window then asks the page, as a browser closing a tab does: the
+// engine runs the page's beforeunload handlers, which may ask the page's
+// leave-page question, and emits "close" when the page may close (see
+// on_view_close); when the user chooses to stay, nothing closes. The
+// program's own closes ask nothing. A web process that the engine knows
+// does not answer is not asked; one that is gone, or does not answer in
+// time, the engine itself lets close (and see on_page_gone). Until the page
+// answers, the application counts it as asked: a second launch handed over
+// meanwhile waits for the answer (the program may be about to end).
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   auto* s = static_cast<Signals*>(data);
   WindowEvent ev{WindowEvent::Kind::CloseRequested};
   s->app->dispatch_window_event(s->handle, ev);
-  return ev.close_prevented ? TRUE : FALSE;
+  if (ev.close_prevented) return TRUE;
+  auto core = s->handle.core();
+  WebKitWebView* view = s->handle.webkit_view();
+  if (!core || !view || core->closing_unasked || !webkit_web_view_get_is_web_process_responsive(view)) return FALSE;
+  set_page_close(*s->app, *core, WindowCore::PageClose::Asking);
+  // The engine may emit "close" within the call, and the window (with `s`)
+  // is gone after it.
+  GObjectPtr<WebKitWebView> held = ref_object(view);
+  webkit_web_view_try_close(held.get());
+  return TRUE;
 }
 
 void on_destroy(GtkWidget*, gpointer data) {
@@ -108,6 +140,7 @@ void on_destroy(GtkWidget*, gpointer data) {
   if (core->destroyed.exchange(true)) return;
   core->window = nullptr;
   core->webview = nullptr;
+  set_page_close(*s->app, *core, WindowCore::PageClose::None);
   s->app->window_closed(s->handle);
 }
 
@@ -272,8 +305,57 @@ void on_popup_ready(WebKitWebView* view, gpointer) {
   p->release(true);
 }
 
-// The popup's page closed it (window.close).
-void on_popup_close(WebKitWebView*, gpointer data) { (void)static_cast<Signals*>(data)->handle.close(); }
+// Ends a window whose page was asked whether it may close, unless the page
+// answered meanwhile.
+gboolean end_asked_window(gpointer data) {
+  std::unique_ptr<WindowHandle> window(static_cast<WindowHandle*>(data));
+  auto core = window->core();
+  GtkWindow* w = window->gtk_window();
+  if (core && w && core->page_close == WindowCore::PageClose::Asking) gtk_widget_destroy(GTK_WIDGET(w));
+  return G_SOURCE_REMOVE;
+}
+
+// The engine tells that the page may close: after the page was asked for
+// the user's close (see on_delete), the window ends now, its close request
+// already handled. Otherwise it is the page's own window.close(), which the
+// engine let through once the page's beforeunload handlers agreed: a popup
+// closes (the program's close, which asks nothing more), any other window
+// stays, as its page did not open it.
+void on_view_close(WebKitWebView* view, gpointer data) {
+  auto* s = static_cast<Signals*>(data);
+  auto core = s->handle.core();
+  if (!core || core->destroyed.load()) return;
+  if (core->page_close != WindowCore::PageClose::None) {
+    // (Its end counts as the page's answer: see on_destroy.)
+    if (GtkWindow* w = s->handle.gtk_window()) gtk_widget_destroy(GTK_WIDGET(w));
+    return;
+  }
+  if (pending_popup(view)) (void)s->handle.close();
+}
+
+// The page's leave-page question came while the page was asked for the
+// user's close. (Left to the script-dialog handlers: this only notes it.)
+gboolean on_close_question(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+  auto* s = static_cast<Signals*>(data);
+  auto core = s->handle.core();
+  if (core && core->page_close == WindowCore::PageClose::Asking &&
+      webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
+    set_page_close(*s->app, *core, WindowCore::PageClose::Questioned);
+  return FALSE;
+}
+
+// The web process ended while the page was asked for the user's close and
+// before it asked its question: no answer will come (the engine drops the
+// question it sent), and the window closes as the user asked. Not from
+// inside the engine's own signal. A page whose question came (on screen,
+// or answered Stay) is left to the recovery; a further close asks its new
+// page.
+void on_page_gone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+  auto* s = static_cast<Signals*>(data);
+  auto core = s->handle.core();
+  if (!core || core->page_close != WindowCore::PageClose::Asking) return;
+  g_idle_add(end_asked_window, new WindowHandle(s->handle));
+}
 
 // Links and forms about to open windows, kept per window.
 constexpr std::size_t kKeptLinkOpenings = 16;
@@ -638,6 +720,8 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
   if (app_->popup_handler()) g_signal_connect(view, "create", G_CALLBACK(on_create), sig);
   g_signal_connect(view, "show-notification", G_CALLBACK(on_show_notification), nullptr);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_response_policy), sig);
+  // (Before the script-dialog handlers, which answer the question.)
+  g_signal_connect(view, "script-dialog", G_CALLBACK(on_close_question), sig);
   watch_script_dialogs(handle);
   if (related) {
     // A popup: held until the engine is ready to show it (see on_create),
@@ -651,8 +735,9 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
                             G_CALLBACK(on_popup_geometry), view, GConnectFlags(0));
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_popup_policy), nullptr);
     g_signal_connect(view, "ready-to-show", G_CALLBACK(on_popup_ready), nullptr);
-    g_signal_connect(view, "close", G_CALLBACK(on_popup_close), sig);
   }
+  g_signal_connect(view, "close", G_CALLBACK(on_view_close), sig);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_page_gone), sig);
   // (After a popup's own policy handler: a popup that is not shown yet holds
   // its decisions.)
   if (app_->popup_handler()) g_signal_connect(view, "decide-policy", G_CALLBACK(on_new_window_policy), sig);

@@ -72,7 +72,7 @@ class Call {
 
 }  // namespace
 
-struct DBusSingleInstanceService::Server {
+struct DBusSingleInstanceService::Server : std::enable_shared_from_this<DBusSingleInstanceService::Server> {
   Callback callback;
   std::weak_ptr<App> app;
   // The serving thread's.
@@ -98,6 +98,13 @@ struct DBusSingleInstanceService::Server {
     }
     if (!ready) {
       waiting.push_back(std::move(w));
+      return;
+    }
+    // A page asked whether it may close for the user's close decides
+    // first whether this instance ends.
+    if (self->pages_asked_to_close()) {
+      self->after_pages_answer_close(
+          [server = shared_from_this(), w = std::move(w)]() mutable { server->serve(std::move(w)); });
       return;
     }
     w.call->answer();
