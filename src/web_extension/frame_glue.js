@@ -33,10 +33,11 @@
 //   recorded()    a link or form of this document went to the engine (see
 //                 `remember`): answers the record's place in the order of
 //                 all records of the process;
-//   dropped(order)
+//   dropped(order, address, target)
 //                 this document made so many records, none of them
-//                 answered yet, that the oldest had to go: the latest of
-//                 those, by its place in the order of records.
+//                 answered yet, that the oldest had to go: each of those,
+//                 by its place in the order of records and where it asked
+//                 to go.
 //
 // It answers {origin, answer, parent}: this document's origin, the function
 // by which the extension asks the document what it did (see `answer`
@@ -359,16 +360,17 @@
       }
     }
     // Every record still waits: the oldest go, and the extension knows
-    // that a request of this document may now go unanswered.
-    var latest = 0;
+    // that a request of this document for where each asked to go may now go
+    // unanswered.
     while (liveRecords >= kMostRecords) {
       while (records[firstRecord] === undefined) firstRecord++;
-      latest = records[firstRecord].order;
+      var gone = records[firstRecord];
       delete records[firstRecord];
       liveRecords--;
       firstRecord++;
+      var where = destination(gone);
+      dropped(gone.order, where.address || '', where.target || '');
     }
-    if (latest !== 0) dropped(latest);
     while (firstRecord < nextRecord && records[firstRecord] === undefined) firstRecord++;
   }
   function remember(link, form, event) {

@@ -139,15 +139,29 @@ guint64 g_last_document = random_start();
 // by its id, in order with the engine's requests. A link asks the engine
 // for its window within the task that follows it, so a request that comes
 // in the course of the click and that no record answers is the clicked
-// document's, unless another document dropped records unanswered in the
-// meantime (one of them may have been that request's).
+// document's, unless another document dropped unanswered a record it made
+// in the meantime that asked for the same (it may have been that request's).
 struct Click {
   guint64 page_id = 0;
   guint64 document_id = 0;
   double records_before = 0;  // the order of the latest record made before it
   bool open = true;
+  // Where records dropped in its course asked to go (an address without its
+  // fragment, a target); beyond kMostDropped, every request is in doubt.
+  std::vector<std::pair<std::string, std::string>> dropped;
   bool doubtful = false;
 };
+constexpr std::size_t kMostDropped = 64;
+
+// A browsing context's name as the engine compares them: the keywords
+// ("_blank" ...) in any case, other names exactly.
+std::string target_key(std::string_view target) {
+  std::string key(target);
+  if (!key.empty() && key.front() == '_')
+    for (auto& c : key) c = g_ascii_tolower(c);
+  return key;
+}
+std::string without_fragment(std::string_view address) { return std::string(address.substr(0, address.find('#'))); }
 std::map<guint64, Click> g_clicks;  // by id; the latest few
 constexpr std::size_t kKeptClicks = 64;
 guint64 g_last_click = random_start();
@@ -353,16 +367,22 @@ void on_clicked(gpointer data) {
 
 double on_recorded(gpointer) { return ++g_last_record; }
 
-// A document dropped records unanswered, the latest of them `order`. A
-// link asks for its window within the task that recorded it: only a record
-// made in the course of a click can be of a request that comes in it.
-void on_dropped(double order, gpointer data) {
+// A document dropped a record unanswered, `order` in the order of records,
+// which asked for `address` in `target`. A link asks for its window within
+// the task that recorded it: only a record made in the course of a click
+// can be of a request that comes in it.
+void on_dropped(double order, const char* address, const char* target, gpointer data) {
   const guint64 id = id_of(data);
   Document* doc = document(id);
   if (!doc) return;
-  for (auto& [click_id, click] : g_clicks)
-    if (click.open && click.page_id == doc->page_id && click.document_id != id && order > click.records_before)
+  for (auto& [click_id, click] : g_clicks) {
+    if (!click.open || click.page_id != doc->page_id || click.document_id == id || order <= click.records_before)
+      continue;
+    if (click.dropped.size() >= kMostDropped)
       click.doubtful = true;
+    else
+      click.dropped.emplace_back(without_fragment(address ? address : ""), target_key(target ? target : ""));
+  }
 }
 
 void on_opened(gpointer data) {
@@ -673,12 +693,16 @@ Document* document_answering(guint64 page_id, const std::string& address, const 
 // recorded, as the engine followed it, and asks for its window within the
 // task that recorded it, so the record of another document answers for a
 // request of that document's that comes in the course of the click; only a
-// document that dropped records unanswered meanwhile (hundreds at once)
-// leaves that in doubt, and then the click lends nothing.
+// document that dropped unanswered meanwhile (hundreds at once) a record
+// that asked for the same leaves that in doubt, and then the click lends
+// nothing.
 Verdict who_opens(guint64 page_id, const std::string& address, const std::string& target, guint64 click) {
   if (Document* doc = document_answering(page_id, address, target)) return verdict_for(*doc);
   auto it = click != 0 ? g_clicks.find(click) : g_clicks.end();
   if (it == g_clicks.end() || it->second.page_id != page_id || it->second.doubtful) return {};
+  const std::pair<std::string, std::string> asked{without_fragment(address), target_key(target)};
+  for (const auto& gone : it->second.dropped)
+    if (gone == asked) return {};
   Document* clicked = document(it->second.document_id);
   return clicked ? verdict_for(*clicked) : Verdict{};
 }
@@ -897,8 +921,9 @@ void install_frame_glue(WebKitWebPage* page, WebKitFrame* frame, JSCContext* mai
   g_autoptr(JSCValue) clicking = native_function(main_world, G_CALLBACK(on_clicking), id);
   g_autoptr(JSCValue) clicked = native_function(main_world, G_CALLBACK(on_clicked), id);
   g_autoptr(JSCValue) recorded = native_function(main_world, G_CALLBACK(on_recorded), id, G_TYPE_DOUBLE);
-  g_autoptr(JSCValue) dropped = jsc_value_new_function(main_world, nullptr, G_CALLBACK(on_dropped),
-                                                       GSIZE_TO_POINTER(id), nullptr, G_TYPE_NONE, 1, G_TYPE_DOUBLE);
+  g_autoptr(JSCValue) dropped =
+      jsc_value_new_function(main_world, nullptr, G_CALLBACK(on_dropped), GSIZE_TO_POINTER(id), nullptr, G_TYPE_NONE, 3,
+                             G_TYPE_DOUBLE, G_TYPE_STRING, G_TYPE_STRING);
   g_autoptr(JSCValue) result = jsc_value_function_call(
       glue, G_TYPE_STRING, g_secret.c_str(), JSC_TYPE_VALUE, activated, JSC_TYPE_VALUE, opening, JSC_TYPE_VALUE, opened,
       JSC_TYPE_VALUE, asking, JSC_TYPE_VALUE, asked, JSC_TYPE_VALUE, printing, JSC_TYPE_VALUE, leaving, JSC_TYPE_VALUE,

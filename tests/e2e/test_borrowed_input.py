@@ -171,9 +171,10 @@ class BorrowedClicks(ForeignCase):
         if asked:
             problems.append("pages of the frame were loaded: %s" % asked[:3])
         # The service's own link in a closed shadow root of its markup still
-        # opens its window on the user's click. (Only a frame that drops
-        # hundreds of records it made in the course of that very click
-        # leaves it in doubt, and then the click lends nothing.)
+        # opens its window on the user's click. (Only a frame that drops,
+        # in the course of that very click, a record of its own that asked
+        # for the same address and window leaves it in doubt, and then the
+        # click lends nothing.)
         before = time.monotonic()
         self.click(main, 200, 545)
         opened = self.soon(lambda: [r for r in self.server.requests_for("app.test", "/opened") if r.time > before], 15)
