@@ -143,6 +143,21 @@ class BorrowedClicks(ForeignCase):
         self.soon(lambda: "secret12345" in value(), 15)
         return value()
 
+    def used_without_windows(self, app, main):
+        """Uses the service (see use_the_service) while the frame tries;
+        the problems found: keys that did not reach the service's field, a
+        window the frame got."""
+        typed = self.use_the_service(app, main)
+        # The frame tries again and again while the user works; a moment
+        # more for a window it got to be mapped.
+        time.sleep(1)
+        problems = []
+        if "secret12345" not in typed:
+            problems.append("the service's field did not get the keys (%r)" % typed)
+        if self.others(app, main) or len(self.windows.windows_seen(app.pid)) != 1:
+            problems.append("the frame got a window: %s" % self.titles(self.others(app, main)))
+        return problems
+
     def test_a_frame_nobody_clicked_borrows_no_click_on_the_service(self):
         for way in ("consume", "cancelled", "moved", "flood", "consume+burst", "flood+burst"):
             with self.subTest(way):
@@ -158,15 +173,7 @@ class BorrowedClicks(ForeignCase):
         main = self.main_window(app)
         self.page_report(app, "app.test", "top-ready")
         self.page_report(app, "ad.test", "ad-ready")
-        typed = self.use_the_service(app, main)
-        # The frame tries again and again while the user works; a moment
-        # more for a window it got to be mapped.
-        time.sleep(1)
-        problems = []
-        if "secret12345" not in typed:
-            problems.append("the service's field did not get the keys (%r)" % typed)
-        if self.others(app, main) or len(self.windows.windows_seen(app.pid)) != 1:
-            problems.append("the frame got a window: %s" % self.titles(self.others(app, main)))
+        problems = self.used_without_windows(app, main)
         asked = [r.target for r in self.server.requests if r.host == "ad.test" and r.path in ("/signin", "/elsewhere")]
         if asked:
             problems.append("pages of the frame were loaded: %s" % asked[:3])
@@ -202,14 +209,7 @@ setInterval(() => {
         main = self.main_window(app)
         self.page_report(app, "app.test", "top-ready")
         self.page_report(app, "ad.test", "ad-ready")
-        typed = self.use_the_service(app, main)
-        time.sleep(1)
-        problems = []
-        if "secret12345" not in typed:
-            problems.append("the service's field did not get the keys (%r)" % typed)
-        if self.others(app, main) or len(self.windows.windows_seen(app.pid)) != 1:
-            problems.append("the frame got a window: %s" % self.titles(self.others(app, main)))
-        self.assert_no_problems(problems, app)
+        self.assert_no_problems(self.used_without_windows(app, main), app)
 
 
 # The service's page whose closed shadow root of its markup holds a

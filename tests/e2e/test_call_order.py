@@ -15,7 +15,6 @@ none of them.
 
 import time
 
-from harness.pages import report_json
 from test_foreign_exact import FIELD, ForeignCase, ad_page, service_page
 
 # The page's code that holds the page for 1.5 s.
@@ -134,17 +133,8 @@ class SlowCalls(ForeignCase):
     def test_the_services_slow_confirm_shows_the_engines_dialog(self):
         app, main = self.start()
         main.key("F3")
-        # The engine's own dialog, drawn in the web view: Return accepts it
-        # (pressed until the page tells its answer; a dialog window of ours
-        # ends the wait).
-        confirmed = None
-        deadline = time.monotonic() + 20
-        while confirmed is None and time.monotonic() < deadline and not self.others(app, main):
-            main.key("Return")
-            try:
-                confirmed = report_json(self.server.wait_for_request("app.test", "/report-confirmed", timeout=1.5))
-            except TimeoutError:
-                pass
+        # The engine's own dialog, drawn in the web view: Return accepts it.
+        confirmed = self.accept_engines_dialog(app, main, "confirmed")
         self.assertEqual(self.others(app, main), [])
         self.assertEqual(confirmed, {"answer": True}, "lines: %s" % self.refusals(app))
         self.assertEqual(self.refusals(app), [])

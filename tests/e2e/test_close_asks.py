@@ -126,15 +126,19 @@ class _Case(E2ETestCase):
 
 class MainWindow(_Case):
 
-    def test_closing_asks_the_page_stay_keeps_the_draft_and_leave_ends_the_program(self):
+    def draft_asked(self, what):
+        """The main window's page with a draft typed, asked by a close."""
         self.server.route("app.test", "/mine", body=DRAFT)
         app = self.start_app("basic")
         win = self.wait_for_window(app)
         self.page_report(app, "app.test", "ready")
         self.type_draft(app, win, "draft", "draft")
-
         win.close()
-        self.wait_for_question(app, win, "the first close")
+        self.wait_for_question(app, win, what)
+        return app, win
+
+    def test_closing_asks_the_page_stay_keeps_the_draft_and_leave_ends_the_program(self):
+        app, win = self.draft_asked("the first close")
         # The close request was handled before the page was asked.
         with open(self.last_url_path, "rb") as f:
             self.assertEqual(f.read(), b"http://app.test/mine")
@@ -162,13 +166,7 @@ class MainWindow(_Case):
         # A launch handed over while the page is asked waits for its answer
         # (the program may be about to end); a question on screen is an
         # answer for that: the running program takes the launch.
-        self.server.route("app.test", "/mine", body=DRAFT)
-        app = self.start_app("basic")
-        win = self.wait_for_window(app)
-        self.page_report(app, "app.test", "ready")
-        self.type_draft(app, win, "draft", "draft")
-        win.close()
-        self.wait_for_question(app, win, "the close")
+        app, win = self.draft_asked("the close")
         launch = self.start_app("basic", log_name="app-launch")
         status = launch.wait(timeout=15)
         self.assertEqual(status, 0, "the launch ended with %s; stderr:\n%s"

@@ -143,6 +143,20 @@ class ForeignCase(E2ETestCase):
     def refusals(self, app):
         return self.lines(app, "Refused", "Cancelled")
 
+    def accept_engines_dialog(self, app, main, report):
+        """Presses Return (which accepts the engine's own dialog, drawn in
+        the web view) until the page reports `report`, and answers that
+        report; None when it did not come, or a dialog window of the
+        program's appeared instead."""
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and not self.others(app, main):
+            main.key("Return")
+            try:
+                return report_json(self.server.wait_for_request("app.test", "/report-" + report, timeout=1.5))
+            except TimeoutError:
+                pass
+        return None
+
     def assert_no_problems(self, problems, app):
         self.assertEqual(problems, [], "refusal lines: %s" % self.refusals(app))
 
@@ -301,18 +315,10 @@ class BackForwardCache(ForeignCase):
         self.assertEqual(len(self.server.requests_for("app.test", "/mine")), 1)
 
         # The service's top document gets the engine's own dialog, drawn in
-        # the web view with the keyboard: Return accepts it. Return is
-        # pressed until the page tells its answer (one that comes before the
-        # dialog goes to the page, which does nothing with it); a dialog
-        # window of ours ends the wait.
-        confirmed = None
-        deadline = time.monotonic() + 20
-        while confirmed is None and time.monotonic() < deadline and not self.others(app, main):
-            main.key("Return")
-            try:
-                confirmed = report_json(self.server.wait_for_request("app.test", "/report-confirmed", timeout=1.5))
-            except TimeoutError:
-                pass
+        # the web view with the keyboard: Return accepts it. (A Return that
+        # comes before the dialog goes to the page, which does nothing with
+        # it.)
+        confirmed = self.accept_engines_dialog(app, main, "confirmed")
         problems = []
         dialogs = self.others(app, main)
         if dialogs:
