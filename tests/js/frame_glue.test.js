@@ -124,6 +124,14 @@ function loadGlue({ href = PAGE, baseTarget = null, process = { records: 0 } } =
     shadow(mode) {
       return page.element('div').attachShadow({ mode });
     },
+    // A closed shadow root of the page's markup (a declarative one): the
+    // engine makes it without attachShadow, so no listener of the glue's
+    // is on it.
+    markupShadow() {
+      const host = page.element('div');
+      host._shadow = new dom.ShadowRoot(document, host, 'closed');
+      return host._shadow;
+    },
     // The user's click: the engine dispatches it, trusted.
     userClick(node) {
       const event = new dom.Event('click', { bubbles: true, fields: { isTrusted: true, button: 0 } });
@@ -201,8 +209,10 @@ const SCRIPT_CLICKS = {
     return link;
   },
 };
-// A link in no document: no listener sees its click.
-const DETACHED_CLICK = {
+// Links whose clicks no listener of the glue's sees: in no document, or in
+// a closed shadow root of the page's markup. Only the watched methods see
+// them (and so not whether a handler cancelled them).
+const UNSEEN_CLICKS = {
   'click() of a link in no document': (p, attributes, before) => {
     const link = p.document.createElement('a');
     for (const [name, value] of Object.entries(attributes)) link.setAttribute(name, value);
@@ -210,8 +220,22 @@ const DETACHED_CLICK = {
     link.click();
     return link;
   },
+  'click() of a span in a link in no document': (p, attributes, before) => {
+    const link = p.document.createElement('a');
+    for (const [name, value] of Object.entries(attributes)) link.setAttribute(name, value);
+    const span = link.appendChild(p.document.createElement('span'));
+    before(link);
+    span.click();
+    return link;
+  },
+  "dispatched click of a span in a link in the markup's closed shadow root": (p, attributes, before) => {
+    const { link, span } = p.link(attributes, p.markupShadow());
+    before(link);
+    span.dispatchEvent(p.scriptEvent());
+    return link;
+  },
 };
-const ALL_SCRIPT_CLICKS = Object.assign({}, SCRIPT_CLICKS, DETACHED_CLICK);
+const ALL_SCRIPT_CLICKS = Object.assign({}, SCRIPT_CLICKS, UNSEEN_CLICKS);
 
 function setTarget(element, target) {
   element.setAttribute('target', target);
@@ -509,6 +533,8 @@ test('form.submit() and requestSubmit() are fixed as the engine sent them when t
   const places = {
     'in the document': (p) => p.document.body,
     'in a closed shadow root': (p) => p.shadow('closed'),
+    // Only the form manager tells of the submission.
+    "in the markup's closed shadow root": (p) => p.markupShadow(),
   };
   for (const [how, send] of Object.entries(hows)) {
     for (const [where, place] of Object.entries(places)) {
@@ -652,6 +678,7 @@ test("the user's click is announced once as it starts and again from a task afte
     'on no link': (p) => p.userClick(p.element('div')),
     'on a link in an open shadow root': (p) => p.userClick(p.link({ href: '/a' }, p.shadow('open')).span),
     'on a link in a closed shadow root': (p) => p.userClick(p.link({ href: '/a' }, p.shadow('closed')).span),
+    "on a link in the markup's closed shadow root": (p) => p.userClick(p.link({ href: '/a' }, p.markupShadow()).span),
     'in a closed root inside a closed root': (p) => {
       const outer = p.shadow('closed');
       const host = outer.appendChild(p.document.createElement('div'));
@@ -751,6 +778,15 @@ test('each link or form record gets its order, a closed root\'s link once its li
     }
     assert.equal(q.take(at('/inside'), '_blank'), 1, mode);
   }
+
+  // A link that no listener sees leaves the user's click a blind record:
+  // no order, no answer (the extension then goes by the click).
+  const r = loadGlue();
+  r.userClick(r.link({ href: '/hidden', target: '_blank' }, r.markupShadow()).span);
+  r.clock.tick(0);
+  assert.deepEqual(r.called('recorded'), []);
+  assert.equal(r.open(at('/hidden'), '_blank'), -1);
+  assert.deepEqual(r.document.followed, [{ address: at('/hidden'), target: '_blank' }]);
 });
 
 test("the user's input, leaving and Back are told from the engine's own events only", () => {
