@@ -14,6 +14,18 @@
 // every time, so that a script that patches Element.prototype in one test
 // does not reach another test's page.
 //
+// For the extension's frame glue, which reads what it needs with the
+// engine's getters: the kinds of element (links, areas, SVG links, forms
+// and their buttons and inputs) and of event (submit, keyboard, page
+// transition) with getters that answer only for their kind, the parent
+// node, a shadow root's host and an event's type, target and cancellation
+// as getters of the prototypes, and what the engine does at the end of a
+// click that nobody cancelled: a link is followed (its document's
+// `followed`), a submit button submits its form (`submissions`, after the
+// document's `formManager` heard of it and the submit event, which does
+// not leave a shadow root, was sent). A script's click() and the engine's
+// own events do not go through the page's dispatchEvent.
+//
 // Pages built on it: makePage() (a document in a window with the clock),
 // FakeDocument (a lone document for scripts that need little more),
 // loadLinkPage() (a top page with the scripts that route its links and a
@@ -45,16 +57,46 @@ function createDom(options = {}) {
     }
   }
 
+  // The type, the target and whether it was cancelled are getters of the
+  // prototype, as the engine's are (they answer only for an event); unlike
+  // the engine's, an event is composed unless its init says otherwise.
   class Event {
+    #type;
+    #target = null;
+    #defaultPrevented = false;
+
     constructor(type, init = {}) {
-      this.type = type;
+      this.#type = type;
       this.bubbles = !!init.bubbles;
       this.cancelable = init.cancelable !== false;
-      this.defaultPrevented = false;
-      this.target = null;
+      this.composed = init.composed !== false;
       this.currentTarget = null;
       this._stopped = false;
       Object.assign(this, init.fields || {});
+    }
+
+    get type() {
+      return this.#type;
+    }
+
+    set type(value) {
+      this.#type = value;
+    }
+
+    get target() {
+      return this.#target;
+    }
+
+    set target(value) {
+      this.#target = value;
+    }
+
+    get defaultPrevented() {
+      return this.#defaultPrevented;
+    }
+
+    set defaultPrevented(value) {
+      this.#defaultPrevented = value;
     }
 
     preventDefault() {
@@ -149,12 +191,23 @@ function createDom(options = {}) {
       }
     }
 
-    // Capture from the window down, the target, then bubbling back up.
+    // A script's dispatch: the engine's own, below.
     dispatchEvent(event) {
+      return this._dispatch(event);
+    }
+
+    // Capture from the window down, the target, then bubbling back up (an
+    // event that is not composed stops at its shadow root). A click that
+    // no listener cancelled then runs the activation behaviour of the
+    // nearest element on its path that has one (a link is followed, a
+    // submit button submits its form), as the engine's default handlers do.
+    _dispatch(event) {
       event.target = this;
       event._origin = this instanceof Node ? this : null;
       const path = [];
-      for (let node = this._parentForEvents(); node; node = node._parentForEvents()) {
+      for (let node = this; !(node instanceof ShadowRoot && !event.composed);) {
+        node = node._parentForEvents();
+        if (!node) break;
         path.push(node);
       }
       event._path = [this].concat(path);
@@ -169,6 +222,10 @@ function createDom(options = {}) {
           path[i]._invoke(event, 'bubble');
         }
       }
+      if (event.type === 'click' && !event.defaultPrevented) {
+        const activated = event._path.find((node) => typeof node._activate === 'function');
+        if (activated) activated._activate(event);
+      }
       return !event.defaultPrevented;
     }
 
@@ -176,21 +233,31 @@ function createDom(options = {}) {
       return null;
     }
 
-    // An event of the type that does not bubble, dispatched here; what the
-    // listeners left of it is returned.
+    // An event of the engine's, of the type that does not bubble,
+    // dispatched here; what the listeners left of it is returned.
     dispatch(type, fields) {
       const event = new Event(type, { fields });
-      this.dispatchEvent(event);
+      this._dispatch(event);
       return event;
     }
   }
 
   class Node extends EventTarget {
+    #parent = null;
+
     constructor(doc) {
       super();
       this.ownerDocument = doc;
-      this.parentNode = null;
       this.childNodes = [];
+    }
+
+    // A getter of the prototype, as the engine's: it answers only for a node.
+    get parentNode() {
+      return this.#parent;
+    }
+
+    set parentNode(node) {
+      this.#parent = node;
     }
 
     _parentForEvents() {
@@ -359,11 +426,17 @@ function createDom(options = {}) {
 
   // A shadow root: a tree of its own whose events go on to its host.
   class ShadowRoot extends Node {
+    #host;
+
     constructor(doc, host, mode) {
       super(doc);
       this.nodeType = 11;
-      this.host = host;
+      this.#host = host;
       this.mode = mode;
+    }
+
+    get host() {
+      return this.#host;
     }
 
     _parentForEvents() {
@@ -626,9 +699,262 @@ function createDom(options = {}) {
       this.selected++;
     }
 
-    // A click of the page's own: not trusted.
+  }
+
+  // The kinds of element whose getters and behaviour the scripts rely on
+  // (the extension's glue tells a link or a form from anything else by the
+  // engine's getters, which answer only for an element of their kind).
+  // createElement makes the tag's kind, createElementNS an SVG element for
+  // the SVG namespace.
+  function brand(self, Kind) {
+    if (!(self instanceof Kind)) throw new TypeError('Illegal invocation');
+  }
+
+  // The browsing context a link or a form names: its own target, else the
+  // document's base target.
+  function browsingContext(own, doc) {
+    if (own !== null) return own;
+    const base = doc.querySelector('base[target]');
+    return base ? base.getAttribute('target') : '';
+  }
+
+  // The form an element sits in, or null.
+  function formAround(element) {
+    for (let node = element.parentNode; node; node = node.parentNode) {
+      if (node instanceof HTMLFormElement) return node;
+    }
+    return null;
+  }
+
+  class HTMLElement extends Element {
+    // A click of the page's own: not trusted. The engine dispatches it
+    // itself, not through the page's dispatchEvent.
     click() {
-      this.dispatchEvent(new Event('click', { bubbles: true, fields: { isTrusted: false, button: 0 } }));
+      this._dispatch(new Event('click', { bubbles: true, fields: { isTrusted: false, button: 0 } }));
+    }
+  }
+
+  // A link the engine follows is kept in its document's `followed`.
+  function follow(link, address) {
+    const doc = link.ownerDocument;
+    doc.followed.push({ address, target: browsingContext(link.getAttribute('target'), doc) });
+  }
+
+  class HTMLAnchorElement extends HTMLElement {
+    get href() {
+      brand(this, HTMLAnchorElement);
+      return this._address('href');
+    }
+
+    set href(value) {
+      this.setAttribute('href', value);
+    }
+
+    _activate() {
+      follow(this, this.href);
+    }
+  }
+
+  class HTMLAreaElement extends HTMLElement {
+    get href() {
+      brand(this, HTMLAreaElement);
+      return this._address('href');
+    }
+
+    set href(value) {
+      this.setAttribute('href', value);
+    }
+
+    _activate() {
+      follow(this, this.href);
+    }
+  }
+
+  // A submission the engine makes is kept in its document's `submissions`:
+  // the action (for GET, with the named fields as its query) and the
+  // browsing context. Its form manager (the document's `formManager`, when
+  // set) hears of each submission that sends a submit event before the
+  // event.
+  class HTMLFormElement extends HTMLElement {
+    get action() {
+      brand(this, HTMLFormElement);
+      return this.getAttribute('action') ? this._address('action') : this.ownerDocument.URL;
+    }
+
+    set action(value) {
+      this.setAttribute('action', value);
+    }
+
+    get elements() {
+      brand(this, HTMLFormElement);
+      const controls = [];
+      const walk = (node) => {
+        for (const child of node.childNodes) {
+          if (child instanceof HTMLButtonElement || child instanceof HTMLInputElement) controls.push(child);
+          walk(child);
+        }
+      };
+      walk(this);
+      return controls;
+    }
+
+    // The engine's: no submit event, no form manager.
+    submit() {
+      brand(this, HTMLFormElement);
+      this._submit(null);
+    }
+
+    requestSubmit(submitter = null) {
+      brand(this, HTMLFormElement);
+      if (submitter !== null && submitter.form !== this) throw new Error('NotFoundError: not a button of the form');
+      this._submitIfPossible(submitter);
+    }
+
+    _submitIfPossible(submitter) {
+      const doc = this.ownerDocument;
+      if (doc.formManager) doc.formManager(this);
+      const event = new SubmitEvent('submit', { bubbles: true, cancelable: true, composed: false, submitter });
+      this._dispatch(event);
+      if (!event.defaultPrevented) this._submit(submitter);
+    }
+
+    _submit(submitter) {
+      const own = submitter !== null && submitter.hasAttribute('formaction');
+      const url = new URL(own ? submitter.formAction : this.action);
+      if ((this.getAttribute('method') || 'get').toLowerCase() !== 'post') {
+        const fields = new URLSearchParams();
+        for (const control of this.elements) {
+          if (control instanceof HTMLInputElement && control.hasAttribute('name')) {
+            fields.append(control.getAttribute('name'), control.value);
+          }
+        }
+        url.search = fields.toString();
+      }
+      const target = submitter !== null && submitter.hasAttribute('formtarget')
+        ? submitter.getAttribute('formtarget') : this.getAttribute('target');
+      this.ownerDocument.submissions.push({ address: url.href, target: browsingContext(target, this.ownerDocument) });
+    }
+  }
+
+  // A submit button's click submits its form.
+  function submitButtonActivated(button, types) {
+    const form = button.form;
+    if (form !== null && types.includes(button.type)) form._submitIfPossible(button);
+  }
+
+  class HTMLButtonElement extends HTMLElement {
+    get type() {
+      const type = (this.getAttribute('type') || '').toLowerCase();
+      return type === 'button' || type === 'reset' ? type : 'submit';
+    }
+
+    set type(value) {
+      this.setAttribute('type', value);
+    }
+
+    get form() {
+      return formAround(this);
+    }
+
+    get formAction() {
+      brand(this, HTMLButtonElement);
+      return this.getAttribute('formaction') ? this._address('formaction') : this.ownerDocument.URL;
+    }
+
+    _activate() {
+      submitButtonActivated(this, ['submit']);
+    }
+  }
+
+  class HTMLInputElement extends HTMLElement {
+    get form() {
+      return formAround(this);
+    }
+
+    get formAction() {
+      brand(this, HTMLInputElement);
+      return this.getAttribute('formaction') ? this._address('formaction') : this.ownerDocument.URL;
+    }
+
+    _activate() {
+      submitButtonActivated(this, ['submit', 'image']);
+    }
+  }
+
+  class SVGAnimatedString {
+    #value;
+
+    constructor(value) {
+      this.#value = value;
+    }
+
+    get baseVal() {
+      return this.#value;
+    }
+
+    get animVal() {
+      return this.#value;
+    }
+  }
+
+  class SVGElement extends Element {}
+
+  // An SVG link: its href and target are animated strings of the
+  // attributes as written.
+  class SVGAElement extends SVGElement {
+    get href() {
+      brand(this, SVGAElement);
+      const raw = this.hasAttribute('href') ? this.getAttribute('href') : this.getAttribute('xlink:href');
+      return new SVGAnimatedString(raw === null ? '' : raw);
+    }
+
+    get target() {
+      brand(this, SVGAElement);
+      return new SVGAnimatedString(this.getAttribute('target') || '');
+    }
+
+    _activate() {
+      follow(this, this._address(this.hasAttribute('href') ? 'href' : 'xlink:href'));
+    }
+  }
+
+  // The events whose own fields the scripts read with the engine's getters.
+  class SubmitEvent extends Event {
+    #submitter;
+
+    constructor(type, init = {}) {
+      super(type, init);
+      this.#submitter = init.submitter || null;
+    }
+
+    get submitter() {
+      return this.#submitter;
+    }
+  }
+
+  class KeyboardEvent extends Event {
+    #repeat;
+
+    constructor(type, init = {}) {
+      super(type, init);
+      this.#repeat = !!init.repeat;
+    }
+
+    get repeat() {
+      return this.#repeat;
+    }
+  }
+
+  class PageTransitionEvent extends Event {
+    #persisted;
+
+    constructor(type, init = {}) {
+      super(type, init);
+      this.#persisted = !!init.persisted;
+    }
+
+    get persisted() {
+      return this.#persisted;
     }
   }
 
@@ -728,6 +1054,10 @@ function createDom(options = {}) {
       this.createdRanges = 0;
       this.blockInlineStyles = !!options.blockInlineStyles;
       this.refuseAppend = false;
+      // What the engine did: links followed, forms submitted (see below).
+      this.followed = [];
+      this.submissions = [];
+      this.formManager = null;
       this._adopted = [];
       this.adoptedReads = 0;
       if (!options.noAdoptedList) {
@@ -758,7 +1088,18 @@ function createDom(options = {}) {
     }
 
     createElement(tagName) {
-      return new Element(this, tagName);
+      const Kind = HTML_KINDS[String(tagName).toLowerCase()] || HTMLElement;
+      return new Kind(this, tagName);
+    }
+
+    createElementNS(namespace, name) {
+      if (namespace !== SVG_NAMESPACE) return this.createElement(name);
+      return name === 'a' ? new SVGAElement(this, name) : new SVGElement(this, name);
+    }
+
+    // The document's address (its base unless the dom was made with one).
+    get URL() {
+      return options.url || options.baseURI;
     }
 
     createTextNode(text) {
@@ -833,14 +1174,23 @@ function createDom(options = {}) {
     }
   }
 
+  const HTML_KINDS = {
+    a: HTMLAnchorElement,
+    area: HTMLAreaElement,
+    form: HTMLFormElement,
+    button: HTMLButtonElement,
+    input: HTMLInputElement,
+  };
+  const SVG_NAMESPACE = 'http://www.w3.org/2000/svg';
+
   const document = new Document();
   if (!options.noRoot) {
-    document.documentElement = document.appendChild(new Element(document, 'html'));
+    document.documentElement = document.appendChild(document.createElement('html'));
     if (!options.noHead) {
-      document.head = document.documentElement.appendChild(new Element(document, 'head'));
+      document.head = document.documentElement.appendChild(document.createElement('head'));
     }
     if (!options.noBody) {
-      document.body = document.documentElement.appendChild(new Element(document, 'body'));
+      document.body = document.documentElement.appendChild(document.createElement('body'));
     }
     document.activeElement = document.body;
   }
@@ -857,7 +1207,9 @@ function createDom(options = {}) {
   }
 
   return {
-    Event, Node, Text, Element, ShadowRoot, Range, TreeWalker, Document, MutationObserver, Highlight,
+    Event, EventTarget, Node, Text, Element, ShadowRoot, Range, TreeWalker, Document, MutationObserver, Highlight,
+    HTMLElement, HTMLAnchorElement, HTMLAreaElement, HTMLFormElement, HTMLButtonElement, HTMLInputElement,
+    SVGElement, SVGAElement, SVGAnimatedString, SubmitEvent, KeyboardEvent, PageTransitionEvent,
     document, flushMutations,
   };
 }
