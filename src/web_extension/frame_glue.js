@@ -210,6 +210,9 @@
   var svgHref = getter(window.SVGAElement && SVGAElement.prototype, 'href');
   var svgTarget = getter(window.SVGAElement && SVGAElement.prototype, 'target');
   var animVal = getter(window.SVGAnimatedString && SVGAnimatedString.prototype, 'animVal');
+  var baseOf = getter(window.Node && Node.prototype, 'baseURI');
+  var NativeURL = window.URL;
+  var urlHref = getter(NativeURL && NativeURL.prototype, 'href');
   var hasAttribute = Element.prototype.hasAttribute;
   var getAttribute = Element.prototype.getAttribute;
   var eventType = getter(Event.prototype, 'type');
@@ -244,15 +247,25 @@
   }
 
   // The address of a link (an anchor, an area, an SVG link), or null for
-  // anything else.
+  // anything else: absolute, as the engine follows it (an SVG link gives
+  // its attribute as written, resolved here against its base).
   function linkAddress(element) {
     var href = tryGet(anchorHref, element);
     if (href === null) href = tryGet(areaHref, element);
     if (href === null) {
       var animated = tryGet(svgHref, element);
       href = animated === null ? null : tryGet(animVal, animated);
+      if (typeof href === 'string') href = absolute(href, element);
     }
     return typeof href === 'string' ? href : null;
+  }
+  function absolute(address, element) {
+    var base = tryGet(baseOf, element);
+    try {
+      return apply(urlHref, new NativeURL(address, base === null ? undefined : base), []);
+    } catch (e) {
+      return address;
+    }
   }
 
   // The link that a click on `node` activates: the node itself or the

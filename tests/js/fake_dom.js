@@ -256,6 +256,15 @@ function createDom(options = {}) {
       return this.#parent;
     }
 
+    // The document's base address, for every node of it.
+    get baseURI() {
+      return this === this.ownerDocument ? this._baseURI : this.ownerDocument && this.ownerDocument.baseURI;
+    }
+
+    set baseURI(value) {
+      this._baseURI = value;
+    }
+
     set parentNode(node) {
       this.#parent = node;
     }

@@ -51,6 +51,8 @@ function loadGlue({ href = PAGE, baseTarget = null, process = { records: 0 } } =
   const engineWindow = () => undefined;
   const context = makePage(dom, clock, {
     EventTarget: dom.EventTarget,
+    Node: dom.Node,
+    URL,
     Document: dom.Document,
     HTMLElement: dom.HTMLElement,
     HTMLAnchorElement: dom.HTMLAnchorElement,
@@ -472,6 +474,17 @@ test("a script's click is fixed as the engine followed it when its call returns"
     setTarget(link, '_self');
     assert.equal(p.take(at('/first'), '_blank'), 1, how);
   }
+});
+
+test('an SVG link answers for its address resolved as the engine follows it', () => {
+  const p = loadGlue({ href: 'https://app.test/mail/inbox' });
+  const svg = p.document.body.appendChild(p.document.createElementNS('http://www.w3.org/2000/svg', 'svg'));
+  const link = svg.appendChild(p.document.createElementNS('http://www.w3.org/2000/svg', 'a'));
+  link.setAttribute('href', 'compose?to=a#top');
+  link.setAttribute('target', '_blank');
+  link.dispatchEvent(p.scriptEvent());
+  assert.equal(p.open('compose?to=a', '_blank'), -1);
+  assert.notEqual(p.open('https://app.test/mail/compose?to=a', '_blank'), -1);
 });
 
 test("what a click's handler changes during the click is what counts", () => {
