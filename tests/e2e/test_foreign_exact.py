@@ -400,6 +400,37 @@ window.addEventListener('message', async (e) => {
 });
 """)
 
+# Loads its own attachments into hidden frames, without a referrer, one at
+# a time: Content-Disposition types with a vertical tab after them and
+# before them, a blank the engine drops around the type as it does spaces.
+AD_BLANK_ATTACHMENTS = ad_page("""
+window.addEventListener('load', async () => {
+  await sleep(300);
+  for (const name of ['vt-after.bin', 'vt-before.bin']) {
+    const hidden = document.createElement('iframe');
+    hidden.style.display = 'none';
+    hidden.src = '/file/' + name;
+    document.body.appendChild(hidden);
+    await sleep(700);
+  }
+  await report('ad-done', {});
+  parent.postMessage('ad-done', '*');
+});
+""", head=NO_REFERRER_META)
+
+# The service's page, once the frame is done, exports such a file of its
+# own through a hidden frame (without referrers).
+SERVICE_EXPORTS_WITH_BLANKS = service_page("""
+window.addEventListener('message', async (e) => {
+  if (e.data !== 'ad-done') return;
+  const hidden = document.createElement('iframe');
+  hidden.style.display = 'none';
+  hidden.src = '/file/vt-export.csv';
+  document.body.appendChild(hidden);
+  report('service-exporting', {});
+});
+""")
+
 AD_DOWNLOAD_LINE = "Cancelled a download that a frame of http://ad.test started in window zorv without the user's input"
 NOBODYS_DOWNLOAD_LINE = "Cancelled a download in window zorv that no document of its page can be found to have started"
 NOBODYS_WINDOW_LINE = "Refused a new window in zorv that no document of its page can be found to have asked for"
@@ -432,6 +463,35 @@ class UnclickedDownloads(ForeignCase):
             problems.append("the frame saved %s" % self.downloads())
         if AD_DOWNLOAD_LINE not in self.refusals(app):
             problems.append("no line names http://ad.test for the cancelled download")
+        self.assert_no_problems(problems, app)
+
+    def test_attachments_with_other_blanks_around_their_type_are_told_by_who_loads_them(self):
+        # The frame's attachments are its own, and cancelled; the service's
+        # is saved (not taken for a download that nobody can be found to
+        # have started, which the unclicked frame beside it would stop).
+        self.server.route("app.test", "/mine", body=SERVICE_EXPORTS_WITH_BLANKS, headers=NO_REFERRER)
+        self.server.route("ad.test", "/ad", body=AD_BLANK_ATTACHMENTS, headers=NO_REFERRER)
+        files = (("ad.test", "vt-after.bin", "attachment\v; filename=vt-after.bin"),
+                 ("ad.test", "vt-before.bin", "\vattachment; filename=vt-before.bin"),
+                 ("app.test", "vt-export.csv", "\vattachment\v; filename=vt-export.csv"))
+        for host, name, disposition in files:
+            self.server.route(host, "/file/" + name, body=name, content_type="application/octet-stream",
+                              headers={"Content-Disposition": disposition, **NO_REFERRER})
+        app = self.start_app("basic")
+        self.wait_for_window(app)
+        self.page_report(app, "ad.test", "ad-done")
+        self.page_report(app, "app.test", "service-exporting")
+        for host, name, _ in files:
+            self.assertIsNone(self.server.wait_for_request(host, "/file/" + name, timeout=10).header("Referer"))
+        self.soon(lambda: self.downloads_over(["vt-export.csv"]), 15)
+        # Long enough for a download of the frame's that went ahead to be on
+        # disk (they all started before the service's own).
+        time.sleep(1)
+        problems = []
+        if self.downloads() != ["vt-export.csv"]:
+            problems.append("saved %s, not the service's export alone" % self.downloads())
+        if self.refusals(app) != [AD_DOWNLOAD_LINE]:
+            problems.append("the lines do not name http://ad.test alone for the cancelled downloads")
         self.assert_no_problems(problems, app)
 
     def test_a_child_of_a_download_link_saves_for_the_service_only(self):
