@@ -38,6 +38,7 @@ import re
 import time
 
 from harness import E2ETestCase, Response
+from harness.accessible import accessible_windows
 from harness.pages import REPORT_FUNCTION, report_json
 from harness.procs import wait_until
 from harness.x11 import windows_of
@@ -585,6 +586,32 @@ class LeavePageQuestion(ForeignCase):
         self.assert_no_problems(problems, app)
 
 
+
+class LeavePageDialog(ForeignCase):
+    # The dialog's texts and buttons are read through the accessibility bus.
+    session_env = {"AT_SPI_BUS_ADDRESS": None, "NO_AT_BRIDGE": None}
+
+    def dialog_contents(self, app):
+        """The named parts of the program's dialog, once its buttons are in
+        the accessible tree (which fills in a moment after the window is
+        shown): the window's role and name, and [role, name] of each part."""
+        seen = []
+
+        def read():
+            windows = accessible_windows(self.session, app.pid, roles=("alert", "dialog"))
+            seen[:] = [windows]
+            if windows is None:
+                return None  # the bus was not ready yet
+            dialogs = [w for w in windows if w["role"] in ("alert", "dialog") and w["shown"]]
+            if len(dialogs) != 1 or not any(role == "push button" for role, _ in dialogs[0]["named"]):
+                return None
+            return dialogs[0]
+        try:
+            return wait_until(read, 15, interval=0.3)
+        except TimeoutError:
+            self.fail("the dialog's texts could not be read (last read: %s); stderr:\n%s"
+                      % (seen, app.stderr_text()))
+
     def test_a_frame_the_user_clicked_asks_in_a_dialog_of_the_programs_without_its_text(self):
         self.server.route("app.test", "/mine", body=service_page(markup=FIELD))
         self.server.route("ad.test", "/ad", body=AD_LEAVES)
@@ -594,11 +621,20 @@ class LeavePageQuestion(ForeignCase):
         self.page_report(app, "ad.test", "ad-ready")
         # One click in the frame: the frame may ask from then on, as in a
         # browser; the question is the program's, titled with the frame's
-        # origin, and Escape keeps the frame where it is.
+        # origin, in the program's words (none of the page's) with the two
+        # buttons Stay and Leave, and Escape keeps the frame where it is.
         self.click(main, 300, 150)
         dialog = self.soon(lambda: self.others(app, main), 15)
         self.assertTrue(dialog, "no leave-page question after a click in the frame; lines: %s" % self.refusals(app))
         self.assertEqual(dialog[0].title(), "http://ad.test")
+        # (The window's own accessible name is the kind of message,
+        # "Question".)
+        shown = self.dialog_contents(app)
+        parts = [part for part in shown["named"] if part != [shown["role"], shown["name"]]]
+        self.assertEqual(parts, [["label", "http://ad.test asks whether to leave it"],
+                                 ["label", "Changes you made there may not be saved."],
+                                 ["push button", "Stay"], ["push button", "Leave"]], shown)
+        self.assertNotIn("session expired", str(shown))
         loads = len(self.server.requests_for("ad.test", "/ad"))
         dialog[0].key("Escape")
         self.soon(lambda: not self.others(app, main), 10)

@@ -12,15 +12,16 @@ them lets the programs reach the bus:
 import json
 
 # Runs in the system's interpreter (it has the Atspi bindings): prints the
-# top-level windows of process argv[1] with every named accessible below each
-# (the window itself included) down to depth argv[2], leaving out the web
-# content.
+# top-level windows of process argv[1] (those of the role names in the JSON
+# list argv[3], or all of them when it is empty) with every named accessible
+# below each (the window itself included) down to depth argv[2], leaving out
+# the web content.
 READ_WINDOWS = """
 import json, sys
 import gi
 gi.require_version('Atspi', '2.0')
 from gi.repository import Atspi
-pid, limit = int(sys.argv[1]), int(sys.argv[2])
+pid, limit, roles = int(sys.argv[1]), int(sys.argv[2]), json.loads(sys.argv[3])
 def walk(node, found, depth=0):
     if node is None or depth > limit:
         return
@@ -38,7 +39,7 @@ for i in range(desktop.get_child_count()):
     if app is not None and app.get_process_id() == pid:
         for j in range(app.get_child_count()):
             window = app.get_child_at_index(j)
-            if window is None:
+            if window is None or (roles and window.get_role_name() not in roles):
                 continue
             found = []
             walk(window, found)
@@ -49,12 +50,17 @@ print(json.dumps(windows))
 """
 
 
-def accessible_windows(session, pid, depth=40):
+def accessible_windows(session, pid, depth=40, roles=None):
     """Each top-level window of process pid: its role name, name, whether it
     is shown, and [role name, name] of every named accessible below it (the
     window first, when named) down to depth, outside the web content. None
-    when the bus could not be read (it is not always ready at once)."""
-    out = session.run(["/usr/bin/python3", "-c", READ_WINDOWS, str(pid), str(depth)], timeout=20, check=False)
+    when the bus could not be read (it is not always ready at once).
+
+    roles: only the windows of these role names (such as "dialog"), the
+    others left unread. (Reading a window that holds a web view waits for
+    its web process, which a script dialog holds while it is shown.)"""
+    out = session.run(["/usr/bin/python3", "-c", READ_WINDOWS, str(pid), str(depth), json.dumps(list(roles or []))],
+                      timeout=20, check=False)
     if out.returncode != 0:
         return None
     return json.loads(out.stdout)
