@@ -102,8 +102,9 @@ class TrailingDot(E2ETestCase):
         def evil_done():
             for dialog in self.others(app, main):
                 if dialog.title() == "http://evil.github.io.":
-                    problems.append("the unclicked frame got a dialog")
-                    dialog.key("Escape")
+                    if "the unclicked frame got a dialog" not in problems:
+                        problems.append("the unclicked frame got a dialog")
+                    dialog.close()
             return self.server.requests_for("evil.github.io.", "/report-evil")
         wait_until(evil_done, 20, interval=0.2, message="the frame of evil.github.io. did not report")
         evil = self.page_report(app, "evil.github.io.", "evil")
@@ -131,7 +132,9 @@ class TrailingDot(E2ETestCase):
             problems.append("the service's frame got no dialog; windows: %s"
                             % [w.title() for w in self.others(app, main)])
         if dialog is not None:
-            dialog.key("Return")
+            # Closed through the window manager (no key that could reach the
+            # dialog before it has the keyboard), the alert returns.
+            dialog.close()
             self.page_report(app, "www.foo.github.io.", "panel-answered")
         if panel["open"] and not self.soon(lambda: [w for w in self.others(app, main)
                                                     if w.title() == "from the panel"], 10):
