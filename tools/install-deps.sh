@@ -8,8 +8,9 @@ packages=(
   build-essential cmake pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libjavascriptcoregtk-4.1-dev
   libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev brotli libx11-dev
-  # run
-  dbus dbus-x11 xdg-utils
+  # run (dbus-daemon has dbus-run-session, which tools/run.sh starts the
+  # program with where there is no session bus)
+  dbus dbus-daemon dbus-x11 xdg-utils
   # tests
   googletest libgtest-dev xvfb openbox xdotool x11-utils imagemagick weston at-spi2-core gir1.2-atspi-2.0
   python3 python3-dbus python3-gi gir1.2-glib-2.0 nodejs iproute2 util-linux

@@ -13,6 +13,7 @@
 
 #include "base/glib_ptr.hpp"
 #include "base/memory.hpp"
+#include "core/downloads/disposition.hpp"
 #include "core/url.hpp"
 #include "platform/bridge.hpp"
 #include "platform/header_bar.hpp"
@@ -504,17 +505,14 @@ void on_title_changed(WebKitWebView*, GParamSpec*, gpointer data) {
 // download that follows (see DownloadEvent::requester).
 constexpr std::size_t kKeptLoadDownloads = 64;
 
-// As the engine tells an attachment: the disposition's type (the text up to
-// the first ';', without the blanks around it) is "attachment".
+// As the engine tells an attachment (is_attachment_disposition): the
+// disposition's type (the text up to the first ';', without the engine's
+// blanks around it) is "attachment". The engine joins several such headers
+// with ", ", and hands the response's headers over joined.
 bool is_attachment(WebKitURIResponse* response) {
   SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
   const char* disposition = headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
-  if (!disposition) return false;
-  while (g_ascii_isspace(*disposition)) ++disposition;
-  if (g_ascii_strncasecmp(disposition, "attachment", 10) != 0) return false;
-  const char* after = disposition + 10;
-  while (g_ascii_isspace(*after)) ++after;
-  return *after == '\0' || *after == ';';
+  return disposition && is_attachment_disposition(disposition);
 }
 
 gboolean on_response_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

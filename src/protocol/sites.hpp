@@ -45,17 +45,28 @@ inline std::string registrable_domain(std::string_view host, const SuffixListAns
 }
 
 // The registrable domain of a host name (as the URL parser or the engine
-// gives it: lower case, without a port), by libsoup's public-suffix list.
+// gives it: lower case, without a port), by libsoup's public-suffix list. A
+// fully qualified name (with its final dot) names the same host as without
+// the dot, and the list is asked about it without the dot (asked with it,
+// libsoup answers the public suffix: "github.io." for "foo.github.io."); the
+// answer keeps the dot ("foo.github.io." is of "foo.github.io.", a site apart
+// from "foo.github.io"). A name with an empty label at its end ("foo..") is
+// a site of its own.
 inline std::string registrable_domain(const std::string& host) {
+  const bool fully_qualified = host.size() > 1 && host.back() == '.';
+  const std::string name = fully_qualified ? host.substr(0, host.size() - 1) : host;
+  if (fully_qualified && name.back() == '.') return host;
   GError* error = nullptr;
-  const char* base = soup_tld_get_base_domain(host.c_str(), &error);
+  const char* base = soup_tld_get_base_domain(name.c_str(), &error);
   SuffixListAnswer answer;
   if (base)
     answer = {SuffixListAnswer::Kind::Base, base};
   else if (g_error_matches(error, SOUP_TLD_ERROR, SOUP_TLD_ERROR_NO_BASE_DOMAIN))
     answer.kind = SuffixListAnswer::Kind::UnknownSuffix;
   if (error) g_error_free(error);
-  return registrable_domain(host, answer);
+  std::string domain = registrable_domain(name, answer);
+  if (fully_qualified) domain += '.';
+  return domain;
 }
 
 }  // namespace zorv::bridge_protocol

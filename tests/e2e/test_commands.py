@@ -4,6 +4,7 @@ acting on the calling window only, toasts, and a local page of the
 application's own assets being admitted."""
 
 from harness import E2ETestCase
+from harness.accessible import FocusWatcher
 from harness.pages import CALL_FUNCTION, reporting_page
 
 
@@ -100,14 +101,24 @@ class LocalPage(CommandsTestCase):
         self.assertTrue(r["ok"], r)
         self.assertNotEqual(r["before"], r["after"])
 
+
+class LocalDialog(CommandsTestCase):
+    # The keyboard focus is read through the accessibility bus.
+    session_env = {"AT_SPI_BUS_ADDRESS": None, "NO_AT_BRIDGE": None}
+
     def test_the_local_pages_own_dialog_is_the_engines(self):
         # The service's top document on the asset scheme gets the engine's
         # own dialog, drawn in the window (no window of the program's own,
-        # captioned "zorv://localhost says"), and it takes the keys.
+        # captioned "zorv://localhost says"), and it takes the keys: once its
+        # button has the focus (the dialog is shown, and the window has the
+        # keyboard), Return answers it.
+        focus = FocusWatcher(self.session).start()
+        self.addCleanup(focus.stop)
         app = self.start_app("local_dialogs")
         win = self.wait_for_window(app)
         self.page_report(app, "app.test", "asking")
         win.activate()
+        focus.wait_focused(app.pid, "push button", "OK", timeout=20)
         win.key("Return")
         self.assertEqual(self.page_report(app, "app.test", "answered"), {"answer": True})
         self.assertEqual(len(self.windows.windows_seen(app.pid)), 1, self.windows.windows_seen(app.pid))

@@ -38,6 +38,7 @@ import re
 import time
 
 from harness import E2ETestCase, Response
+from harness.accessible import accessible_windows
 from harness.pages import REPORT_FUNCTION, report_json
 from harness.procs import wait_until
 from harness.x11 import windows_of
@@ -406,6 +407,37 @@ window.addEventListener('message', async (e) => {
 });
 """)
 
+# Loads its own attachments into hidden frames, without a referrer, one at
+# a time: Content-Disposition types with a vertical tab after them and
+# before them, a blank the engine drops around the type as it does spaces.
+AD_BLANK_ATTACHMENTS = ad_page("""
+window.addEventListener('load', async () => {
+  await sleep(300);
+  for (const name of ['vt-after.bin', 'vt-before.bin']) {
+    const hidden = document.createElement('iframe');
+    hidden.style.display = 'none';
+    hidden.src = '/file/' + name;
+    document.body.appendChild(hidden);
+    await sleep(700);
+  }
+  await report('ad-done', {});
+  parent.postMessage('ad-done', '*');
+});
+""", head=NO_REFERRER_META)
+
+# The service's page, once the frame is done, exports such a file of its
+# own through a hidden frame (without referrers).
+SERVICE_EXPORTS_WITH_BLANKS = service_page("""
+window.addEventListener('message', async (e) => {
+  if (e.data !== 'ad-done') return;
+  const hidden = document.createElement('iframe');
+  hidden.style.display = 'none';
+  hidden.src = '/file/vt-export.csv';
+  document.body.appendChild(hidden);
+  report('service-exporting', {});
+});
+""")
+
 AD_DOWNLOAD_LINE = "Cancelled a download that a frame of http://ad.test started in window zorv without the user's input"
 NOBODYS_DOWNLOAD_LINE = "Cancelled a download in window zorv that no document of its page can be found to have started"
 NOBODYS_WINDOW_LINE = "Refused a new window in zorv that no document of its page can be found to have asked for"
@@ -438,6 +470,35 @@ class UnclickedDownloads(ForeignCase):
             problems.append("the frame saved %s" % self.downloads())
         if AD_DOWNLOAD_LINE not in self.refusals(app):
             problems.append("no line names http://ad.test for the cancelled download")
+        self.assert_no_problems(problems, app)
+
+    def test_attachments_with_other_blanks_around_their_type_are_told_by_who_loads_them(self):
+        # The frame's attachments are its own, and cancelled; the service's
+        # is saved (not taken for a download that nobody can be found to
+        # have started, which the unclicked frame beside it would stop).
+        self.server.route("app.test", "/mine", body=SERVICE_EXPORTS_WITH_BLANKS, headers=NO_REFERRER)
+        self.server.route("ad.test", "/ad", body=AD_BLANK_ATTACHMENTS, headers=NO_REFERRER)
+        files = (("ad.test", "vt-after.bin", "attachment\v; filename=vt-after.bin"),
+                 ("ad.test", "vt-before.bin", "\vattachment; filename=vt-before.bin"),
+                 ("app.test", "vt-export.csv", "\vattachment\v; filename=vt-export.csv"))
+        for host, name, disposition in files:
+            self.server.route(host, "/file/" + name, body=name, content_type="application/octet-stream",
+                              headers={"Content-Disposition": disposition, **NO_REFERRER})
+        app = self.start_app("basic")
+        self.wait_for_window(app)
+        self.page_report(app, "ad.test", "ad-done")
+        self.page_report(app, "app.test", "service-exporting")
+        for host, name, _ in files:
+            self.assertIsNone(self.server.wait_for_request(host, "/file/" + name, timeout=10).header("Referer"))
+        self.soon(lambda: self.downloads_over(["vt-export.csv"]), 15)
+        # Long enough for a download of the frame's that went ahead to be on
+        # disk (they all started before the service's own).
+        time.sleep(1)
+        problems = []
+        if self.downloads() != ["vt-export.csv"]:
+            problems.append("saved %s, not the service's export alone" % self.downloads())
+        if self.refusals(app) != [AD_DOWNLOAD_LINE]:
+            problems.append("the lines do not name http://ad.test alone for the cancelled downloads")
         self.assert_no_problems(problems, app)
 
     def test_a_child_of_a_download_link_saves_for_the_service_only(self):
@@ -531,6 +592,32 @@ class LeavePageQuestion(ForeignCase):
         self.assert_no_problems(problems, app)
 
 
+
+class LeavePageDialog(ForeignCase):
+    # The dialog's texts and buttons are read through the accessibility bus.
+    session_env = {"AT_SPI_BUS_ADDRESS": None, "NO_AT_BRIDGE": None}
+
+    def dialog_contents(self, app):
+        """The named parts of the program's dialog, once its buttons are in
+        the accessible tree (which fills in a moment after the window is
+        shown): the window's role and name, and [role, name] of each part."""
+        seen = []
+
+        def read():
+            windows = accessible_windows(self.session, app.pid, roles=("alert", "dialog"))
+            seen[:] = [windows]
+            if windows is None:
+                return None  # the bus was not ready yet
+            dialogs = [w for w in windows if w["role"] in ("alert", "dialog") and w["shown"]]
+            if len(dialogs) != 1 or not any(role == "push button" for role, _ in dialogs[0]["named"]):
+                return None
+            return dialogs[0]
+        try:
+            return wait_until(read, 15, interval=0.3)
+        except TimeoutError:
+            self.fail("the dialog's texts could not be read (last read: %s); stderr:\n%s"
+                      % (seen, app.stderr_text()))
+
     def test_a_frame_the_user_clicked_asks_in_a_dialog_of_the_programs_without_its_text(self):
         self.server.route("app.test", "/mine", body=service_page(markup=FIELD))
         self.server.route("ad.test", "/ad", body=AD_LEAVES)
@@ -540,11 +627,20 @@ class LeavePageQuestion(ForeignCase):
         self.page_report(app, "ad.test", "ad-ready")
         # One click in the frame: the frame may ask from then on, as in a
         # browser; the question is the program's, titled with the frame's
-        # origin, and Escape keeps the frame where it is.
+        # origin, in the program's words (none of the page's) with the two
+        # buttons Stay and Leave, and Escape keeps the frame where it is.
         self.click(main, 300, 150)
         dialog = self.soon(lambda: self.others(app, main), 15)
         self.assertTrue(dialog, "no leave-page question after a click in the frame; lines: %s" % self.refusals(app))
         self.assertEqual(dialog[0].title(), "http://ad.test")
+        # (The window's own accessible name is the kind of message,
+        # "Question".)
+        shown = self.dialog_contents(app)
+        parts = [part for part in shown["named"] if part != [shown["role"], shown["name"]]]
+        self.assertEqual(parts, [["label", "http://ad.test asks whether to leave it"],
+                                 ["label", "Changes you made there may not be saved."],
+                                 ["push button", "Stay"], ["push button", "Leave"]], shown)
+        self.assertNotIn("session expired", str(shown))
         loads = len(self.server.requests_for("ad.test", "/ad"))
         dialog[0].key("Escape")
         self.soon(lambda: not self.others(app, main), 10)

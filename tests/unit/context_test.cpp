@@ -24,6 +24,7 @@ TEST(Context, CompiledConfigurationAndPackage) {
   EXPECT_EQ(ctx.package.version.minor, 0u);
   EXPECT_EQ(ctx.package.version.patch, 0u);
   EXPECT_TRUE(ctx.package.version.pre.empty());
+  EXPECT_EQ(ctx.package.source_package_name, "zorv");
   ASSERT_NE(ctx.authority, nullptr);
 }
 

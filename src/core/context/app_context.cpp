@@ -104,8 +104,11 @@ Result<PackageInfo> package_info(const ShellConfig& shell) {
   auto version = parse_semver(shell.version.value_or(""));
   if (!version) return version.error();
   std::string name = shell.product_name.value_or("zorv");
-  return PackageInfo{name, *version, "zorv", "The " + name + " developers",
-                     "The " + name + " web service in a window of its own"};
+  return PackageInfo{.name = name,
+                     .version = *version,
+                     .source_package_name = "zorv",
+                     .authors = "The " + name + " developers",
+                     .description = "The " + name + " web service in a window of its own"};
 }
 
 AppContext assemble_app_context(AssetTable assets) {

@@ -27,7 +27,7 @@ Result<SemVer> parse_semver(std::string_view text);
 struct PackageInfo {
   std::string name;
   SemVer version;
-  std::string crate_name;  // source package name
+  std::string source_package_name;
   std::string authors;
   std::string description;
 };
