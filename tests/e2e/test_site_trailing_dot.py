@@ -115,7 +115,8 @@ class TrailingDot(E2ETestCase):
         for kind in ("new window", "dialog"):
             line = ("Refused a %s that a frame of http://evil.github.io. in zorv asked for without the user's input"
                     % kind)
-            if line not in self.refusals(app):
+            # (The line may come a moment after the frame's report.)
+            if not self.soon(lambda: line in self.refusals(app), 10):
                 problems.append("no line names http://evil.github.io. for the refused %s" % kind)
 
         # The service's frame of another host: its window and its dialog,
