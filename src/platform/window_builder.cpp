@@ -159,7 +159,8 @@ void end_asked_window_later(const WindowHandle& window) { g_idle_add(end_asked_w
 // question is on screen), as the engine's own wait did: a page whose
 // handlers never end, or a web process that is stopped, must not hold its
 // window, and nothing else tells them from a page whose handlers run long.
-// A question that comes in time for the engine keeps the page, as before.
+// (A close repeated before the engine stops waiting changes nothing when
+// the page's question comes in time: the engine's question stays.)
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   auto* s = static_cast<Signals*>(data);
   WindowEvent ev{WindowEvent::Kind::CloseRequested};
