@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <string>
 
 #include "base/log.hpp"
@@ -42,13 +43,15 @@ void answer_dismissed(WebKitScriptDialog* dialog) {
 
 // A dialog of ours on screen, until it answers the engine's.
 struct ShownDialog {
-  WebKitScriptDialog* dialog;  // a reference of ours
-  GtkWidget* entry = nullptr;  // a prompt's
+  WebKitScriptDialog* dialog;               // a reference of ours
+  std::function<void(bool)> answered_hook;  // told the answer, when set
+  GtkWidget* entry = nullptr;               // a prompt's
   bool answered = false;
 
   void answer(bool accepted) {
     if (answered) return;
     answered = true;
+    if (answered_hook) answered_hook(accepted);
     if (!accepted) {
       answer_dismissed(dialog);
     } else if (const auto type = webkit_script_dialog_get_dialog_type(dialog);
@@ -72,8 +75,10 @@ void on_dialog_destroyed(GtkWidget*, gpointer data) { static_cast<ShownDialog*>(
 
 // Shows the page's dialog over `parent`, captioned with the origin of the
 // document that asked. The leave-page question shows a text of ours, none
-// of the page's.
-void show_dialog(GtkWindow* parent, WebKitScriptDialog* dialog, const std::string& origin) {
+// of the page's. `answered`, when given, hears the answer (true: OK or
+// Leave) before the engine does.
+void show_dialog(GtkWindow* parent, WebKitScriptDialog* dialog, const std::string& origin,
+                 std::function<void(bool)> answered = nullptr) {
   const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
   const bool leaving = type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
   const char* message = webkit_script_dialog_get_message(dialog);
@@ -91,7 +96,7 @@ void show_dialog(GtkWindow* parent, WebKitScriptDialog* dialog, const std::strin
   gtk_dialog_add_button(GTK_DIALOG(widget), leaving ? "_Leave" : "_OK", GTK_RESPONSE_OK);
   gtk_dialog_set_default_response(GTK_DIALOG(widget), leaving ? GTK_RESPONSE_CANCEL : GTK_RESPONSE_OK);
 
-  auto* shown = new ShownDialog{webkit_script_dialog_ref(dialog)};
+  auto* shown = new ShownDialog{webkit_script_dialog_ref(dialog), std::move(answered)};
   if (type == WEBKIT_SCRIPT_DIALOG_PROMPT) {
     shown->entry = gtk_entry_new();
     const char* text = webkit_script_dialog_prompt_get_default_text(dialog);
@@ -120,16 +125,26 @@ struct Watch {
 // only once the user has given its frame input at some time (as browsers
 // do), in a dialog of ours that shows none of the page's text; any other is
 // answered "leave" unasked.
+//
+// A question that came for the user's close after the engine stopped
+// waiting for the page (PageClose::Unheard) has an answer the engine drops:
+// the program asks it in a dialog of its own, the service's too, and the
+// window hears the answer (WindowCore::close_answered), "leave" for a
+// question answered unasked.
 gboolean on_leave_question(Watch& watch, WindowCore& core, WebKitScriptDialog* dialog) {
   const bool announced = core.leaving.has_value();
   const FrameCall call = announced ? *core.leaving : FrameCall{};
   core.leaving.reset();
-  if (announced && call.service) return FALSE;
-  if (announced && call.activated && core.window) {
-    show_dialog(core.window, dialog, call.origin);
+  const bool unheard = core.page_close == WindowCore::PageClose::Unheard;
+  std::function<void(bool)> answered;
+  if (unheard) answered = core.close_answered;
+  if (announced && call.service && !unheard) return FALSE;
+  if (announced && (call.service || call.activated) && core.window) {
+    show_dialog(core.window, dialog, call.origin, std::move(answered));
     return TRUE;
   }
   webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+  if (answered) answered(true);
   const std::int64_t now = g_get_monotonic_time();
   if (watch.leave_refusal_reported_at == 0 || now - watch.leave_refusal_reported_at >= kRefusalReportMicros) {
     watch.leave_refusal_reported_at = now;

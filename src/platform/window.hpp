@@ -74,13 +74,32 @@ struct WindowCore {
   WebKitWebView* webview = nullptr;
   std::atomic<bool> destroyed{false};
   // A close that the user asked for (the window manager's, not prevented)
-  // waits for the page: Asking once the engine asks the page whether it may
-  // be left, Questioned once the page's leave-page question came (on screen,
-  // or answered Stay, which the engine does not tell: the next close asks
-  // again). The engine's "close" that follows when the page may close ends
-  // the window.
-  enum class PageClose { None, Asking, Questioned };
+  // waits for the page (see window_builder.cpp, on_delete):
+  // - Asking once the engine asks the page whether it may be left;
+  // - Waiting when the engine's "close" came before the page's web process
+  //   was past the question (the engine waits for the page only a moment,
+  //   and then drops its answer): the program waits for the page itself;
+  // - Questioned once the page's leave-page question came while the engine
+  //   waited (on screen; the engine's "close" that follows on Leave ends
+  //   the window; the web process being past the question without it is a
+  //   Stay);
+  // - Unheard once the question came after the engine stopped waiting: the
+  //   program takes the answer itself (a dialog of its own).
+  enum class PageClose { None, Asking, Waiting, Questioned, Unheard };
   PageClose page_close = PageClose::None;
+  // The latest of the window's closes that asked the page (its number,
+  // which the page's web process hands back once it is past it), and
+  // whether it did.
+  std::uint64_t page_close_number = 0;
+  bool page_close_passed = false;
+  // The user asked again to close while Asking.
+  bool page_close_repeated = false;
+  // Set by the window builder. The page's web process is past the close of
+  // that number (bridge.cpp hears it); the program's own question of an
+  // Unheard close was answered (script_dialogs.cpp), or answered "leave"
+  // unasked.
+  std::function<void(std::uint64_t)> close_passed;
+  std::function<void(bool leave)> close_answered;
   // WindowHandle::close() under way: the program's own close, which asks
   // the page nothing.
   bool closing_unasked = false;

@@ -97,15 +97,41 @@ struct Signals {
   WindowHandle handle;
 };
 
+// A page counts as asked whether it may close until it answers: its
+// question shows, or its window ends.
+bool counts_as_asked(WindowCore::PageClose close) {
+  return close == WindowCore::PageClose::Asking || close == WindowCore::PageClose::Waiting;
+}
+
 // Moves the window's close through its states, and keeps the
 // application's count of pages asked whether they may close.
 void set_page_close(App& app, WindowCore& core, WindowCore::PageClose to) {
-  const bool was_asking = core.page_close == WindowCore::PageClose::Asking;
-  const bool asking = to == WindowCore::PageClose::Asking;
+  const bool was_asking = counts_as_asked(core.page_close);
+  const bool asking = counts_as_asked(to);
   core.page_close = to;
   if (!was_asking && asking) app.page_asked_to_close();
   if (was_asking && !asking) app.page_answered_close();
 }
+
+// Ends a window whose page was asked for the user's close, unless the page
+// answered Stay meanwhile (or its question, on screen, is the engine's).
+gboolean end_asked_window(gpointer data) {
+  std::unique_ptr<WindowHandle> window(static_cast<WindowHandle*>(data));
+  auto core = window->core();
+  GtkWindow* w = window->gtk_window();
+  if (!core || !w) return G_SOURCE_REMOVE;
+  switch (core->page_close) {
+    case WindowCore::PageClose::Asking:
+    case WindowCore::PageClose::Waiting:
+    case WindowCore::PageClose::Unheard: gtk_widget_destroy(GTK_WIDGET(w)); break;
+    case WindowCore::PageClose::None:
+    case WindowCore::PageClose::Questioned: break;
+  }
+  return G_SOURCE_REMOVE;
+}
+
+// The same, not from inside a signal of the engine's or of a dialog.
+void end_asked_window_later(const WindowHandle& window) { g_idle_add(end_asked_window, new WindowHandle(window)); }
 
 // A close request (the window manager's close button, or
 // WindowHandle::close). The handlers hear of it first (the last address is
@@ -115,10 +141,27 @@ void set_page_close(App& app, WindowCore& core, WindowCore::PageClose to) {
 // leave-page question, and emits "close" when the page may close (see
 // on_view_close); when the user chooses to stay, nothing closes. The
 // program's own closes ask nothing. A web process that the engine knows
-// does not answer is not asked; one that is gone, or does not answer in
-// time, the engine itself lets close (and see on_page_gone). Until the page
-// answers, the application counts it as asked: a second launch handed over
-// meanwhile waits for the answer (the program may be about to end).
+// does not answer is not asked; one that is gone ends the window (see
+// on_page_gone). Until the page answers, the application counts it as
+// asked: a second launch handed over meanwhile waits for the answer (the
+// program may be about to end).
+//
+// The engine waits for the page's answer only a moment, and then emits
+// "close" anyway and drops the answer: a page whose handlers run longer (a
+// draft saved first) would lose its question. So the page's web process is
+// told of the close right after the engine's question, and tells back once
+// it is past it (see bridge_protocol.hpp, kCloseMessage): a "close" before
+// that is not the page's answer, and the window waits for the page (see
+// on_close_passed), whose late question is the program's to ask (see
+// on_close_question).
+//
+// A further close ends the window as soon as the engine stops waiting for
+// the page (at once when it has: the page's handlers still run, or its
+// question is on screen), as the engine's own wait did: a page whose
+// handlers never end, or a web process that is stopped, must not hold its
+// window, and nothing else tells them from a page whose handlers run long.
+// (A close repeated before the engine stops waiting changes nothing when
+// the page's question comes in time: the engine's question stays.)
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   auto* s = static_cast<Signals*>(data);
   WindowEvent ev{WindowEvent::Kind::CloseRequested};
@@ -127,11 +170,28 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   auto core = s->handle.core();
   WebKitWebView* view = s->handle.webkit_view();
   if (!core || !view || core->closing_unasked || !webkit_web_view_get_is_web_process_responsive(view)) return FALSE;
+  switch (core->page_close) {
+    case WindowCore::PageClose::None: break;
+    case WindowCore::PageClose::Asking: core->page_close_repeated = true; return TRUE;
+    case WindowCore::PageClose::Waiting:
+    case WindowCore::PageClose::Questioned:
+    case WindowCore::PageClose::Unheard: return FALSE;
+  }
   set_page_close(*s->app, *core, WindowCore::PageClose::Asking);
-  // The engine may emit "close" within the call, and the window (with `s`)
-  // is gone after it.
+  const std::uint64_t number = ++core->page_close_number;
+  core->page_close_repeated = false;
+  // A "close" within the call is the engine's own answer (the page has no
+  // web process, or nothing to ask): nothing to wait for. The engine may
+  // emit it, and the window (with `s`) is gone after it.
+  core->page_close_passed = true;
   GObjectPtr<WebKitWebView> held = ref_object(view);
   webkit_web_view_try_close(held.get());
+  if (core->destroyed.load()) return TRUE;
+  core->page_close_passed = false;
+  webkit_web_view_send_message_to_page(
+      held.get(),
+      webkit_user_message_new(bridge_protocol::kCloseMessage, g_variant_new(bridge_protocol::kCloseSignature, number)),
+      nullptr, nullptr, nullptr);
   return TRUE;
 }
 
@@ -306,56 +366,111 @@ void on_popup_ready(WebKitWebView* view, gpointer) {
   p->release(true);
 }
 
-// Ends a window whose page was asked whether it may close, unless the page
-// answered meanwhile.
-gboolean end_asked_window(gpointer data) {
-  std::unique_ptr<WindowHandle> window(static_cast<WindowHandle*>(data));
-  auto core = window->core();
-  GtkWindow* w = window->gtk_window();
-  if (core && w && core->page_close == WindowCore::PageClose::Asking) gtk_widget_destroy(GTK_WIDGET(w));
-  return G_SOURCE_REMOVE;
-}
-
-// The engine tells that the page may close: after the page was asked for
-// the user's close (see on_delete), the window ends now, its close request
-// already handled. Otherwise it is the page's own window.close(), which the
-// engine let through once the page's beforeunload handlers agreed: a popup
-// closes (the program's close, which asks nothing more), any other window
-// stays, as its page did not open it.
+// The engine tells that the page may close. After the page was asked for
+// the user's close (see on_delete): once the page's web process is past the
+// question, or after the page's question came in time for the engine (and
+// was answered Leave), the window ends now, its close request already
+// handled; before that, the engine stopped waiting for the page, whose
+// handlers still run, and the window waits for them (see on_close_passed),
+// unless the user asked again to close meanwhile (see on_delete);
+// after the page's late question, the program's own question decides.
+// Otherwise it is the page's own window.close(), which the engine let
+// through once the page's beforeunload handlers agreed: a popup closes (the
+// program's close, which asks nothing more), any other window stays, as its
+// page did not open it.
 void on_view_close(WebKitWebView* view, gpointer data) {
   auto* s = static_cast<Signals*>(data);
   auto core = s->handle.core();
   if (!core || core->destroyed.load()) return;
-  if (core->page_close != WindowCore::PageClose::None) {
-    // (Its end counts as the page's answer: see on_destroy.)
-    if (GtkWindow* w = s->handle.gtk_window()) gtk_widget_destroy(GTK_WIDGET(w));
-    return;
+  switch (core->page_close) {
+    case WindowCore::PageClose::None:
+      if (pending_popup(view)) (void)s->handle.close();
+      return;
+    case WindowCore::PageClose::Asking:
+      if (!core->page_close_passed && !core->page_close_repeated) {
+        set_page_close(*s->app, *core, WindowCore::PageClose::Waiting);
+        return;
+      }
+      break;
+    case WindowCore::PageClose::Unheard: return;
+    case WindowCore::PageClose::Waiting:
+    case WindowCore::PageClose::Questioned: break;
   }
-  if (pending_popup(view)) (void)s->handle.close();
+  // (Its end counts as the page's answer: see on_destroy.)
+  if (GtkWindow* w = s->handle.gtk_window()) gtk_widget_destroy(GTK_WIDGET(w));
+}
+
+// The page's web process is past the question of the user's close numbered
+// so (see on_delete), and the page's answer to the engine came before this.
+// Waiting, the engine has let the page go and no question came: the window
+// ends. Still Asking, or with the engine's question answered, the engine
+// kept the page: the user chose to stay, and a further close asks again.
+void on_close_passed(App& app, const WindowHandle& window, std::uint64_t number) {
+  auto core = window.core();
+  if (!core || core->destroyed.load() || number != core->page_close_number) return;
+  core->page_close_passed = true;
+  switch (core->page_close) {
+    case WindowCore::PageClose::Waiting: end_asked_window_later(window); break;
+    case WindowCore::PageClose::Asking:
+    case WindowCore::PageClose::Questioned: set_page_close(app, *core, WindowCore::PageClose::None); break;
+    case WindowCore::PageClose::None:
+    case WindowCore::PageClose::Unheard: break;
+  }
+}
+
+// The program's own question of the page's late leave-page question was
+// answered (see on_close_question): Leave ends the window, Stay keeps it,
+// and a further close asks again.
+void on_close_answered(const WindowHandle& window, bool leave) {
+  auto core = window.core();
+  if (!core || core->destroyed.load() || core->page_close != WindowCore::PageClose::Unheard) return;
+  if (leave)
+    end_asked_window_later(window);
+  else
+    core->page_close = WindowCore::PageClose::None;
 }
 
 // The page's leave-page question came while the page was asked for the
-// user's close. (Left to the script-dialog handlers: this only notes it.)
+// user's close: in time for the engine, which shows it and closes on Leave
+// (left to the script-dialog handlers: this only notes it); or after the
+// engine stopped waiting, when it would drop the answer, and the
+// script-dialog handlers ask in a dialog of the program's and tell the
+// answer (WindowCore::close_answered).
 gboolean on_close_question(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
   auto* s = static_cast<Signals*>(data);
   auto core = s->handle.core();
-  if (core && core->page_close == WindowCore::PageClose::Asking &&
-      webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
+  if (!core || webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) return FALSE;
+  if (core->page_close == WindowCore::PageClose::Asking)
     set_page_close(*s->app, *core, WindowCore::PageClose::Questioned);
+  else if (core->page_close == WindowCore::PageClose::Waiting)
+    set_page_close(*s->app, *core, WindowCore::PageClose::Unheard);
   return FALSE;
 }
 
 // The web process ended while the page was asked for the user's close and
 // before it asked its question: no answer will come (the engine drops the
 // question it sent), and the window closes as the user asked. Not from
-// inside the engine's own signal. A page whose question came (on screen,
-// or answered Stay) is left to the recovery; a further close asks its new
-// page.
+// inside the engine's own signal. A page whose question the engine showed
+// is left to the recovery, and a further close asks its new page.
 void on_page_gone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
   auto* s = static_cast<Signals*>(data);
   auto core = s->handle.core();
-  if (!core || core->page_close != WindowCore::PageClose::Asking) return;
-  g_idle_add(end_asked_window, new WindowHandle(s->handle));
+  if (!core) return;
+  if (counts_as_asked(core->page_close))
+    end_asked_window_later(s->handle);
+  else if (core->page_close == WindowCore::PageClose::Questioned)
+    set_page_close(*s->app, *core, WindowCore::PageClose::None);
+}
+
+// The engine finds that the web process does not answer while the window
+// waits for the page's handlers: the page cannot answer, and the window
+// closes as the user asked.
+void on_responsiveness(WebKitWebView* view, GParamSpec*, gpointer data) {
+  auto* s = static_cast<Signals*>(data);
+  auto core = s->handle.core();
+  if (core && core->page_close == WindowCore::PageClose::Waiting &&
+      !webkit_web_view_get_is_web_process_responsive(view))
+    end_asked_window_later(s->handle);
 }
 
 // Links and forms about to open windows, kept per window.
@@ -736,6 +851,15 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
   }
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), sig);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_page_gone), sig);
+  g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(on_responsiveness), sig);
+  std::weak_ptr<App> weak_app = app_;
+  core->close_passed = [weak_app, weak = std::weak_ptr<WindowCore>(core)](std::uint64_t number) {
+    auto app = weak_app.lock();
+    if (auto held = weak.lock(); app && held) on_close_passed(*app, WindowHandle(held), number);
+  };
+  core->close_answered = [weak = std::weak_ptr<WindowCore>(core)](bool leave) {
+    if (auto held = weak.lock()) on_close_answered(WindowHandle(held), leave);
+  };
   // (After a popup's own policy handler: a popup that is not shown yet holds
   // its decisions.)
   if (app_->popup_handler()) g_signal_connect(view, "decide-policy", G_CALLBACK(on_new_window_policy), sig);

@@ -806,6 +806,15 @@ gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
   const auto is = [&](const char* signature) {
     return params && g_variant_is_of_type(params, G_VARIANT_TYPE(signature));
   };
+  if (g_strcmp0(name, proto::kCloseMessage) == 0) {
+    // The engine's close question, sent before this, is over.
+    if (is(proto::kCloseSignature)) {
+      guint64 close = 0;
+      g_variant_get(params, "(t)", &close);
+      send_to_view(page_id, proto::kClosePassedMessage, g_variant_new(proto::kCloseSignature, close));
+    }
+    return TRUE;
+  }
   Verdict verdict;
   if (g_strcmp0(name, proto::kWhoOpensMessage) == 0) {
     if (is(proto::kWhoOpensSignature)) {

@@ -7,7 +7,8 @@ closes it. The close request is still handled first (the last address is
 saved), hide-on-close hides without asking, the program's own exits ask
 nothing, a frame of another site that nobody clicked asks nothing, a page
 whose web process does not answer does not hold its window, and a popup
-that its page closes closes once, after one question.
+that its page closes closes once, after one question. A page whose handlers
+run longer than the engine waits for them is waited for, and still asks.
 
 The engine draws its question over the page and dims the rest of it: a
 white page that turns grey shows the question. Escape answers Stay, Return
@@ -34,16 +35,19 @@ def document(title, script, markup=""):
             "<script>" + REPORT_FUNCTION + script + "\n</script>")
 
 
-def draft_page(title, beacon, extra=""):
+def draft_page(title, beacon, extra="", busy_ms=0):
     """A page with a draft the user types into (its value reported as
     "typed"): its beforeunload handler tells the server that it ran (a
-    beacon to `beacon`, which outlives the page) and asks the leave-page
-    question while the draft holds text. "ready" at load."""
+    beacon to `beacon`, which outlives the page), then runs for `busy_ms`
+    (saving the draft, say), and asks the leave-page question while the
+    draft holds text. "ready" at load."""
     return document(title, """
 const draft = document.getElementById('draft');
 draft.addEventListener('input', () => report('typed', {value: draft.value}));
 addEventListener('beforeunload', event => {
   navigator.sendBeacon('""" + beacon + """', draft.value);
+  const end = Date.now() + """ + str(busy_ms) + """;
+  while (Date.now() < end) {}
   if (draft.value) { event.preventDefault(); event.returnValue = 'unsaved'; }
 });
 addEventListener('load', () => report('ready', {}));
@@ -51,6 +55,10 @@ addEventListener('load', () => report('ready', {}));
 
 
 DRAFT = draft_page("Mine", "/beforeunload")
+# The same page, whose handler takes 1.5 s before it asks: far longer than
+# the engine waits for a page's answer to a close.
+SLOW_MS = 1500
+SLOW_DRAFT = draft_page("Mine", "/beforeunload", busy_ms=SLOW_MS)
 # A page without a beforeunload handler of its own.
 PLAIN = document("Mine", "addEventListener('load', () => report('ready', {}));")
 
@@ -113,6 +121,21 @@ class _Case(E2ETestCase):
             return self.dimmed(app, win)
         try:
             wait_until(asked_or_gone, 15, interval=0.2)
+        except TimeoutError:
+            self.fail("%s: no leave-page question; stderr:\n%s" % (what, app.stderr_text()))
+
+    def wait_for_own_question(self, app, win, what):
+        """Waits for the program's own leave-page question over `win` (a
+        dialog window of the program's) while `win` stays, and returns it."""
+        def asked_or_gone():
+            shown = windows_of(self.session, app.pid)
+            if win.id not in [w.id for w in shown]:
+                raise AssertionError("%s: the window closed without a question (program %s); stderr:\n%s"
+                                     % (what, "running" if app.running() else app.status_text(),
+                                        app.stderr_text()))
+            return [w for w in shown if w.id != win.id]
+        try:
+            return wait_until(asked_or_gone, 15, interval=0.2)[0]
         except TimeoutError:
             self.fail("%s: no leave-page question; stderr:\n%s" % (what, app.stderr_text()))
 
@@ -219,27 +242,106 @@ class MainWindow(_Case):
         self.assertEqual(self.asked(), 0, "the page was asked at the program's exit")
 
     def test_a_web_process_that_does_not_answer_does_not_hold_the_window(self):
-        for how in ("stopped", "gone"):
-            with self.subTest(how):
+        # A stopped web process looks like a page whose handlers run long:
+        # the window waits for it until the engine finds the process
+        # unresponsive (which it checks on the user's input in the page), or
+        # until the user closes it again. A process that is gone ends the
+        # window at once.
+        cases = [
+            # (name, signal, what the user does after the first close)
+            ("gone", signal.SIGKILL, None),
+            ("stopped, closed again", signal.SIGSTOP, "close"),
+            ("stopped, a key in the page", signal.SIGSTOP, "key"),
+        ]
+        for name, sig, then in cases:
+            with self.subTest(name):
                 self.server.route("app.test", "/mine", body=DRAFT)
-                app = self.start_app("basic", log_name="app-" + how)
+                app = self.start_app("basic", log_name="app-" + name.replace(" ", "-").replace(",", ""))
                 win = self.wait_for_window(app)
                 self.page_report(app, "app.test", "ready", after=app.started_at)
-                self.type_draft(app, win, how, how)
+                self.type_draft(app, win, "draft", "draft")
                 pids = wait_until(lambda: web_processes(app), 10)
                 try:
                     for pid in pids:
-                        os.kill(pid, signal.SIGSTOP if how == "stopped" else signal.SIGKILL)
-                    if how == "gone":
+                        os.kill(pid, sig)
+                    if sig == signal.SIGKILL:
                         wait_until(lambda: not any(alive(pid) for pid in pids), 10)
                     win.close()
-                    self.assert_ends(app, how)
+                    if then == "close":
+                        win.close()
+                    elif then == "key":
+                        win.key("Tab")
+                    self.assert_ends(app, name)
                 finally:
                     for pid in pids:
                         try:
                             os.kill(pid, signal.SIGKILL)
                         except ProcessLookupError:
                             pass
+
+
+class SlowHandler(_Case):
+    """A page whose beforeunload handler runs longer than the engine waits
+    for its answer to a close: the window waits for the handler, and its
+    question, which the engine no longer hears, is the program's own."""
+
+    def test_a_slow_handler_still_asks_stay_keeps_the_draft_and_leave_ends_the_program(self):
+        self.server.route("app.test", "/mine", body=SLOW_DRAFT)
+        app = self.start_app("basic")
+        win = self.wait_for_window(app)
+        self.page_report(app, "app.test", "ready")
+        self.type_draft(app, win, "draft", "draft")
+        win.close()
+        dialog = self.wait_for_own_question(app, win, "the first close")
+        # Named by the page that asks, and none of its text.
+        self.assertEqual(dialog.title(), "http://app.test")
+
+        # Stay (Escape): the dialog goes, the window and its draft stay.
+        dialog.key("Escape")
+        try:
+            wait_until(lambda: [w.id for w in windows_of(self.session, app.pid)] == [win.id], 10, interval=0.2)
+        except TimeoutError:
+            self.fail("after Stay: windows %s; stderr:\n%s"
+                      % ([w.title() for w in windows_of(self.session, app.pid)], app.stderr_text()))
+        self.type_draft(app, win, "!", "draft!")
+        self.assertTrue(app.running(), "the program ended after Stay (%s); stderr:\n%s"
+                        % (app.status_text(), app.stderr_text()))
+        self.assertEqual(self.asked(), 1)
+
+        # A second close asks again; Leave (Alt+L) ends the window, and with
+        # it the program.
+        win.close()
+        dialog = self.wait_for_own_question(app, win, "the second close")
+        dialog.key("alt+l")
+        self.assert_ends(app, "after Leave")
+        self.assertEqual(self.asked(), 2)
+
+    def test_a_slow_handler_that_asks_nothing_closes_the_window_once_it_is_done(self):
+        self.server.route("app.test", "/mine", body=SLOW_DRAFT)
+        app = self.start_app("basic")
+        win = self.wait_for_window(app)
+        self.page_report(app, "app.test", "ready")
+        win.activate()
+        self.session.run(["xdotool", "key", "Tab"])
+        started = time.monotonic()
+        win.close()
+
+        def ended():
+            others = [w for w in windows_of(self.session, app.pid) if w.id != win.id]
+            if others:
+                raise AssertionError("a question of a page that asks nothing: %s" % [w.title() for w in others])
+            return not app.running()
+        try:
+            wait_until(ended, 15, interval=0.1)
+        except TimeoutError:
+            self.fail("the program still runs; stderr:\n" + app.stderr_text())
+        took = time.monotonic() - started
+        self.assertEqual(app.returncode, 0, "the program ended with %s; stderr:\n%s"
+                         % (app.status_text(), app.stderr_text()))
+        # The handler starts after the close was asked for and runs 1.5 s:
+        # a window that ended sooner did not wait for it.
+        self.assertGreaterEqual(took, SLOW_MS / 1000 - 0.05, "the window ended before the page's handler was done")
+        self.assertEqual(self.asked(), 1, "the page was not asked")
 
 
 class HideOnClose(_Case):
