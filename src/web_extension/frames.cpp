@@ -666,7 +666,9 @@ double ask_glue(Document& doc, const char* question, GType subject_type, gconstp
 // The document of the page whose link or form asked for a window for
 // `address` in the browsing context `target`, and went ahead: of several,
 // the latest record in the order of the process, which the question takes
-// (no other request is answered with it). Null when none.
+// (no other request is answered with it). When documents of other sites
+// asked for the same too, the request is one of theirs: the service's
+// standing goes to no request that may not be its. Null when none.
 Document* document_answering(guint64 page_id, const std::string& address, const std::string& target) {
   Document* best = nullptr;
   double best_record = -1, best_order = -1;
@@ -674,7 +676,9 @@ Document* document_answering(guint64 page_id, const std::string& address, const 
     const double record = ask_glue(*doc, "open", G_TYPE_STRING, address.c_str(), target.c_str());
     if (record < 0) continue;
     const double order = ask_glue(*doc, "order", G_TYPE_DOUBLE, &record);
-    if (order > best_order) {
+    // Another site's record before the service's; of the same standing, the latest.
+    const bool other = !doc->service, best_other = best && !best->service;
+    if (!best || (other && !best_other) || (other == best_other && order > best_order)) {
       best = doc;
       best_record = record;
       best_order = order;
