@@ -9,10 +9,9 @@ site ("www.foo.github.io.") opens its window and shows its dialog without any
 input, as the service's own documents do.
 """
 
-from harness import E2ETestCase
 from harness.pages import REPORT_FUNCTION
 from harness.procs import wait_until
-from harness.x11 import windows_of
+from test_foreign_exact import ForeignCase
 
 SLEEP = "const sleep = ms => new Promise(res => setTimeout(res, ms));\n"
 
@@ -62,38 +61,14 @@ window.addEventListener('load', async () => {
 """)
 
 
-class TrailingDot(E2ETestCase):
-
-    def others(self, app, *known):
-        ids = {w.id for w in known}
-        return [w for w in windows_of(self.session, app.pid) if w.id not in ids]
-
-    @staticmethod
-    def soon(predicate, timeout):
-        """Whether predicate holds within timeout seconds (no failure)."""
-        try:
-            return wait_until(predicate, timeout)
-        except TimeoutError:
-            return None
-
-    def refusals(self, app):
-        found = []
-        for line in app.stderr_text().splitlines():
-            at = line.find("[Zorv] ")
-            if at != -1 and line[at + 7:].startswith(("Refused", "Cancelled")):
-                found.append(line[at + 7:])
-        return found
+class TrailingDot(ForeignCase):
 
     def test_another_host_under_the_same_public_suffix_is_another_site(self):
         self.server.route("foo.github.io.", "/mine", body=SERVICE)
         self.server.route("evil.github.io.", "/ad", body=EVIL)
         self.server.route("www.foo.github.io.", "/panel", body=PANEL)
         app = self.start_app("trailing_dot")
-        # The main window, known by its title (the program's name): a window
-        # the page opens as it loads may be shown before it.
-        self.wait_for_window(app)
-        main = wait_until(lambda: [w for w in windows_of(self.session, app.pid) if w.title() == "quarn"], 10,
-                          message="the main window did not appear")[0]
+        main = self.main_window(app)
         problems = []
 
         # The other user's frame: window.open gives null, the alert answers
