@@ -104,8 +104,7 @@ FrameCall announced(GVariant* params, bool FrameCall::*second) {
 
 // What the extension says of documents: who asks for a window or a dialog
 // now, who is asked whether its frame may be left, which document the top
-// frame shows, and what it refused; and that the page is past the user's
-// close. True when the message was one of these.
+// frame shows, and what it refused. True when the message was one of these.
 bool note_frame_message(WindowCore& core, const char* name, GVariant* params) {
   const auto is = [&](const char* message, const char* signature) {
     return g_strcmp0(name, message) == 0 && params && g_variant_is_of_type(params, G_VARIANT_TYPE(signature));
@@ -143,12 +142,6 @@ bool note_frame_message(WindowCore& core, const char* name, GVariant* params) {
     if (core.retitle) core.retitle();
     return true;
   }
-  if (is(proto::kClosePassedMessage, proto::kCloseSignature)) {
-    std::uint64_t close = 0;
-    g_variant_get(params, "(t)", &close);
-    if (core.close_passed) core.close_passed(close);
-    return true;
-  }
   if (g_strcmp0(name, proto::kOpenedMessage) == 0) {
     if (!core.opening.empty()) core.opening.pop_back();
     return true;
@@ -169,7 +162,7 @@ bool note_frame_message(WindowCore& core, const char* name, GVariant* params) {
   }
   for (const char* known :
        {proto::kOpeningMessage, proto::kDialogMessage, proto::kLeavingMessage, proto::kRefusedMessage,
-        proto::kTopDocumentMessage, proto::kClickMessage, proto::kClickDoneMessage, proto::kClosePassedMessage})
+        proto::kTopDocumentMessage, proto::kClickMessage, proto::kClickDoneMessage})
     if (g_strcmp0(name, known) == 0) return true;
   return false;
 }

@@ -94,11 +94,8 @@ struct WindowCore {
   bool page_close_passed = false;
   // The user asked again to close while Asking.
   bool page_close_repeated = false;
-  // Set by the window builder. The page's web process is past the close of
-  // that number (bridge.cpp hears it); the program's own question of an
-  // Unheard close was answered (script_dialogs.cpp), or answered "leave"
-  // unasked.
-  std::function<void(std::uint64_t)> close_passed;
+  // Set by the window builder: the program's own question of an Unheard
+  // close was answered (script_dialogs.cpp), or answered "leave" unasked.
   std::function<void(bool leave)> close_answered;
   // WindowHandle::close() under way: the program's own close, which asks
   // the page nothing.

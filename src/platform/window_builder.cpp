@@ -133,6 +133,25 @@ gboolean end_asked_window(gpointer data) {
 // The same, not from inside a signal of the engine's or of a dialog.
 void end_asked_window_later(const WindowHandle& window) { g_idle_add(end_asked_window, new WindowHandle(window)); }
 
+void on_close_passed(App& app, const WindowHandle& window, std::uint64_t number);
+
+// The user's close that asked the page, until the page's web process
+// replies that it is past it.
+struct ClosePass {
+  std::weak_ptr<App> app;
+  WindowHandle window;
+  std::uint64_t number;
+};
+
+void on_close_reply(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ClosePass> pass(static_cast<ClosePass*>(data));
+  GObjectPtr<WebKitUserMessage> reply(
+      webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, nullptr));
+  auto app = pass->app.lock();
+  // No reply: the web process is gone (see on_page_gone).
+  if (reply && app) on_close_passed(*app, pass->window, pass->number);
+}
+
 // A close request (the window manager's close button, or
 // WindowHandle::close). The handlers hear of it first (the last address is
 // saved, hide-on-close hides). A close the user asked for that still ends
@@ -149,7 +168,7 @@ void end_asked_window_later(const WindowHandle& window) { g_idle_add(end_asked_w
 // The engine waits for the page's answer only a moment, and then emits
 // "close" anyway and drops the answer: a page whose handlers run longer (a
 // draft saved first) would lose its question. So the page's web process is
-// told of the close right after the engine's question, and tells back once
+// told of the close right after the engine's question, and replies once
 // it is past it (see bridge_protocol.hpp, kCloseMessage): a "close" before
 // that is not the page's answer, and the window waits for the page (see
 // on_close_passed), whose late question is the program's to ask (see
@@ -191,7 +210,7 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   webkit_web_view_send_message_to_page(
       held.get(),
       webkit_user_message_new(bridge_protocol::kCloseMessage, g_variant_new(bridge_protocol::kCloseSignature, number)),
-      nullptr, nullptr, nullptr);
+      nullptr, on_close_reply, new ClosePass{s->app, s->handle, number});
   return TRUE;
 }
 
@@ -852,11 +871,6 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), sig);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_page_gone), sig);
   g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(on_responsiveness), sig);
-  std::weak_ptr<App> weak_app = app_;
-  core->close_passed = [weak_app, weak = std::weak_ptr<WindowCore>(core)](std::uint64_t number) {
-    auto app = weak_app.lock();
-    if (auto held = weak.lock(); app && held) on_close_passed(*app, WindowHandle(held), number);
-  };
   core->close_answered = [weak = std::weak_ptr<WindowCore>(core)](bool leave) {
     if (auto held = weak.lock()) on_close_answered(WindowHandle(held), leave);
   };

@@ -94,18 +94,16 @@ inline constexpr const char* kDialogDoneMessage = "zorv:dialog-done";
 inline constexpr const char* kLeavingMessage = "zorv:leaving";
 inline constexpr const char* kLeavingSignature = "(bbs)";
 
-// The user's close of a window, UI process -> web process, no reply:
-// kCloseMessage "(t)", a number of the close, sent right after the engine's
-// question whether the page may close (webkit_web_view_try_close). The web
-// process handles a page's messages in the order they were sent, one at a
-// time, so the extension gets this one only once the engine's question is
-// over there: the page's beforeunload handlers have run, however long, and
-// a leave-page question they asked for is answered. It answers at once with
-// kClosePassedMessage (web process -> UI process, no reply, the same
-// number), which reaches the UI process after the page's answer to the
-// engine, in order with it.
+// The user's close of a window, UI process -> web process, answered with a
+// reply of the same name and parameters: kCloseMessage "(t)", a number of
+// the close, sent right after the engine's question whether the page may
+// close (webkit_web_view_try_close). The web process handles a page's
+// messages in the order they were sent, one at a time, so the extension
+// gets this one only once the engine's question is over there: the page's
+// beforeunload handlers have run, however long, and a leave-page question
+// they asked for is answered. It replies at once, and the reply reaches the
+// UI process after the page's answer to the engine, in order with it.
 inline constexpr const char* kCloseMessage = "zorv:close";
-inline constexpr const char* kClosePassedMessage = "zorv:close-passed";
 inline constexpr const char* kCloseSignature = "(t)";
 
 // A document of another site asked for a window or a dialog without an

@@ -812,11 +812,8 @@ gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
   };
   if (g_strcmp0(name, proto::kCloseMessage) == 0) {
     // The engine's close question, sent before this, is over.
-    if (is(proto::kCloseSignature)) {
-      guint64 close = 0;
-      g_variant_get(params, "(t)", &close);
-      send_to_view(page_id, proto::kClosePassedMessage, g_variant_new(proto::kCloseSignature, close));
-    }
+    if (is(proto::kCloseSignature))
+      webkit_user_message_send_reply(message, webkit_user_message_new(name, g_variant_ref(params)));
     return TRUE;
   }
   Verdict verdict;
