@@ -44,6 +44,11 @@ bool iconic_for_window_manager(GtkWindow* window) {
   return false;
 #endif
 }
+// Brings the window forward, the keyboard to its web view.
+void present_and_focus(WindowCore& c) {
+  gtk_window_present_with_time(c.window, GDK_CURRENT_TIME);
+  if (c.webview) gtk_widget_grab_focus(GTK_WIDGET(c.webview));
+}
 }  // namespace
 
 template <class T, class F>
@@ -81,17 +86,15 @@ Result<void> WindowHandle::hide() const {
 
 Result<void> WindowHandle::set_focus() const {
   return on_main<void>([](WindowCore& c) -> Result<void> {
-    gtk_window_present_with_time(c.window, GDK_CURRENT_TIME);
-    if (c.webview) gtk_widget_grab_focus(GTK_WIDGET(c.webview));
+    present_and_focus(c);
     return {};
   });
 }
 
 Result<void> WindowHandle::focus_unless_put_away() const {
   return on_main<void>([](WindowCore& c) -> Result<void> {
-    if (!gtk_widget_get_visible(GTK_WIDGET(c.window)) || c.minimized || iconic_for_window_manager(c.window)) return {};
-    gtk_window_present_with_time(c.window, GDK_CURRENT_TIME);
-    if (c.webview) gtk_widget_grab_focus(GTK_WIDGET(c.webview));
+    if (gtk_widget_get_visible(GTK_WIDGET(c.window)) && !c.minimized && !iconic_for_window_manager(c.window))
+      present_and_focus(c);
     return {};
   });
 }

@@ -406,7 +406,7 @@
   // A link or form of this document that went ahead and that no question
   // took yet.
   function wentAhead(record) {
-    return record !== undefined && !spent(record) && !cancelled(record);
+    return record !== undefined && !spent(record);
   }
   function recordOf(event) {
     for (var k = nextRecord - 1; k >= firstRecord; k--) {

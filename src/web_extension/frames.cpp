@@ -644,23 +644,33 @@ std::string origin_of_address(std::string_view address) {
   return origin;
 }
 
-// Asks a document's glue one of its questions (see frame_glue.js); -1 when
-// it cannot answer.
-double ask_glue(Document& doc, const char* question, GType subject_type, gconstpointer subject,
-                const char* target = nullptr) {
+// The number a glue's question answered (see frame_glue.js), -1 for none;
+// an exception it threw is cleared.
+double glue_answer(JSCValue* answer, JSCValue* result) {
+  jsc_context_clear_exception(jsc_value_get_context(answer));
+  return result && jsc_value_is_number(result) ? jsc_value_to_double(result) : -1;
+}
+
+// The document's record that asked for `address` in `target` (its number),
+// or -1.
+double ask_open(Document& doc, const std::string& address, const std::string& target) {
   g_autoptr(JSCValue) answer = answer_of(doc);
   if (!answer) return -1;
-  g_autoptr(JSCContext) ctx = static_cast<JSCContext*>(g_object_ref(jsc_value_get_context(answer)));
-  g_autoptr(JSCValue) result = nullptr;
-  if (subject_type == G_TYPE_STRING)
-    result =
-        jsc_value_function_call(answer, G_TYPE_STRING, g_secret.c_str(), G_TYPE_STRING, question, G_TYPE_STRING,
-                                static_cast<const char*>(subject), G_TYPE_STRING, target ? target : "", G_TYPE_NONE);
-  else
-    result = jsc_value_function_call(answer, G_TYPE_STRING, g_secret.c_str(), G_TYPE_STRING, question, G_TYPE_DOUBLE,
-                                     *static_cast<const double*>(subject), G_TYPE_NONE);
-  jsc_context_clear_exception(ctx);
-  return result && jsc_value_is_number(result) ? jsc_value_to_double(result) : -1;
+  g_autoptr(JSCValue) result =
+      jsc_value_function_call(answer, G_TYPE_STRING, g_secret.c_str(), G_TYPE_STRING, "open", G_TYPE_STRING,
+                              address.c_str(), G_TYPE_STRING, target.c_str(), G_TYPE_NONE);
+  return glue_answer(answer, result);
+}
+
+// The place of the document's record `record` in the order of records
+// ('order'), or the same with the record taken ('take'); -1 when it waits
+// no more.
+double ask_record(Document& doc, const char* question, double record) {
+  g_autoptr(JSCValue) answer = answer_of(doc);
+  if (!answer) return -1;
+  g_autoptr(JSCValue) result = jsc_value_function_call(answer, G_TYPE_STRING, g_secret.c_str(), G_TYPE_STRING, question,
+                                                       G_TYPE_DOUBLE, record, G_TYPE_NONE);
+  return glue_answer(answer, result);
 }
 
 // The document of the page whose link or form asked for a window for
@@ -673,9 +683,9 @@ Document* document_answering(guint64 page_id, const std::string& address, const 
   Document* best = nullptr;
   double best_record = -1, best_order = -1;
   for (Document* doc : shown_documents(page_id)) {
-    const double record = ask_glue(*doc, "open", G_TYPE_STRING, address.c_str(), target.c_str());
+    const double record = ask_open(*doc, address, target);
     if (record < 0) continue;
-    const double order = ask_glue(*doc, "order", G_TYPE_DOUBLE, &record);
+    const double order = ask_record(*doc, "order", record);
     // Another site's record before the service's; of the same standing, the latest.
     const bool other = !doc->service, best_other = best && !best->service;
     if (!best || (other && !best_other) || (other == best_other && order > best_order)) {
@@ -684,7 +694,7 @@ Document* document_answering(guint64 page_id, const std::string& address, const 
       best_order = order;
     }
   }
-  if (best) ask_glue(*best, "take", G_TYPE_DOUBLE, &best_record);
+  if (best) ask_record(*best, "take", best_record);
   return best;
 }
 
