@@ -170,9 +170,7 @@ class BorrowedClicks(ForeignCase):
                     app.stop()
 
     def borrows_nothing(self, app, way):
-        main = self.main_window(app)
-        self.page_report(app, "app.test", "top-ready")
-        self.page_report(app, "ad.test", "ad-ready")
+        main = self.ready_with_frame(app)
         problems = self.used_without_windows(app, main)
         asked = [r.target for r in self.server.requests if r.host == "ad.test" and r.path in ("/signin", "/elsewhere")]
         if asked:
@@ -206,9 +204,7 @@ setInterval(() => {
 }, 300);
 """, markup="<p>offer</p>"))
         app = self.start_app("basic")
-        main = self.main_window(app)
-        self.page_report(app, "app.test", "top-ready")
-        self.page_report(app, "ad.test", "ad-ready")
+        main = self.ready_with_frame(app)
         self.assert_no_problems(self.used_without_windows(app, main), app)
 
 
@@ -254,9 +250,7 @@ class ClosedRootLinks(ForeignCase):
                     app.stop()
 
     def opens_every_time(self, app):
-        main = self.main_window(app)
-        self.page_report(app, "app.test", "top-ready")
-        self.page_report(app, "ad.test", "ad-ready")
+        main = self.ready_with_frame(app)
         # Long enough for a few of the frame's records to wait.
         time.sleep(1)
         missed = []
@@ -326,9 +320,7 @@ class OpenedWindows(ForeignCase):
         self.server.route("app.test", "/mine", body=service_page())
         self.server.route("ad.test", "/ad", body=AD_SENDS_ITS_WINDOW)
         app = self.start_app("basic")
-        main = self.main_window(app)
-        self.page_report(app, "app.test", "top-ready")
-        self.page_report(app, "ad.test", "ad-ready")
+        main = self.ready_with_frame(app)
         # The user's click opens the frame's window (and is used up by it).
         self.click(main, 300, 150)
         self.assertTrue(self.page_report(app, "ad.test", "opened")["ok"])

@@ -80,9 +80,7 @@ class LeavePageQuestion(ForeignCase):
         self.server.route("app.test", "/next", body="<title>next</title>next")
         self.server.route("ad.test", "/ad", body=AD_SLOW_LEAVE)
         app = self.start_app("basic")
-        main = self.main_window(app)
-        self.page_report(app, "app.test", "top-ready")
-        self.page_report(app, "ad.test", "ad-ready")
+        main = self.ready_with_frame(app)
         self.session.run(["xdotool", "type", "--delay", "40", "my draft"])
         # The frame, unclicked, leaves on its own with its slow handler:
         # asked nothing, it goes.

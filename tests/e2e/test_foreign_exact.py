@@ -105,6 +105,13 @@ class ForeignCase(E2ETestCase):
         ox, oy = win.position()
         self.session.run(["xdotool", "mousemove", "--sync", str(ox + x + self.nudge), str(oy + y), "click", "1"])
 
+    def ready_with_frame(self, app):
+        """The main window, once the service's page and its frame loaded."""
+        main = self.main_window(app)
+        self.page_report(app, "app.test", "top-ready")
+        self.page_report(app, "ad.test", "ad-ready")
+        return main
+
     def others(self, app, *known):
         """The program's shown windows but those given."""
         ids = {w.id for w in known}

@@ -21,6 +21,7 @@ from harness import E2ETestCase
 from harness.pages import REPORT_FUNCTION
 from harness.procs import wait_until
 from harness.x11 import windows_of
+from test_foreign_exact import service_page
 
 # The receipts, in the order of the clicks: the hidden frame written anew
 # most often, then each other kind of the service's own documents, and last
@@ -129,13 +130,7 @@ document.addEventListener('click', async () => {
 window.addEventListener('load', () => report('ad-ready', {}));
 </script>"""
 
-SERVICE_WITH_AD = """<!doctype html><title>service</title>
-<style>html, body { margin: 0 } iframe { position: absolute; left: 0; top: 0; width: 600px; height: 300px;
-  border: 0 }</style>
-<iframe src="http://ad.test/ad"></iframe>
-<script>""" + REPORT_FUNCTION + """
-window.addEventListener('load', () => report('top-ready', {}));
-</script>"""
+SERVICE_WITH_AD = service_page()
 
 
 class Printing(E2ETestCase):
