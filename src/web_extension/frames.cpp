@@ -822,8 +822,13 @@ gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
   };
   if (g_strcmp0(name, proto::kCloseMessage) == 0) {
     // The engine's close question, sent before this, is over.
-    if (is(proto::kCloseSignature))
-      webkit_user_message_send_reply(message, webkit_user_message_new(name, g_variant_ref(params)));
+    if (is(proto::kCloseSignature)) {
+      guint64 close = 0;
+      g_variant_get(params, "(t)", &close);
+      // Floating: the reply takes the parameters.
+      webkit_user_message_send_reply(message,
+                                     webkit_user_message_new(name, g_variant_new(proto::kCloseSignature, close)));
+    }
     return TRUE;
   }
   Verdict verdict;
