@@ -126,19 +126,18 @@ struct Watch {
 // do), in a dialog of ours that shows none of the page's text; any other is
 // answered "leave" unasked.
 //
-// A question that came for the user's close after the engine stopped
-// waiting for the page (PageClose::Unheard) has an answer the engine drops:
-// the program asks it in a dialog of its own, the service's too, and the
-// window hears the answer (WindowCore::close_answered), "leave" for a
-// question answered unasked.
+// A question that came for the user's close (PageClose::Questioned) is
+// asked in a dialog of the program's, the service's too: the window takes
+// the answer from it (WindowCore::close_answered; "leave" for a question
+// answered unasked), as the engine may drop the answer or close on Stay.
 gboolean on_leave_question(Watch& watch, WindowCore& core, WebKitScriptDialog* dialog) {
   const bool announced = core.leaving.has_value();
   const FrameCall call = announced ? *core.leaving : FrameCall{};
   core.leaving.reset();
-  const bool unheard = core.page_close == WindowCore::PageClose::Unheard;
+  const bool closing = core.page_close == WindowCore::PageClose::Questioned;
   std::function<void(bool)> answered;
-  if (unheard) answered = core.close_answered;
-  if (announced && call.service && !unheard) return FALSE;
+  if (closing) answered = core.close_answered;
+  if (announced && call.service && !closing) return FALSE;
   if (announced && (call.service || call.activated) && core.window) {
     show_dialog(core.window, dialog, call.origin, std::move(answered));
     return TRUE;

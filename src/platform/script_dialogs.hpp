@@ -20,10 +20,10 @@ namespace zorv::shell {
 //   as the engine asks it, for another site's document only when the user
 //   gave its frame input at some time (then in a dialog of ours, with no
 //   text of the page's), and is otherwise answered "leave" unasked; a
-//   question of the user's close that comes after the engine stopped
-//   waiting for the page (WindowCore::PageClose::Unheard), whose answer the
-//   engine drops, is asked in a dialog of ours for the service's documents
-//   too, and the window hears the answer (WindowCore::close_answered).
+//   question of the user's close (WindowCore::PageClose::Questioned) is
+//   asked in a dialog of ours for the service's documents too, and the
+//   window hears the answer (WindowCore::close_answered): the engine's
+//   "close" does not tell it (it may drop a late answer, or close on Stay).
 // The engine's print requests are not looked at here: the extension alone
 // decides a document's print, before the engine hears of it, and the
 // engine's own print dialog shows each request that comes (the request

@@ -79,13 +79,15 @@ struct WindowCore {
   // - Waiting when the engine's "close" came before the page's web process
   //   was past the question (the engine waits for the page only a moment,
   //   and then drops its answer): the program waits for the page itself;
-  // - Questioned once the page's leave-page question came while the engine
-  //   waited (on screen; the engine's "close" that follows on Leave ends
-  //   the window; the web process being past the question without it is a
-  //   Stay);
-  // - Unheard once the question came after the engine stopped waiting: the
-  //   program takes the answer itself (a dialog of its own).
-  enum class PageClose { None, Asking, Waiting, Questioned, Unheard };
+  // - Questioned once the page's leave-page question came: the program asks
+  //   it in a dialog of its own and takes the answer itself (the engine's
+  //   "close" tells nothing of it: the engine waits for the page again only
+  //   a moment after the answer, and then emits "close" on Stay too);
+  //   Leave ends the window;
+  // - Stayed once the user chose to stay, until the page's web process is
+  //   past the question: a "close" of the engine's meanwhile is that wait's
+  //   end, not the page's answer.
+  enum class PageClose { None, Asking, Waiting, Questioned, Stayed };
   PageClose page_close = PageClose::None;
   // The latest of the window's closes that asked the page (its number,
   // which the page's web process hands back once it is past it), and
@@ -94,7 +96,7 @@ struct WindowCore {
   bool page_close_passed = false;
   // The user asked again to close while Asking.
   bool page_close_repeated = false;
-  // Set by the window builder: the program's own question of an Unheard
+  // Set by the window builder: the program's own question of a Questioned
   // close was answered (script_dialogs.cpp), or answered "leave" unasked.
   std::function<void(bool leave)> close_answered;
   // WindowHandle::close() under way: the program's own close, which asks

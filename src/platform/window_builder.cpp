@@ -113,8 +113,8 @@ void set_page_close(App& app, WindowCore& core, WindowCore::PageClose to) {
   if (was_asking && !asking) app.page_answered_close();
 }
 
-// Ends a window whose page was asked for the user's close, unless the page
-// answered Stay meanwhile (or its question, on screen, is the engine's).
+// Ends a window whose page was asked for the user's close, unless the user
+// chose to stay meanwhile (or the page's question is on screen).
 gboolean end_asked_window(gpointer data) {
   std::unique_ptr<WindowHandle> window(static_cast<WindowHandle*>(data));
   auto core = window->core();
@@ -122,10 +122,10 @@ gboolean end_asked_window(gpointer data) {
   if (!core || !w) return G_SOURCE_REMOVE;
   switch (core->page_close) {
     case WindowCore::PageClose::Asking:
-    case WindowCore::PageClose::Waiting:
-    case WindowCore::PageClose::Unheard: gtk_widget_destroy(GTK_WIDGET(w)); break;
+    case WindowCore::PageClose::Waiting: gtk_widget_destroy(GTK_WIDGET(w)); break;
     case WindowCore::PageClose::None:
-    case WindowCore::PageClose::Questioned: break;
+    case WindowCore::PageClose::Questioned:
+    case WindowCore::PageClose::Stayed: break;
   }
   return G_SOURCE_REMOVE;
 }
@@ -158,8 +158,10 @@ void on_close_reply(GObject* view, GAsyncResult* result, gpointer data) {
 // the window then asks the page, as a browser closing a tab does: the
 // engine runs the page's beforeunload handlers, which may ask the page's
 // leave-page question, and emits "close" when the page may close (see
-// on_view_close); when the user chooses to stay, nothing closes. The
-// program's own closes ask nothing. A web process that the engine knows
+// on_view_close). The question is asked in a dialog of the program's, which
+// takes the answer itself (see on_close_question): Leave ends the window,
+// and when the user chooses to stay, nothing closes. The program's own
+// closes ask nothing. A web process that the engine knows
 // does not answer is not asked; one that is gone ends the window (see
 // on_page_gone). Until the page answers, the application counts it as
 // asked: a second launch handed over meanwhile waits for the answer (the
@@ -167,20 +169,20 @@ void on_close_reply(GObject* view, GAsyncResult* result, gpointer data) {
 //
 // The engine waits for the page's answer only a moment, and then emits
 // "close" anyway and drops the answer: a page whose handlers run longer (a
-// draft saved first) would lose its question. So the page's web process is
-// told of the close right after the engine's question, and replies once
+// draft saved first, or a busy machine) would lose its question. After a
+// question it waits again only a moment for the page to take the answer,
+// and then emits "close" whatever the answer was. So the page's web process
+// is told of the close right after the engine's question, and replies once
 // it is past it (see bridge_protocol.hpp, kCloseMessage): a "close" before
 // that is not the page's answer, and the window waits for the page (see
-// on_close_passed), whose late question is the program's to ask (see
-// on_close_question).
+// on_close_passed) or for the user's answer to its question.
 //
 // A further close ends the window as soon as the engine stops waiting for
 // the page (at once when it has: the page's handlers still run, or its
 // question is on screen), as the engine's own wait did: a page whose
 // handlers never end, or a web process that is stopped, must not hold its
 // window, and nothing else tells them from a page whose handlers run long.
-// (A close repeated before the engine stops waiting changes nothing when
-// the page's question comes in time: the engine's question stays.)
+// After a Stay, a further close asks again.
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   auto* s = static_cast<Signals*>(data);
   WindowEvent ev{WindowEvent::Kind::CloseRequested};
@@ -190,11 +192,11 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   WebKitWebView* view = s->handle.webkit_view();
   if (!core || !view || core->closing_unasked || !webkit_web_view_get_is_web_process_responsive(view)) return FALSE;
   switch (core->page_close) {
-    case WindowCore::PageClose::None: break;
+    case WindowCore::PageClose::None:
+    case WindowCore::PageClose::Stayed: break;
     case WindowCore::PageClose::Asking: core->page_close_repeated = true; return TRUE;
     case WindowCore::PageClose::Waiting:
-    case WindowCore::PageClose::Questioned:
-    case WindowCore::PageClose::Unheard: return FALSE;
+    case WindowCore::PageClose::Questioned: return FALSE;
   }
   set_page_close(*s->app, *core, WindowCore::PageClose::Asking);
   const std::uint64_t number = ++core->page_close_number;
@@ -387,12 +389,11 @@ void on_popup_ready(WebKitWebView* view, gpointer) {
 
 // The engine tells that the page may close. After the page was asked for
 // the user's close (see on_delete): once the page's web process is past the
-// question, or after the page's question came in time for the engine (and
-// was answered Leave), the window ends now, its close request already
-// handled; before that, the engine stopped waiting for the page, whose
-// handlers still run, and the window waits for them (see on_close_passed),
-// unless the user asked again to close meanwhile (see on_delete);
-// after the page's late question, the program's own question decides.
+// question, the window ends now, its close request already handled; before
+// that, the engine stopped waiting for the page, whose handlers still run,
+// and the window waits for them (see on_close_passed), unless the user
+// asked again to close meanwhile (see on_delete). Once the page's question
+// came, the user's answer to it decides, not this (see on_close_answered).
 // Otherwise it is the page's own window.close(), which the engine let
 // through once the page's beforeunload handlers agreed: a popup closes (the
 // program's close, which asks nothing more), any other window stays, as its
@@ -411,73 +412,81 @@ void on_view_close(WebKitWebView* view, gpointer data) {
         return;
       }
       break;
-    case WindowCore::PageClose::Unheard: return;
-    case WindowCore::PageClose::Waiting:
-    case WindowCore::PageClose::Questioned: break;
+    case WindowCore::PageClose::Questioned:
+    case WindowCore::PageClose::Stayed: return;
+    case WindowCore::PageClose::Waiting: break;
   }
   // (Its end counts as the page's answer: see on_destroy.)
   if (GtkWindow* w = s->handle.gtk_window()) gtk_widget_destroy(GTK_WIDGET(w));
 }
 
 // The page's web process is past the question of the user's close numbered
-// so (see on_delete), and the page's answer to the engine came before this.
-// Waiting, the engine has let the page go and no question came: the window
-// ends. Still Asking, or with the engine's question answered, the engine
-// kept the page: the user chose to stay, and a further close asks again.
+// so (see on_delete), and the page's answer to the engine came before this
+// (with the engine's "close", when it still waited for the answer). No
+// question came, so the page agreed to close: the window ends, whether the
+// engine stopped waiting for the page (Waiting) or dropped the answer
+// (still Asking: a close asked again before the engine heard the earlier
+// one's answer ends the engine's wait for the later one). After a Stay, a
+// "close" of the engine's can no longer come (see on_close_answered), and
+// a further close asks again.
 void on_close_passed(App& app, const WindowHandle& window, std::uint64_t number) {
   auto core = window.core();
   if (!core || core->destroyed.load() || number != core->page_close_number) return;
   core->page_close_passed = true;
   switch (core->page_close) {
-    case WindowCore::PageClose::Waiting: end_asked_window_later(window); break;
     case WindowCore::PageClose::Asking:
-    case WindowCore::PageClose::Questioned: set_page_close(app, *core, WindowCore::PageClose::None); break;
+    case WindowCore::PageClose::Waiting: end_asked_window_later(window); break;
+    case WindowCore::PageClose::Stayed: set_page_close(app, *core, WindowCore::PageClose::None); break;
     case WindowCore::PageClose::None:
-    case WindowCore::PageClose::Unheard: break;
+    case WindowCore::PageClose::Questioned: break;
   }
 }
 
-// The program's own question of the page's late leave-page question was
-// answered (see on_close_question): Leave ends the window, Stay keeps it,
-// and a further close asks again.
-void on_close_answered(const WindowHandle& window, bool leave) {
+// The program's question of the page's leave-page question was answered
+// (see on_close_question): Leave ends the window. Stay keeps it; the engine
+// then waits a moment for the page to take the answer, and emits "close"
+// if it does not come in time: until the page's web process is past the
+// question (see on_close_passed), such a "close" is ignored. A further
+// close asks again.
+void on_close_answered(App& app, const WindowHandle& window, bool leave) {
   auto core = window.core();
-  if (!core || core->destroyed.load() || core->page_close != WindowCore::PageClose::Unheard) return;
-  if (leave)
+  if (!core || core->destroyed.load() || core->page_close != WindowCore::PageClose::Questioned) return;
+  if (leave) {
+    set_page_close(app, *core, WindowCore::PageClose::Waiting);
     end_asked_window_later(window);
-  else
-    core->page_close = WindowCore::PageClose::None;
+  } else {
+    set_page_close(app, *core, WindowCore::PageClose::Stayed);
+  }
 }
 
 // The page's leave-page question came while the page was asked for the
-// user's close: in time for the engine, which shows it and closes on Leave
-// (left to the script-dialog handlers: this only notes it); or after the
-// engine stopped waiting, when it would drop the answer, and the
-// script-dialog handlers ask in a dialog of the program's and tell the
-// answer (WindowCore::close_answered).
+// user's close, in time for the engine or after it stopped waiting: the
+// script-dialog handlers ask it in a dialog of the program's and tell the
+// answer (WindowCore::close_answered). The engine's "close" would tell the
+// program nothing of the answer: the engine emits it on Stay too when the
+// page is slow to take the answer, and drops an answer that comes late.
 gboolean on_close_question(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
   auto* s = static_cast<Signals*>(data);
   auto core = s->handle.core();
   if (!core || webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) return FALSE;
-  if (core->page_close == WindowCore::PageClose::Asking)
+  if (core->page_close == WindowCore::PageClose::Asking || core->page_close == WindowCore::PageClose::Waiting)
     set_page_close(*s->app, *core, WindowCore::PageClose::Questioned);
-  else if (core->page_close == WindowCore::PageClose::Waiting)
-    set_page_close(*s->app, *core, WindowCore::PageClose::Unheard);
   return FALSE;
 }
 
 // The web process ended while the page was asked for the user's close and
 // before it asked its question: no answer will come (the engine drops the
 // question it sent), and the window closes as the user asked. Not from
-// inside the engine's own signal. A page whose question the engine showed
-// is left to the recovery, and a further close asks its new page.
+// inside the engine's own signal. A page whose question showed is left to
+// the recovery (the answer, which no page hears, changes nothing), and a
+// further close asks its new page.
 void on_page_gone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
   auto* s = static_cast<Signals*>(data);
   auto core = s->handle.core();
   if (!core) return;
   if (counts_as_asked(core->page_close))
     end_asked_window_later(s->handle);
-  else if (core->page_close == WindowCore::PageClose::Questioned)
+  else if (core->page_close == WindowCore::PageClose::Questioned || core->page_close == WindowCore::PageClose::Stayed)
     set_page_close(*s->app, *core, WindowCore::PageClose::None);
 }
 
@@ -871,8 +880,10 @@ Result<WindowHandle> WindowBuilder::build_on_main() {
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), sig);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_page_gone), sig);
   g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(on_responsiveness), sig);
-  core->close_answered = [weak = std::weak_ptr<WindowCore>(core)](bool leave) {
-    if (auto held = weak.lock()) on_close_answered(WindowHandle(held), leave);
+  core->close_answered = [app = std::weak_ptr<App>(app_), weak = std::weak_ptr<WindowCore>(core)](bool leave) {
+    auto held_app = app.lock();
+    auto held = weak.lock();
+    if (held_app && held) on_close_answered(*held_app, WindowHandle(held), leave);
   };
   // (After a popup's own policy handler: a popup that is not shown yet holds
   // its decisions.)

@@ -10,9 +10,11 @@ whose web process does not answer does not hold its window, and a popup
 that its page closes closes once, after one question. A page whose handlers
 run longer than the engine waits for them is waited for, and still asks.
 
-The engine draws its question over the page and dims the rest of it: a
-white page that turns grey shows the question. Escape answers Stay, Return
-Leave (the default button).
+The question of the user's close is asked in a dialog of the program's
+(Escape and its default button answer Stay, Alt+L Leave), however long the
+page's handlers take. The question of a page's own window.close() is the
+engine's: it draws it over the page and dims the rest of it (a white page
+that turns grey shows it; Escape answers Stay, Return Leave).
 """
 
 import os
@@ -40,7 +42,14 @@ def draft_page(title, beacon, extra="", busy_ms=0):
     "typed"): its beforeunload handler tells the server that it ran (a
     beacon to `beacon`, which outlives the page), then runs for `busy_ms`
     (saving the draft, say), and asks the leave-page question while the
-    draft holds text. "ready" at load."""
+    draft holds text. "ready" at load, once the program has heard of the
+    handler.
+
+    The engine closes at once, without running any handler, a page that
+    it believes has no beforeunload handler; it learns of one by a message
+    of the page's web process, which a busy program may still have to read
+    when the user closes the window. A call to the program, whose messages
+    come after it in order, is answered only once it was read."""
     return document(title, """
 const draft = document.getElementById('draft');
 draft.addEventListener('input', () => report('typed', {value: draft.value}));
@@ -50,7 +59,8 @@ addEventListener('beforeunload', event => {
   while (Date.now() < end) {}
   if (draft.value) { event.preventDefault(); event.returnValue = 'unsaved'; }
 });
-addEventListener('load', () => report('ready', {}));
+addEventListener('load', () => window.__ZORV_NATIVE__.core.invoke('set_zoom', {percent: 100})
+  .then(() => report('ready', {}), error => report('ready', {error: String(error)})));
 """ + extra, markup='<textarea id="draft" autofocus></textarea>')
 
 
@@ -88,14 +98,20 @@ class _Case(E2ETestCase):
         """How many times a page's beforeunload handler ran (its beacons)."""
         return len(self.server.requests_for(host, path))
 
+    def page_ready(self, app, after=None):
+        """Waits for the service's page to report "ready" (a draft page: its
+        call to the program answered)."""
+        self.assertEqual(self.page_report(app, "app.test", "ready", after=after), {})
+
     def type_draft(self, app, win, text, expected, host="app.test"):
         """Types `text` into the focused draft of `win` and waits until the
-        page reports the draft as `expected`."""
+        page reports the draft as `expected` (after the typing began)."""
+        since = time.monotonic()
         win.activate()
         self.session.run(["xdotool", "type", "--delay", "60", text])
 
         def typed():
-            return any(report_json(r) == {"value": expected}
+            return any(report_json(r) == {"value": expected} and r.time >= since
                        for r in self.server.requests_for(host, "/report-typed"))
         try:
             wait_until(typed, 10)
@@ -112,7 +128,9 @@ class _Case(E2ETestCase):
         w, h = win.inner_size()
         return win.mean_brightness(0, h * 3 // 4, w, 20) < 0.75
 
-    def wait_for_question(self, app, win, what):
+    def wait_for_engine_question(self, app, win, what):
+        """Waits for the engine's leave-page question over `win`'s page while
+        `win` stays."""
         def asked_or_gone():
             if win.id not in [w.id for w in windows_of(self.session, app.pid)]:
                 raise AssertionError("%s: the window closed without a question (program %s); stderr:\n%s"
@@ -124,20 +142,32 @@ class _Case(E2ETestCase):
         except TimeoutError:
             self.fail("%s: no leave-page question; stderr:\n%s" % (what, app.stderr_text()))
 
-    def wait_for_own_question(self, app, win, what):
-        """Waits for the program's own leave-page question over `win` (a
-        dialog window of the program's) while `win` stays, and returns it."""
+    def wait_for_question(self, app, win, what, others=()):
+        """Waits for the program's leave-page question over `win` (a dialog
+        window of the program's, none of `others`) while `win` stays, and
+        returns it."""
+        known = {win.id} | {w.id for w in others}
+
         def asked_or_gone():
             shown = windows_of(self.session, app.pid)
             if win.id not in [w.id for w in shown]:
                 raise AssertionError("%s: the window closed without a question (program %s); stderr:\n%s"
                                      % (what, "running" if app.running() else app.status_text(),
                                         app.stderr_text()))
-            return [w for w in shown if w.id != win.id]
+            return [w for w in shown if w.id not in known]
         try:
-            return wait_until(asked_or_gone, 15, interval=0.2)[0]
+            dialog = wait_until(asked_or_gone, 15, interval=0.2)[0]
         except TimeoutError:
             self.fail("%s: no leave-page question; stderr:\n%s" % (what, app.stderr_text()))
+        self.assertFalse(self.dimmed(app, win), "%s: the engine asked too" % what)
+        return dialog
+
+    def wait_gone(self, app, dialog, what):
+        try:
+            wait_until(lambda: dialog.id not in [w.id for w in windows_of(self.session, app.pid)], 10,
+                       interval=0.2)
+        except TimeoutError:
+            self.fail("the question stayed after %s; stderr:\n%s" % (what, app.stderr_text()))
 
     def assert_ends(self, app, what, timeout=15):
         status = app.ends_within(timeout)
@@ -149,39 +179,73 @@ class _Case(E2ETestCase):
 
 class MainWindow(_Case):
 
-    def draft_asked(self, what):
+    def draft_asked(self, what, page=DRAFT, log_name=None):
         """The main window's page with a draft typed, asked by a close."""
-        self.server.route("app.test", "/mine", body=DRAFT)
-        app = self.start_app("basic")
+        self.server.route("app.test", "/mine", body=page)
+        app = self.start_app("basic", log_name=log_name)
         win = self.wait_for_window(app)
-        self.page_report(app, "app.test", "ready")
+        self.page_ready(app, after=app.started_at)
         self.type_draft(app, win, "draft", "draft")
         win.close()
-        self.wait_for_question(app, win, what)
-        return app, win
+        return app, win, self.wait_for_question(app, win, what)
 
     def test_closing_asks_the_page_stay_keeps_the_draft_and_leave_ends_the_program(self):
-        app, win = self.draft_asked("the first close")
-        # The close request was handled before the page was asked.
-        with open(self.last_url_path, "rb") as f:
-            self.assertEqual(f.read(), b"http://app.test/mine")
+        cases = [
+            ("a quick handler", DRAFT),
+            # Longer than the engine waits for the page's answer: the
+            # window waits for the handler, and still asks.
+            ("a slow handler", SLOW_DRAFT),
+        ]
+        for name, page in cases:
+            with self.subTest(name):
+                before = self.asked()
+                app, win, dialog = self.draft_asked("the first close", page, "app-" + name.replace(" ", "-"))
+                # Named by the page that asks, and none of its text.
+                self.assertEqual(dialog.title(), "http://app.test")
+                # The close request was handled before the page was asked.
+                with open(self.last_url_path, "rb") as f:
+                    self.assertEqual(f.read(), b"http://app.test/mine")
 
-        # Stay: the window and the page with its draft stay.
-        win.key("Escape")
+                # Stay: the window and the page with its draft stay.
+                dialog.key("Escape")
+                self.wait_gone(app, dialog, "Stay")
+                self.assertTrue(app.running(), "the program ended after Stay (%s); stderr:\n%s"
+                                % (app.status_text(), app.stderr_text()))
+                self.assertTrue(win.is_viewable(), "the window went after Stay")
+                self.type_draft(app, win, "!", "draft!")
+                self.assertEqual(self.asked(), before + 1)
+
+                # Leave: the window closes, and with it the program.
+                win.close()
+                self.wait_for_question(app, win, "the second close").key("alt+l")
+                self.assert_ends(app, "after Leave")
+                self.assertEqual(self.asked(), before + 2)
+
+    def test_stay_holds_when_the_page_takes_the_answer_late(self):
+        # After the answer the engine waits only a moment for the page to
+        # take it, and then closes the page whatever the answer was. A page
+        # slow to take a Stay (its web process stopped for a while here; a
+        # busy machine does the same) keeps its window and its draft.
+        app, win, dialog = self.draft_asked("the close")
+        pids = wait_until(lambda: web_processes(app), 10)
         try:
-            wait_until(lambda: not self.dimmed(app, win), 10, interval=0.2)
-        except TimeoutError:
-            self.fail("the question stayed after Stay")
+            for pid in pids:
+                os.kill(pid, signal.SIGSTOP)
+            dialog.key("Escape")
+            self.wait_gone(app, dialog, "Stay")
+            # A check that nothing happens: the engine's close comes 50 ms
+            # after the answer.
+            time.sleep(0.5)
+        finally:
+            for pid in pids:
+                os.kill(pid, signal.SIGCONT)
         self.assertTrue(app.running(), "the program ended after Stay (%s); stderr:\n%s"
                         % (app.status_text(), app.stderr_text()))
         self.assertTrue(win.is_viewable(), "the window went after Stay")
         self.type_draft(app, win, "!", "draft!")
-        self.assertEqual(self.asked(), 1)
-
-        # Leave: the window closes, and with it the program.
+        # A further close asks again.
         win.close()
-        self.wait_for_question(app, win, "the second close")
-        win.key("Return")
+        self.wait_for_question(app, win, "the second close").key("alt+l")
         self.assert_ends(app, "after Leave")
         self.assertEqual(self.asked(), 2)
 
@@ -189,23 +253,17 @@ class MainWindow(_Case):
         # A launch handed over while the page is asked waits for its answer
         # (the program may be about to end); a question on screen is an
         # answer for that: the running program takes the launch.
-        app, win = self.draft_asked("the close")
+        app, win, dialog = self.draft_asked("the close")
         launch = self.start_app("basic", log_name="app-launch")
         status = launch.wait(timeout=15)
         self.assertEqual(status, 0, "the launch ended with %s; stderr:\n%s"
                          % (describe_status(status), launch.stderr_text()))
         self.assertEqual(self.windows.windows_seen(pid=launch.pid), [], "the launch showed a window of its own")
-        # The window came forward with the question still on it (the keys
-        # now go to the page's view: Stay is clicked, left of the middle
-        # below the question's text).
-        self.assertTrue(self.dimmed(app, win), "the question went with the launch")
-        w, h = win.inner_size()
-        x, y = win.position()
-        self.session.run(["xdotool", "mousemove", "--sync", str(x + w // 2 - 90), str(y + h // 2 + 57), "click", "1"])
-        try:
-            wait_until(lambda: not self.dimmed(app, win), 10, interval=0.2)
-        except TimeoutError:
-            self.fail("the question stayed after a click on Stay")
+        # The window came forward with the question still on it.
+        self.assertIn(dialog.id, [w.id for w in windows_of(self.session, app.pid)],
+                      "the question went with the launch")
+        dialog.key("Escape")
+        self.wait_gone(app, dialog, "Stay")
         self.type_draft(app, win, "!", "draft!")
         self.assertTrue(app.running(), "the program ended (%s)" % app.status_text())
 
@@ -221,7 +279,7 @@ class MainWindow(_Case):
                 before = self.asked()
                 app = self.start_app("basic", log_name="app-" + name.replace(" ", "-"))
                 win = self.wait_for_window(app)
-                self.page_report(app, "app.test", "ready", after=app.started_at)
+                self.page_ready(app, after=app.started_at)
                 # The user gave the page input (the engine asks no question
                 # of a page nobody used).
                 win.activate()
@@ -229,13 +287,18 @@ class MainWindow(_Case):
                 win.close()
                 self.assert_ends(app, name)
                 if handler:
-                    self.assertEqual(self.asked(), before + 1, "the page was not asked")
+                    # (The server may see the handler's beacon a moment
+                    # after the program ended.)
+                    try:
+                        wait_until(lambda: self.asked() == before + 1, 5)
+                    except TimeoutError:
+                        self.fail("the page was not asked: %d beacons" % (self.asked() - before))
 
     def test_the_programs_own_exit_asks_nothing(self):
         self.server.route("app.test", "/mine", body=DRAFT)
         app = self.start_app("basic")
         win = self.wait_for_window(app)
-        self.page_report(app, "app.test", "ready")
+        self.page_ready(app)
         self.type_draft(app, win, "draft", "draft")
         status = app.terminate(timeout=10)
         self.assertEqual(status, 0, "ended with %s; stderr:\n%s" % (describe_status(status), app.stderr_text()))
@@ -258,7 +321,7 @@ class MainWindow(_Case):
                 self.server.route("app.test", "/mine", body=DRAFT)
                 app = self.start_app("basic", log_name="app-" + name.replace(" ", "-").replace(",", ""))
                 win = self.wait_for_window(app)
-                self.page_report(app, "app.test", "ready", after=app.started_at)
+                self.page_ready(app, after=app.started_at)
                 self.type_draft(app, win, "draft", "draft")
                 pids = wait_until(lambda: web_processes(app), 10)
                 try:
@@ -282,45 +345,13 @@ class MainWindow(_Case):
 
 class SlowHandler(_Case):
     """A page whose beforeunload handler runs longer than the engine waits
-    for its answer to a close: the window waits for the handler, and its
-    question, which the engine no longer hears, is the program's own."""
-
-    def test_a_slow_handler_still_asks_stay_keeps_the_draft_and_leave_ends_the_program(self):
-        self.server.route("app.test", "/mine", body=SLOW_DRAFT)
-        app = self.start_app("basic")
-        win = self.wait_for_window(app)
-        self.page_report(app, "app.test", "ready")
-        self.type_draft(app, win, "draft", "draft")
-        win.close()
-        dialog = self.wait_for_own_question(app, win, "the first close")
-        # Named by the page that asks, and none of its text.
-        self.assertEqual(dialog.title(), "http://app.test")
-
-        # Stay (Escape): the dialog goes, the window and its draft stay.
-        dialog.key("Escape")
-        try:
-            wait_until(lambda: [w.id for w in windows_of(self.session, app.pid)] == [win.id], 10, interval=0.2)
-        except TimeoutError:
-            self.fail("after Stay: windows %s; stderr:\n%s"
-                      % ([w.title() for w in windows_of(self.session, app.pid)], app.stderr_text()))
-        self.type_draft(app, win, "!", "draft!")
-        self.assertTrue(app.running(), "the program ended after Stay (%s); stderr:\n%s"
-                        % (app.status_text(), app.stderr_text()))
-        self.assertEqual(self.asked(), 1)
-
-        # A second close asks again; Leave (Alt+L) ends the window, and with
-        # it the program.
-        win.close()
-        dialog = self.wait_for_own_question(app, win, "the second close")
-        dialog.key("alt+l")
-        self.assert_ends(app, "after Leave")
-        self.assertEqual(self.asked(), 2)
+    for its answer to a close: the window waits for the handler."""
 
     def test_a_slow_handler_that_asks_nothing_closes_the_window_once_it_is_done(self):
         self.server.route("app.test", "/mine", body=SLOW_DRAFT)
         app = self.start_app("basic")
         win = self.wait_for_window(app)
-        self.page_report(app, "app.test", "ready")
+        self.page_ready(app)
         win.activate()
         self.session.run(["xdotool", "key", "Tab"])
         started = time.monotonic()
@@ -354,7 +385,7 @@ class HideOnClose(_Case):
         # The reveal activates the window a moment after showing it, which
         # would show a window that was hidden in between again.
         requests.wait_for("_NET_ACTIVE_WINDOW", win, timeout=5)
-        self.page_report(app, "app.test", "ready")
+        self.page_ready(app)
         self.type_draft(app, win, "draft", "draft")
         win.close()
         try:
@@ -399,7 +430,7 @@ class ForeignFrame(_Case):
         self.server.route("ad.test", "/ad", body=AD_ASKS)
         app = self.start_app("basic")
         win = self.wait_for_window(app)
-        self.page_report(app, "app.test", "ready")
+        self.page_ready(app)
         self.page_report(app, "ad.test", "ad-ready")
         # The user types into the service's page, never into the frame (the
         # engine asks no question of a page nobody used).
@@ -441,7 +472,7 @@ class Popups(_Case):
         x, y = main.position()
         self.session.run(["xdotool", "mousemove", "--sync", str(x + 300), str(y + 300), "click", "1"])
         self.assertEqual(self.page_report(app, "app.test", "opened"), {"opened": True})
-        self.page_report(app, "app.test", "ready")
+        self.page_ready(app)
 
         def popups():
             return [w for w in windows_of(self.session, app.pid) if w.id != main.id]
@@ -456,8 +487,7 @@ class Popups(_Case):
         main, popup, popups = self.open_popup(app)
         self.type_draft(app, popup, "note", "note")
         popup.close()
-        self.wait_for_question(app, popup, "closing the popup")
-        popup.key("Return")
+        self.wait_for_question(app, popup, "closing the popup", others=[main]).key("alt+l")
         try:
             wait_until(lambda: not popups(), 10)
         except TimeoutError:
@@ -472,7 +502,7 @@ class Popups(_Case):
         self.type_draft(app, popup, "note", "note")
         # The page closes its window: the engine asks the page's question.
         self.session.run(["xdotool", "type", "."])
-        self.wait_for_question(app, popup, "the page's window.close()")
+        self.wait_for_engine_question(app, popup, "the page's window.close()")
         popup.key("Return")
         try:
             wait_until(lambda: not popups(), 10)
