@@ -40,6 +40,17 @@ def page(body, markup=""):
     return reporting_page("done", body, title="notifications", markup=markup, script=NOTIFICATION_HELPERS)
 
 
+# Statements for page(): wait for the focus (the window manager gives it when
+# it handles the reveal's activation, late on a busy machine), report
+# "focused", then wait until the focus is gone (r.background).
+IN_THE_BACKGROUND = """
+    for (let i = 0; i < 400 && !document.hasFocus(); i++) await sleep(50);
+    await report('focused', {focused: document.hasFocus()});
+    for (let i = 0; i < 400 && document.hasFocus(); i++) await sleep(50);
+    r.background = !document.hasFocus();
+"""
+
+
 class FakeNotificationServer(dbus.service.Object):
     """Records what it is asked; its signals are sent from the loop thread.
     While `holding`, it answers no Notify until release() (a slow server)."""
@@ -173,6 +184,21 @@ class NotificationTestCase(E2ETestCase):
         except TimeoutError:
             self.fail("%s did not happen; stderr:\n%s" % (what, app.stderr_text()))
 
+    def start_focused(self, wait_showing=False):
+        """Starts the program on a page made with IN_THE_BACKGROUND and
+        returns (app, main window) once the reveal has activated the window
+        and the page has had the focus: a window minimised before would be
+        brought back by the activation. `wait_showing`: the window is first
+        waited for to be viewable."""
+        requests = self.watch_root_messages()
+        app = self.start_app("basic")
+        win = self.wait_for_window(app)
+        if wait_showing:
+            self.wait_for(lambda: win.is_viewable(), 10, "the window showing", app)
+        self.wait_for(lambda: requests.seen("_NET_ACTIVE_WINDOW", win), 5, "the window's activation", app)
+        self.assertTrue(self.page_report(app, "app.test", "focused")["focused"])
+        return app, win
+
 
 class Notifications(NotificationTestCase):
 
@@ -230,11 +256,7 @@ class Notifications(NotificationTestCase):
         # manager gives it when it handles the activation, late on a busy
         # machine): it waits for the focus, tells the test, which minimises
         # the window, and raises its notification once the focus is gone.
-        self.server.route("app.test", "/mine", body=page("""
-    for (let i = 0; i < 400 && !document.hasFocus(); i++) await sleep(50);
-    await report('focused', {focused: document.hasFocus()});
-    for (let i = 0; i < 400 && document.hasFocus(); i++) await sleep(50);
-    r.background = !document.hasFocus();
+        self.server.route("app.test", "/mine", body=page(IN_THE_BACKGROUND + """
     const n = new Notification('In the background', {body: 'click me'});
     n.onclick = () => report('clicked', {focused: document.hasFocus()});
     r.shown = await outcome(n);
@@ -242,14 +264,7 @@ class Notifications(NotificationTestCase):
     await new Promise(res => window.addEventListener('focus', res));
     await sleep(500);
 """))
-        requests = self.watch_root_messages()
-        app = self.start_app("basic")
-        win = self.wait_for_window(app)
-        self.wait_for(lambda: win.is_viewable(), 10, "the window showing", app)
-        # Minimised only after the reveal has activated the window, which
-        # would bring it back otherwise, and once the page has had the focus.
-        self.wait_for(lambda: requests.seen("_NET_ACTIVE_WINDOW", win), 5, "the window's activation", app)
-        self.assertTrue(self.page_report(app, "app.test", "focused")["focused"])
+        app, win = self.start_focused(wait_showing=True)
         win.minimize()
         shown = self.page_report(app, "app.test", "shown")
         self.assertTrue(shown["background"], shown)
@@ -288,11 +303,7 @@ class Notifications(NotificationTestCase):
         # The user has seen the page since: the notification raises no badge
         # (the page's own badge, set next, is the only update) and the next
         # return to the window does not click it.
-        self.server.route("app.test", "/mine", body=page("""
-    for (let i = 0; i < 400 && !document.hasFocus(); i++) await sleep(50);
-    await report('focused', {focused: document.hasFocus()});
-    for (let i = 0; i < 400 && document.hasFocus(); i++) await sleep(50);
-    r.background = !document.hasFocus();
+        self.server.route("app.test", "/mine", body=page(IN_THE_BACKGROUND + """
     const returned = new Promise(res => window.addEventListener('focus', res));
     const n = new Notification('Slow', {body: 'answered late'});
     let clicks = 0;
@@ -311,11 +322,7 @@ class Notifications(NotificationTestCase):
     await again;
     r.clicks = clicks;
 """))
-        requests = self.watch_root_messages()
-        app = self.start_app("basic")
-        win = self.wait_for_window(app)
-        self.wait_for(lambda: requests.seen("_NET_ACTIVE_WINDOW", win), 5, "the window's activation", app)
-        self.assertTrue(self.page_report(app, "app.test", "focused")["focused"])
+        app, win = self.start_focused()
         self.fake.holding = True
         win.minimize()
         self.wait_for(lambda: self.fake.notified, 10, "the notification reaching the server", app)
